@@ -1,0 +1,53 @@
+# Front door: every target installs missing Debian packages, configures once and builds
+# incrementally. Build trees: build/ (tests, demo), build-sanitize/, build-bench/, build-fuzz/.
+JOBS ?= $(shell nproc)
+GENERATOR := -G Ninja
+CMAKE_COMMON := $(GENERATOR) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build demo test sanitize bench fuzz format clean
+
+all: build
+
+deps:
+	@scripts/deps.sh
+
+build: deps
+	@[ -f build/build.ninja ] || cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j $(JOBS)
+
+demo: build
+	@scripts/demo.sh build
+
+test: build
+	ctest --test-dir build -j $(JOBS) --output-on-failure
+
+sanitize: deps
+	@[ -f build-sanitize/build.ninja ] || cmake -S . -B build-sanitize $(CMAKE_COMMON) \
+	    -DCMAKE_BUILD_TYPE=Debug -DTESSEL_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	    ctest --test-dir build-sanitize -j $(JOBS) --output-on-failure
+
+bench: deps
+	@[ -f build-bench/build.ninja ] || cmake -S . -B build-bench $(CMAKE_COMMON) \
+	    -DCMAKE_BUILD_TYPE=Release -DTESSEL_BUILD_TESTS=OFF -DTESSEL_BUILD_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	@scripts/bench.sh build-bench
+
+fuzz:
+	@scripts/deps.sh fuzz
+	@[ -f build-fuzz/build.ninja ] || CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz \
+	    $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSEL_BUILD_TESTS=OFF \
+	    -DTESSEL_BUILD_FUZZ=ON \
+	    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
+	    "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" \
+	    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+	cmake --build build-fuzz -j $(JOBS)
+	@scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build build-sanitize build-bench build-fuzz

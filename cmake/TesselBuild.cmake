@@ -1,0 +1,41 @@
+# Shared compile settings and the helpers every folder uses to declare its targets.
+
+set(TESSEL_WARNINGS -Wall -Wextra -Werror)
+
+if(TESSEL_SANITIZE)
+    set(TESSEL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
+                               -fno-omit-frame-pointer)
+    add_compile_options(${TESSEL_SANITIZER_FLAGS})
+    add_link_options(${TESSEL_SANITIZER_FLAGS})
+endif()
+
+# tessel_platform_library(NAME [DEPS ...] [PRIVATE_DEPS ...])
+# A shared platform library from src/*.cpp with its public headers under include/NAME/.
+function(tessel_platform_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp")
+    add_library(${name} SHARED ${sources})
+    add_library(tesselui::${name} ALIAS ${name})
+    target_include_directories(${name}
+        PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
+               $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
+        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_compile_options(${name} PRIVATE ${TESSEL_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    set_target_properties(${name} PROPERTIES
+        VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+        EXPORT_NAME ${name})
+    set_property(GLOBAL APPEND PROPERTY TESSEL_INSTALLED_LIBRARIES ${name})
+endfunction()
+
+# tessel_test(NAME SOURCES... LIBS ...): one GoogleTest binary, one ctest entry.
+function(tessel_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE ${TESSEL_WARNINGS})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "TESSEL_SAMPLES=${PROJECT_SOURCE_DIR}/samples;TESSEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

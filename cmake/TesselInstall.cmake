@@ -1,0 +1,46 @@
+# cmake --install: the shared libraries, their public headers, a CMake package
+# (find_package(tesselui) with tesselui::moxcore, tesselui::tessel, ... ) and pkg-config files.
+include(CMakePackageConfigHelpers)
+
+get_property(installed GLOBAL PROPERTY TESSEL_INSTALLED_LIBRARIES)
+install(TARGETS ${installed} EXPORT tesselui-targets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+foreach(lib moxcore tessel moxui vell)
+    if(TARGET ${lib})
+        install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/${lib}/include/
+                DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
+    endif()
+endforeach()
+foreach(dir import browser dialogs)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/
+            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tesselui/${dir}
+            FILES_MATCHING PATTERN "*.h" PATTERN "layouts" EXCLUDE)
+endforeach()
+
+set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/tesselui)
+install(EXPORT tesselui-targets NAMESPACE tesselui:: DESTINATION ${package_dir})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/tesselui-config.cmake.in
+    ${PROJECT_BINARY_DIR}/tesselui-config.cmake INSTALL_DESTINATION ${package_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/tesselui-config-version.cmake
+    COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/tesselui-config.cmake
+              ${PROJECT_BINARY_DIR}/tesselui-config-version.cmake
+        DESTINATION ${package_dir})
+
+# pkg-config: one file per library, each requiring the libraries below it.
+set(pc_requires_moxcore "")
+set(pc_requires_tessel "moxcore")
+set(pc_requires_moxui "moxcore")
+set(pc_requires_vell "moxui moxcore")
+set(pc_requires_tesselui "tessel vell moxui moxcore")
+set(pc_cflags_tesselui "-I\${includedir}/tesselui")
+foreach(lib ${installed})
+    set(PC_NAME ${lib})
+    set(PC_REQUIRES ${pc_requires_${lib}})
+    set(PC_CFLAGS ${pc_cflags_${lib}})
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/library.pc.in ${PROJECT_BINARY_DIR}/pc/${lib}.pc @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/pc/${lib}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "moxcore/filesupport/File.h"
+#include "moxcore/proplist/PropList.h"
+
+namespace moxcore::proplist {
+
+// The XML storage form of a property list:
+//   <?xml version='1.0'?>
+//   <prop.map version='4'>
+//   <prop.list>
+//   <prop.pair>
+//   <key>name</key>
+//   <int type='unsigned' size='32'>1</int>
+//   </prop.pair>
+//   ...
+//   </prop.list>
+//   </prop.map>
+// Value elements: prop.list (nested map), int (type signed|unsigned, size 32), float, true,
+// false, string (8-bit), ustring (UTF-16), array (first child array.type naming the element
+// type, then the elements). Lines end in CR LF; keys are written in ascending byte order.
+
+// Throws moxcore::utility::Error naming what is wrong for malformed XML, an unknown element,
+// a value out of range or nesting deeper than kMaxDepth. External entities are never loaded
+// and entity declarations are refused.
+PropList ReadPropList(std::string_view xml);
+PropList ReadPropListFile(const filesupport::File& file);
+
+std::string WritePropList(const PropList& list);
+// Writes through a temporary file in the same folder and a rename, so a reader never sees a
+// half-written file. Throws Error when the file cannot be written.
+void WritePropListFile(const PropList& list, const filesupport::File& file);
+
+inline constexpr int kMaxDepth = 256;
+
+}  // namespace moxcore::proplist

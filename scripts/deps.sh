@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs, or says exactly how to.
+# Usage: scripts/deps.sh [core|fuzz|e2e]...   (core is always included)
+set -euo pipefail
+
+core=(cmake ninja-build g++ pkg-config libboost-dev libexpat1-dev uuid-dev
+      libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+      libcairo2-dev libpango1.0-dev libsdl2-dev)
+fuzz=(clang-14 libclang-rt-14-dev)
+e2e=(xvfb xdotool)
+
+wanted=("${core[@]}")
+for group in "$@"; do
+    case "$group" in
+        core) ;;
+        fuzz) wanted+=("${fuzz[@]}") ;;
+        e2e) wanted+=("${e2e[@]}") ;;
+        *) echo "deps.sh: unknown package group '$group'" >&2; exit 2 ;;
+    esac
+done
+
+missing=()
+for pkg in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$pkg")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    echo "deps.sh: installing ${missing[*]}" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+    echo "deps.sh: missing Debian packages: ${missing[*]}" >&2
+    echo "Install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+fi
