@@ -1,0 +1,85 @@
+#include "HostOptions.h"
+
+#include <string_view>
+
+namespace tesselhost {
+
+namespace {
+
+std::string TakeValue(int argc, char** argv, int& i) {
+    if (i + 1 >= argc) {
+        throw UsageError(std::string("option ") + argv[i] + " needs a value");
+    }
+    return argv[++i];
+}
+
+BackendChoice ParseBackend(const std::string& value) {
+    if (value == "window") {
+        return BackendChoice::kWindow;
+    }
+    if (value == "headless") {
+        return BackendChoice::kHeadless;
+    }
+    throw UsageError("--backend must be window or headless, not '" + value + "'");
+}
+
+}  // namespace
+
+HostOptions ParseHostOptions(int argc, char** argv) {
+    HostOptions options;
+    int i = 1;
+    for (; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.empty() || arg[0] != '-') {
+            break;
+        }
+        if (arg == "--servers") {
+            options.serversFile = TakeValue(argc, argv, i);
+        } else if (arg == "--settings") {
+            options.settingsFile = TakeValue(argc, argv, i);
+        } else if (arg == "--no-settings") {
+            options.noSettings = true;
+        } else if (arg == "--root") {
+            options.root = TakeValue(argc, argv, i);
+        } else if (arg == "--locale") {
+            options.locale = TakeValue(argc, argv, i);
+        } else if (arg == "--backend") {
+            options.backend = ParseBackend(TakeValue(argc, argv, i));
+        } else if (arg == "--script") {
+            options.script = TakeValue(argc, argv, i);
+        } else {
+            throw UsageError("unknown option '" + std::string(arg) + "'");
+        }
+    }
+    if (options.settingsFile && options.noSettings) {
+        throw UsageError("--settings and --no-settings exclude each other");
+    }
+    if (options.script) {
+        if (options.backend == BackendChoice::kWindow) {
+            throw UsageError("--script runs headless; it cannot be combined with --backend window");
+        }
+        options.backend = BackendChoice::kHeadless;
+    }
+    if (i >= argc) {
+        throw UsageError("no command given");
+    }
+    options.command = argv[i++];
+    for (; i < argc; ++i) {
+        options.args.emplace_back(argv[i]);
+    }
+    return options;
+}
+
+const char* UsageText() {
+    return "usage: tessel-host [--servers FILE] [--settings FILE | --no-settings] [--root DIR]\n"
+           "                   [--locale NAME] [--backend window|headless] [--script FILE]\n"
+           "                   COMMAND [ARGS]\n"
+           "  import [--form project|file|callback]   interactive import (default: callback)\n"
+           "  select PROJECT [--server NAME]          select sources of a known project\n"
+           "  clip [FILE|-]                           clip data import, no dialog\n"
+           "  find-server FILE                        the server that opens FILE\n"
+           "  dnd-type                                the drag-and-drop data type name\n"
+           "  make-project OUT --items N [--containers N] [--depth N] [--seed N]\n";
+}
+
+}  // namespace tesselhost

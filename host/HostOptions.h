@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tesselhost {
+
+// Bad usage: the host prints the message and the usage text to stderr and exits 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class BackendChoice { kAuto, kWindow, kHeadless };
+
+// The global options, the command and the command's own arguments.
+struct HostOptions {
+    std::optional<std::string> serversFile;
+    std::optional<std::string> settingsFile;
+    bool noSettings = false;
+    std::optional<std::string> root;
+    std::optional<std::string> locale;
+    BackendChoice backend = BackendChoice::kAuto;
+    std::optional<std::string> script;
+    std::string command;
+    std::vector<std::string> args;
+};
+
+// Throws UsageError for an unknown option, a missing value or a missing command.
+HostOptions ParseHostOptions(int argc, char** argv);
+
+const char* UsageText();
+
+}  // namespace tesselhost

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+
+#include "import/ImportTypes.h"
+#include "moxcore/filesupport/File.h"
+
+namespace tesselhost {
+
+// Writes the host's JSON lines: one object per line on stdout, flushed at once so that a
+// process driving the host sees each event as it happens.
+class JsonLines {
+public:
+    explicit JsonLines(std::ostream& out);
+
+    void Write(const nlohmann::json& line);
+
+    static nlohmann::json Text(const std::u16string& text);
+    static nlohmann::json Path(const moxcore::filesupport::File& file);
+    // A server's name, or null for a server without a backend.
+    static nlohmann::json ServerName(const tessel::Server& server);
+    static nlohmann::json Sources(const tesselui::SourceSelection& selection);
+
+private:
+    std::ostream& out;
+};
+
+}  // namespace tesselhost

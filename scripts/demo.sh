@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# make demo: runs what tessel-host can do over samples/ and says what it ran.
+set -euo pipefail
+build=${1:-build}
+root=$(cd "$(dirname "$0")/.." && pwd)
+host="$build/host/tessel-host"
+samples="$root/samples"
+
+run() {
+    echo "\$ tessel-host $*" >&2
+    "$host" "$@"
+    echo >&2
+}
+
+echo "== tessel-host demo over $samples" >&2
+run find-server "$samples/Trailer.kinemoproj"
+run find-server "$samples/Edit.vireoproj"
+run dnd-type
+clip=$(mktemp)
+trap 'rm -f "$clip"' EXIT
+cat >"$clip" <<XML
+<?xml version="1.0"?>
+<SourceList>
+<Source><ProjectPath>$samples/Trailer.kinemoproj</ProjectPath><ID>6d2b1c4e-0001-4000-8000-000000000001</ID></Source>
+<Source><ProjectPath>$samples/Edit.vireoproj</ProjectPath><ID>6d2b1c4e-0002-4000-8000-000000000001</ID></Source>
+</SourceList>
+XML
+echo "(clip data naming one source in each sample project)" >&2
+run clip "$clip"
