@@ -9,21 +9,21 @@ using moxcore::utility::UTF16to8;
 
 JsonLines::JsonLines(std::ostream& out) : out(out) {}
 
-void JsonLines::Write(const nlohmann::json& line) {
+void JsonLines::Write(const nlohmann::ordered_json& line) {
     // Replace rather than throw on a string that is not valid UTF-8: a line is always written.
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     out.flush();
 }
 
-nlohmann::json JsonLines::Text(const std::u16string& text) {
+nlohmann::ordered_json JsonLines::Text(const std::u16string& text) {
     return UTF16to8(text);
 }
 
-nlohmann::json JsonLines::Path(const moxcore::filesupport::File& file) {
+nlohmann::ordered_json JsonLines::Path(const moxcore::filesupport::File& file) {
     return UTF16to8(moxcore::utility::DisplayText(file.GetPath()));
 }
 
-nlohmann::json JsonLines::ServerName(const tessel::Server& server) {
+nlohmann::ordered_json JsonLines::ServerName(const tessel::Server& server) {
     if (!server.HasBackend()) {
         return nullptr;
     }
@@ -34,8 +34,8 @@ nlohmann::json JsonLines::ServerName(const tessel::Server& server) {
     }
 }
 
-nlohmann::json JsonLines::Sources(const tesselui::SourceSelection& selection) {
-    nlohmann::json sources = nlohmann::json::array();
+nlohmann::ordered_json JsonLines::Sources(const tesselui::SourceSelection& selection) {
+    nlohmann::ordered_json sources = nlohmann::ordered_json::array();
     for (const auto& [guid, name] : selection) {
         sources.push_back({{"id", guid.ToString()}, {"name", Text(name)}});
     }

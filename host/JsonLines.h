@@ -15,13 +15,13 @@ class JsonLines {
 public:
     explicit JsonLines(std::ostream& out);
 
-    void Write(const nlohmann::json& line);
+    void Write(const nlohmann::ordered_json& line);
 
-    static nlohmann::json Text(const std::u16string& text);
-    static nlohmann::json Path(const moxcore::filesupport::File& file);
+    static nlohmann::ordered_json Text(const std::u16string& text);
+    static nlohmann::ordered_json Path(const moxcore::filesupport::File& file);
     // A server's name, or null for a server without a backend.
-    static nlohmann::json ServerName(const tessel::Server& server);
-    static nlohmann::json Sources(const tesselui::SourceSelection& selection);
+    static nlohmann::ordered_json ServerName(const tessel::Server& server);
+    static nlohmann::ordered_json Sources(const tesselui::SourceSelection& selection);
 
 private:
     std::ostream& out;

@@ -10,7 +10,6 @@
 
 namespace {
 
-using tesselhost::testing::HostCall;
 using tesselhost::testing::RunHost;
 
 std::filesystem::path Samples() {
@@ -52,7 +51,7 @@ TEST(HostFindServer, NamesTheServerByExtension) {
         {"noextension", nullptr},
     };
     for (const auto& c : cases) {
-        const auto run = RunHost({{"find-server", c.file}});
+        const auto run = RunHost({"find-server", c.file});
         EXPECT_EQ(run.exitCode, 0) << c.file << run.stderrText;
         EXPECT_EQ(run.Single("server")["name"], c.expected) << c.file;
         ExpectExitLine(run, 0);
@@ -61,13 +60,13 @@ TEST(HostFindServer, NamesTheServerByExtension) {
 
 TEST(HostFindServer, UsesTheServersFileOrder) {
     const auto run = RunHost(
-        {{"--servers", (Samples() / "servers.plist").string(), "find-server", "x.kinemoproj"}});
+        {"--servers", (Samples() / "servers.plist").string(), "find-server", "x.kinemoproj"});
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.Single("server")["name"], "Kinemo");
 }
 
 TEST(HostDndType, PrintsTheTypeName) {
-    const auto run = RunHost({{"dnd-type"}});
+    const auto run = RunHost({"dnd-type"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.Single("dnd-type")["name"], "tesselsourcelist");
     ExpectExitLine(run, 0);
@@ -89,7 +88,7 @@ TEST(HostUsage, BadUsageExitsTwo) {
         {"--locale", "xx_XX", "dnd-type"},
     };
     for (const auto& args : cases) {
-        const auto run = RunHost({args});
+        const auto run = RunHost(args);
         EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(args);
         EXPECT_NE(run.stderrText.find("usage:"), std::string::npos);
         EXPECT_TRUE(run.lines.empty()) << run.stdoutText;
@@ -100,8 +99,8 @@ TEST(HostMakeProject, IsDeterministicForASeed) {
     ScratchFolder folder;
     const auto make = [&](const std::string& name, const std::string& seed) {
         const auto out = folder / name;
-        const auto run = RunHost({{"make-project", out.string(), "--items", "500", "--containers",
-                                   "20", "--depth", "3", "--seed", seed}});
+        const auto run = RunHost({"make-project", out.string(), "--items", "500", "--containers",
+                                  "20", "--depth", "3", "--seed", seed});
         EXPECT_EQ(run.exitCode, 0) << run.stderrText;
         std::ifstream in(out, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -119,7 +118,7 @@ TEST(HostClip, ImportsFromStandardInputAndClosesEverything) {
     const std::string clip =
         "<Clip><Source><ProjectPath>nowhere.txt</ProjectPath>"
         "<ID>00000000-0000-0000-0000-000000000001</ID></Source></Clip>";
-    const auto run = RunHost({{"clip", "-"}, clip});
+    const auto run = RunHost({"clip", "-"}, clip);
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_TRUE(run.Events("import").empty());
     const auto alert = run.Single("alert");
@@ -127,17 +126,17 @@ TEST(HostClip, ImportsFromStandardInputAndClosesEverything) {
     EXPECT_EQ(alert["message"], "An Orvane Tessel error occurred.");
     EXPECT_EQ(run.Single("result")["value"], true);
     ExpectExitLine(run, 0);
-}
+}  // namespace
 
 TEST(HostClip, MalformedClipDataGivesFalse) {
-    const auto run = RunHost({{"clip"}, "<Clip><Source>"});
+    const auto run = RunHost({"clip"}, "<Clip><Source>");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.Single("result")["value"], false);
     ExpectExitLine(run, 0);
 }
 
 TEST(HostClip, MissingFileFails) {
-    const auto run = RunHost({{"clip", "/nonexistent/clip.xml"}});
+    const auto run = RunHost({"clip", "/nonexistent/clip.xml"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.Events("result").empty());
 }
@@ -146,7 +145,7 @@ TEST(HostSettings, CorruptSettingsAreKeptAndReplaced) {
     ScratchFolder folder;
     const auto settings = folder / "settings.plist";
     { std::ofstream(settings) << "<prop.map version='4'><prop.list><prop.pair>"; }
-    const auto run = RunHost({{"--settings", settings.string(), "dnd-type"}});
+    const auto run = RunHost({"--settings", settings.string(), "dnd-type"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.stderrText.find("warning"), std::string::npos);
     ASSERT_TRUE(std::filesystem::exists(folder / "settings.plist.corrupt"));

@@ -1,5 +1,6 @@
 #include "HostProcess.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -132,7 +133,8 @@ nlohmann::json HostRun::Single(const std::string& event) const {
     return found.empty() ? nlohmann::json() : found.front();
 }
 
-HostRun RunHost(const HostCall& call) {
+HostRun RunHost(const std::vector<std::string>& args, const std::string& input,
+                const std::map<std::string, std::string>& extraEnv) {
     Pipe in, out, err;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -141,8 +143,8 @@ HostRun RunHost(const HostCall& call) {
     posix_spawn_file_actions_adddup2(&actions, err.write, 2);
 
     std::vector<std::string> argv = {TESSEL_HOST_PATH};
-    argv.insert(argv.end(), call.args.begin(), call.args.end());
-    auto env = Environment(call.extraEnv);
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto env = Environment(extraEnv);
     auto argvPointers = Pointers(argv);
     auto envPointers = Pointers(env);
 
@@ -158,7 +160,7 @@ HostRun RunHost(const HostCall& call) {
     }
     HostRun run;
     try {
-        Exchange(in.write, out.read, err.read, call.input, run);
+        Exchange(in.write, out.read, err.read, input, run);
     } catch (...) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);

@@ -28,6 +28,7 @@ struct HostCall {
 
 // Runs the host built with the tests, waits for it (killing it after a timeout) and parses
 // every stdout line as JSON (a line that is not JSON fails the test).
-HostRun RunHost(const HostCall& call);
+HostRun RunHost(const std::vector<std::string>& args, const std::string& input = {},
+                const std::map<std::string, std::string>& extraEnv = {});
 
 }  // namespace tesselhost::testing
