@@ -21,9 +21,10 @@ trap 'rm -f "$clip"' EXIT
 cat >"$clip" <<XML
 <?xml version="1.0"?>
 <SourceList>
-<Source><ProjectPath>$samples/Trailer.kinemoproj</ProjectPath><ID>6d2b1c4e-0001-4000-8000-000000000001</ID></Source>
-<Source><ProjectPath>$samples/Edit.vireoproj</ProjectPath><ID>6d2b1c4e-0002-4000-8000-000000000001</ID></Source>
+<Source><ProjectPath>$samples/Trailer.kinemoproj</ProjectPath><ID>a1000000-0000-4000-8000-000000000002</ID></Source>
+<Source><ProjectPath>$samples/Trailer.kinemoproj</ProjectPath><ID>a1000000-0000-4000-8000-000000000007</ID></Source>
+<Source><ProjectPath>$samples/Edit.vireoproj</ProjectPath><ID>b2000000-0000-4000-8000-000000000005</ID></Source>
 </SourceList>
 XML
-echo "(clip data naming one source in each sample project)" >&2
+echo "(clip data naming two sources of Trailer.kinemoproj and one of Edit.vireoproj)" >&2
 run clip "$clip"

@@ -128,6 +128,39 @@ TEST(HostClip, ImportsFromStandardInputAndClosesEverything) {
     ExpectExitLine(run, 0);
 }  // namespace
 
+TEST(HostClip, ImportsTheSamplesOneProjectAtATimeInPathOrder) {
+    const auto trailer = (Samples() / "Trailer.kinemoproj").string();
+    const auto edit = (Samples() / "Edit.vireoproj").string();
+    const std::string clip = "<Clip><Source><ProjectPath>" + trailer +
+                             "</ProjectPath><ID>a1000000-0000-4000-8000-000000000007</ID></Source>"
+                             "<Source><ID>b2000000-0000-4000-8000-000000000005</ID><ProjectPath>" +
+                             edit +
+                             "</ProjectPath></Source>"
+                             "<Source><ProjectPath>" +
+                             trailer +
+                             "</ProjectPath><ID>A1000000-0000-4000-8000-000000000002</ID></Source>"
+                             "</Clip>";
+    const auto run = RunHost({"clip", "-"}, clip);
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto imports = run.Events("import");
+    ASSERT_EQ(imports.size(), 2u) << run.stdoutText;
+    EXPECT_EQ(imports[0]["server"], "Vireo");
+    EXPECT_EQ(imports[0]["project"], edit);
+    EXPECT_EQ(imports[0]["sources"],
+              nlohmann::json::parse(R"([{"id":"b2000000-0000-4000-8000-000000000005",)"
+                                    R"("name":"\u00c9pilogue \u2014 Final"}])"));
+    EXPECT_EQ(imports[1]["server"], "Kinemo");
+    EXPECT_EQ(imports[1]["project"], trailer);
+    EXPECT_EQ(imports[1]["sources"],
+              nlohmann::json::parse(R"([{"id":"a1000000-0000-4000-8000-000000000007",)"
+                                    R"("name":"Spark Burst"},)"
+                                    R"({"id":"a1000000-0000-4000-8000-000000000002",)"
+                                    R"("name":"Title Card"}])"));
+    EXPECT_TRUE(run.Events("alert").empty());
+    EXPECT_EQ(run.Single("result")["value"], true);
+    ExpectExitLine(run, 0);
+}
+
 TEST(HostClip, MalformedClipDataGivesFalse) {
     const auto run = RunHost({"clip"}, "<Clip><Source>");
     EXPECT_EQ(run.exitCode, 0);
