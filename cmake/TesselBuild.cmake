@@ -1,6 +1,11 @@
 # Shared compile settings and the helpers every folder uses to declare its targets.
 
 set(TESSEL_WARNINGS -Wall -Wextra -Werror)
+# GCC 12 reports -Wrestrict (and -Wstringop-overflow) on std::string code inlined at -O2 that
+# cannot overlap (GCC bugs 105329, 105651); the diagnostics are false positives there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND TESSEL_WARNINGS -Wno-restrict -Wno-stringop-overflow)
+endif()
 
 if(TESSEL_SANITIZE)
     set(TESSEL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
@@ -39,3 +44,4 @@ function(tessel_test name)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "TESSEL_SAMPLES=${PROJECT_SOURCE_DIR}/samples;TESSEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+include(MoxuiResources)

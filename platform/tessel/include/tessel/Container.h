@@ -20,10 +20,16 @@ public:
     bool IsLinked() const;
     void UnLink();
 
+    // Throw LinkError(errors::kNotLinked) on an unlinked container. GetNextItem serves the list
+    // that GetFirstItem fetched, so it keeps working after the project is closed; it throws
+    // kNotLinked for an unlinked `current` or one of another project.
     Item GetFirstItem() const;
     Item GetNextItem(const Item& current) const;
 
 private:
+    // Throws LinkError(errors::kNotLinked) when unlinked.
+    void RequireLinked() const;
+
     std::shared_ptr<ServerBackend> backend;
     ProjectId project = 0;
     ContainerId id = kNoContainer;

@@ -29,6 +29,9 @@ public:
     const std::shared_ptr<ServerBackend>& GetBackend() const { return backend; }
 
 private:
+    // The backend, or LinkError(errors::kNotLinked).
+    ServerBackend& Linked() const;
+
     std::shared_ptr<ServerBackend> backend;
     ProjectId id = 0;
 };

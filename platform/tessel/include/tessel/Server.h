@@ -26,7 +26,9 @@ public:
     std::vector<std::u16string> GetProjectExtensions() const;
 
     Project OpenProject(const moxcore::filesupport::File& file) const;
-    // Closes the project on this server; the handle stays linked until its UnLink.
+    // Closes the project on this server; the handle stays linked until its UnLink. Throws
+    // LinkError(errors::kNotLinked) for an unlinked handle and errors::kProjectNotOpen for a
+    // project that is closed already or was opened on another server.
     void CloseProject(Project& project) const;
 
     std::size_t GetOpenProjectCount() const;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tessel/ProjectLimits.h"
+#include "tessel/Server.h"
+#include "tessel/ServerBackend.h"
+
+namespace tessel {
+
+struct LoadedProject;
+
+// The in-process link server: it reads project files (the property-list storage form) from
+// disk and serves them until they are closed.
+//
+// OpenProject throws LinkError(errors::kFileNotFound) when the file is missing or unreadable and
+// LinkError(errors::kNotAProjectFile) for anything that is not a well-formed project within
+// `limits`; a project is counted as open only once it is fully loaded. Each OpenProject gives a
+// new ProjectId, even for the same file. Calls naming a project that is not open (never opened,
+// or closed) throw LinkError(errors::kProjectNotOpen). Items are served in file order; the item
+// lists handed out are shared, immutable and stay valid after the project is closed.
+// Thread-safe.
+class EmbeddedServer : public ServerBackend {
+public:
+    EmbeddedServer(std::u16string name, std::u16string sourceKind,
+                   std::vector<std::u16string> extensions, ProjectLimits limits = {});
+    ~EmbeddedServer() override;
+
+    std::u16string GetServerName() override;
+    std::u16string GetSourceKind() override;
+    std::vector<std::u16string> GetProjectExtensions() override;
+
+    ProjectId OpenProject(const moxcore::filesupport::File& file) override;
+    void CloseProject(ProjectId project) override;
+    moxcore::filesupport::File GetProjectFile(ProjectId project) override;
+
+    ItemRecord GetRootItem(ProjectId project) override;
+    // Finds items of type 0 only; any other guid throws LinkError(errors::kSourceNotFound).
+    ItemRecord GetSource(ProjectId project, const moxcore::utility::Guid& guid) override;
+    std::shared_ptr<const ItemList> GetContainerItems(ProjectId project,
+                                                      ContainerId container) override;
+
+    std::size_t GetOpenProjectCount() override;
+
+private:
+    std::shared_ptr<const LoadedProject> FindProject(ProjectId project);
+
+    const std::u16string name;
+    const std::u16string sourceKind;
+    const std::vector<std::u16string> extensions;
+    const ProjectLimits limits;
+
+    std::mutex mutex;  // guards openProjects and nextProjectId
+    std::unordered_map<ProjectId, std::shared_ptr<const LoadedProject>> openProjects;
+    ProjectId nextProjectId = 1;
+};
+
+// A Server handle over a fresh EmbeddedServer.
+Server MakeEmbeddedServer(std::u16string name, std::u16string sourceKind,
+                          std::vector<std::u16string> extensions, ProjectLimits limits = {});
+
+}  // namespace tessel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tessel::faults {
+
+// Fault injection, for tests and for hosts that test their own error paths.
+//
+// Every handle operation counts its calls, per operation and across the whole process, and
+// throws LinkError(code) before doing its work when a rule names that call. Operation names:
+// "Server.GetServerName", "Server.GetSourceKind", "Server.GetProjectExtensions",
+// "Server.OpenProject", "Server.CloseProject", "Project.GetFile", "Project.GetSource",
+// "Project.GetRootItem", "Container.GetFirstItem", "Container.GetNextItem", "Item.GetName",
+// "Item.GetGuid", "Item.GetType".
+//
+// The environment variable TESSEL_FAULTS holds a spec in the form Load takes. It is read once,
+// before the first counted call or the first use of this API, whichever comes first; a malformed
+// value is reported on stderr and ignored. All functions here are thread-safe.
+
+// The `nthCall`-th call of `operation` (counting from 1) throws LinkError(code). Throws
+// std::invalid_argument for an unknown operation, a call number of 0 or a code of 0.
+void Inject(const std::string& operation, std::uint64_t nthCall, std::int32_t code);
+// The same from the `firstCall`-th call on: that call and every later one throw.
+void InjectFrom(const std::string& operation, std::uint64_t firstCall, std::int32_t code);
+
+// Adds the rules of `spec`: "Op@N=CODE;Op@N+=CODE;..." with CODE in decimal or 0x hex (the
+// 32-bit pattern, so 0x800706BA works) and "+=" meaning that call and every later one. Blanks
+// around the parts and empty entries are allowed. A bad spec throws std::invalid_argument and
+// adds nothing.
+void Load(const std::string& spec);
+
+// Removes every rule (counters keep running).
+void Clear();
+// Sets every counter back to zero, so that "@1" names the next call again.
+void ResetCounters();
+// The calls of `operation` counted so far. Throws std::invalid_argument for an unknown name.
+std::uint64_t GetCallCount(const std::string& operation);
+
+}  // namespace tessel::faults

@@ -1,0 +1,91 @@
+#include "FaultRegistry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "tessel/LinkError.h"
+
+namespace tessel::faults {
+
+std::optional<Operation> FindOperation(std::string_view name) {
+    for (std::size_t i = 0; i < kOperationCount; ++i) {
+        if (kOperationNames[i] == name) {
+            return static_cast<Operation>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+void CountCall(Operation operation) {
+    FaultRegistry::Get().CountCall(operation);
+}
+
+FaultRegistry& FaultRegistry::Get() {
+    static FaultRegistry registry;
+    return registry;
+}
+
+FaultRegistry::FaultRegistry() {
+    LoadEnvironment();
+}
+
+void FaultRegistry::LoadEnvironment() {
+    const char* spec = std::getenv("TESSEL_FAULTS");
+    if (spec == nullptr) {
+        return;
+    }
+    try {
+        Add(ParseFaultSpec(spec));
+    } catch (const std::invalid_argument& error) {
+        std::fprintf(stderr, "tessel: TESSEL_FAULTS ignored: %s\n", error.what());
+    }
+}
+
+void FaultRegistry::CountCall(Operation operation) {
+    const auto index = static_cast<std::size_t>(operation);
+    const std::uint64_t callNumber = counters[index].fetch_add(1) + 1;
+    if (!hasRules.load(std::memory_order_acquire)) {
+        return;
+    }
+    std::optional<std::int32_t> code;
+    {
+        std::lock_guard lock(mutex);
+        for (const FaultRule& rule : rules) {
+            if (rule.Matches(operation, callNumber)) {
+                code = rule.code;
+                break;
+            }
+        }
+    }
+    if (code) {
+        throw LinkError(*code, "injected fault at call " + std::to_string(callNumber) + " of " +
+                                   std::string(kOperationNames[index]));
+    }
+}
+
+void FaultRegistry::Add(const std::vector<FaultRule>& newRules) {
+    std::lock_guard lock(mutex);
+    rules.insert(rules.end(), newRules.begin(), newRules.end());
+    hasRules.store(!rules.empty(), std::memory_order_release);
+}
+
+void FaultRegistry::Clear() {
+    std::lock_guard lock(mutex);
+    rules.clear();
+    hasRules.store(false, std::memory_order_release);
+}
+
+void FaultRegistry::ResetCounters() {
+    for (auto& counter : counters) {
+        counter.store(0);
+    }
+}
+
+std::uint64_t FaultRegistry::GetCallCount(Operation operation) const {
+    return counters[static_cast<std::size_t>(operation)].load();
+}
+
+}  // namespace tessel::faults

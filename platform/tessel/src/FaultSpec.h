@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "Operation.h"
+
+namespace tessel::faults {
+
+// One injected fault: call number `call` of `operation` (and every later one when `andLater`)
+// throws LinkError(code).
+struct FaultRule {
+    Operation operation;
+    std::uint64_t call;
+    bool andLater;
+    std::int32_t code;
+
+    bool Matches(Operation op, std::uint64_t callNumber) const {
+        return op == operation && (andLater ? callNumber >= call : callNumber == call);
+    }
+};
+
+// Parses "Op@N=CODE;Op@N+=CODE;...". Throws std::invalid_argument saying which entry is bad.
+std::vector<FaultRule> ParseFaultSpec(std::string_view spec);
+
+// Checks one rule's parts as the API receives them; throws std::invalid_argument.
+void CheckRule(const FaultRule& rule);
+
+}  // namespace tessel::faults

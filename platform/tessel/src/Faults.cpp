@@ -1,0 +1,53 @@
+#include "tessel/Faults.h"
+
+#include <stdexcept>
+
+#include "FaultRegistry.h"
+
+namespace tessel::faults {
+
+namespace {
+
+Operation RequireOperation(const std::string& name) {
+    const auto operation = FindOperation(name);
+    if (!operation) {
+        throw std::invalid_argument("unknown link operation \"" + name + "\"");
+    }
+    return *operation;
+}
+
+void AddRule(const std::string& operation, std::uint64_t call, bool andLater, std::int32_t code) {
+    const FaultRule rule{RequireOperation(operation), call, andLater, code};
+    CheckRule(rule);
+    FaultRegistry::Get().Add({rule});
+}
+
+}  // namespace
+
+void Inject(const std::string& operation, std::uint64_t nthCall, std::int32_t code) {
+    AddRule(operation, nthCall, false, code);
+}
+
+void InjectFrom(const std::string& operation, std::uint64_t firstCall, std::int32_t code) {
+    AddRule(operation, firstCall, true, code);
+}
+
+void Load(const std::string& spec) {
+    // Parsed before the registry is touched, so that a bad spec adds nothing.
+    const auto rules = ParseFaultSpec(spec);
+    FaultRegistry::Get().Add(rules);
+}
+
+void Clear() {
+    FaultRegistry::Get().Clear();
+}
+
+void ResetCounters() {
+    FaultRegistry::Get().ResetCounters();
+}
+
+std::uint64_t GetCallCount(const std::string& operation) {
+    return FaultRegistry::Get().GetCallCount(RequireOperation(operation));
+}
+
+}  // namespace tessel::faults

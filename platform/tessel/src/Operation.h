@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace tessel::faults {
+
+// The counted handle operations. kOperationNames gives each its public name.
+enum class Operation : std::size_t {
+    kServerGetServerName,
+    kServerGetSourceKind,
+    kServerGetProjectExtensions,
+    kServerOpenProject,
+    kServerCloseProject,
+    kProjectGetFile,
+    kProjectGetSource,
+    kProjectGetRootItem,
+    kContainerGetFirstItem,
+    kContainerGetNextItem,
+    kItemGetName,
+    kItemGetGuid,
+    kItemGetType,
+    kCount,
+};
+
+inline constexpr std::size_t kOperationCount = static_cast<std::size_t>(Operation::kCount);
+
+inline constexpr std::array<std::string_view, kOperationCount> kOperationNames = {
+    "Server.GetServerName",  "Server.GetSourceKind", "Server.GetProjectExtensions",
+    "Server.OpenProject",    "Server.CloseProject",  "Project.GetFile",
+    "Project.GetSource",     "Project.GetRootItem",  "Container.GetFirstItem",
+    "Container.GetNextItem", "Item.GetName",         "Item.GetGuid",
+    "Item.GetType",
+};
+
+std::optional<Operation> FindOperation(std::string_view name);
+
+// Counts one call of `operation` and throws the LinkError a rule injects for it, if any. Every
+// handle operation calls this first, before checking its own state.
+void CountCall(Operation operation);
+
+}  // namespace tessel::faults

@@ -1,0 +1,7 @@
+#include "tessel/ServerBackend.h"
+
+namespace tessel {
+
+ServerBackend::~ServerBackend() = default;
+
+}  // namespace tessel

@@ -1,0 +1,271 @@
+// Fault injection through the API and through TESSEL_FAULTS.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "TesselTestSupport.h"
+#include "tessel/BuiltInServers.h"
+#include "tessel/Container.h"
+#include "tessel/ErrorCodes.h"
+#include "tessel/Faults.h"
+#include "tessel/Item.h"
+#include "tessel/LinkError.h"
+
+namespace {
+
+using namespace tessel;
+using tesseltest::SampleFile;
+
+// The code a call threw, or nothing when it succeeded.
+std::optional<std::int32_t> CodeOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const LinkError& error) {
+        return error.errorCode;
+    }
+    return std::nullopt;
+}
+
+class FaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        faults::Clear();
+        faults::ResetCounters();
+    }
+    void TearDown() override {
+        faults::Clear();
+        faults::ResetCounters();
+    }
+
+    // The outcome of `calls` calls of `call`, in order.
+    static std::vector<std::optional<std::int32_t>> Outcomes(const std::function<void()>& call,
+                                                             int calls) {
+        std::vector<std::optional<std::int32_t>> outcomes;
+        for (int i = 0; i < calls; ++i) {
+            outcomes.push_back(CodeOf(call));
+        }
+        return outcomes;
+    }
+
+    Server kinemo = GetBuiltInServers()[0];
+};
+
+TEST_F(FaultsTest, InjectedCallThrowsDuringAWalk) {
+    Project project = kinemo.OpenProject(SampleFile("Trailer.kinemoproj"));
+    faults::Inject("Container.GetNextItem", 3, errors::kServerUnavailable);
+    Item root = project.GetRootItem();
+    Container top(root);
+    Item item = top.GetFirstItem();
+    item = top.GetNextItem(item);
+    item = top.GetNextItem(item);
+    EXPECT_EQ(item.GetName(), u"Effects");
+    EXPECT_EQ(CodeOf([&] { top.GetNextItem(item); }), errors::kServerUnavailable);
+    EXPECT_EQ(top.GetNextItem(item).GetName(), u"Final Logo") << "only the third call fails";
+    EXPECT_EQ(faults::GetCallCount("Container.GetNextItem"), 4u);
+    kinemo.CloseProject(project);
+}
+
+TEST_F(FaultsTest, FaultComesBeforeTheWork) {
+    faults::Inject("Server.OpenProject", 1, 5);
+    EXPECT_EQ(CodeOf([&] { kinemo.OpenProject(SampleFile("Trailer.kinemoproj")); }), 5);
+    EXPECT_EQ(kinemo.GetOpenProjectCount(), 0u);
+
+    Project project = kinemo.OpenProject(SampleFile("Trailer.kinemoproj"));
+    faults::Inject("Server.CloseProject", 1, errors::kServerUnavailable);
+    EXPECT_EQ(CodeOf([&] { kinemo.CloseProject(project); }), errors::kServerUnavailable);
+    EXPECT_EQ(kinemo.GetOpenProjectCount(), 1u) << "a failed close leaves the project open";
+    kinemo.CloseProject(project);
+    EXPECT_EQ(kinemo.GetOpenProjectCount(), 0u);
+}
+
+TEST_F(FaultsTest, InjectedCodeWinsOverTheHandlesOwnError) {
+    faults::Inject("Server.GetServerName", 1, errors::kServerUnavailable);
+    EXPECT_EQ(CodeOf([] { Server().GetServerName(); }), errors::kServerUnavailable);
+    EXPECT_EQ(CodeOf([] { Server().GetServerName(); }), errors::kNoServer);
+}
+
+TEST_F(FaultsTest, EveryOperationIsCountedAndCanFail) {
+    Project project = kinemo.OpenProject(SampleFile("Trailer.kinemoproj"));
+    Item root = project.GetRootItem();
+    Container top(root);
+    const Item first = top.GetFirstItem();
+    const moxcore::utility::Guid spark("a1000000-0000-4000-8000-000000000007");
+    const moxcore::filesupport::File missing(std::u16string(u"/nonexistent/x.kinemoproj"));
+    const std::vector<std::pair<std::string, std::function<void()>>> operations = {
+        {"Server.GetServerName", [&] { kinemo.GetServerName(); }},
+        {"Server.GetSourceKind", [&] { kinemo.GetSourceKind(); }},
+        {"Server.GetProjectExtensions", [&] { kinemo.GetProjectExtensions(); }},
+        {"Server.OpenProject", [&] { kinemo.OpenProject(missing); }},
+        {"Server.CloseProject",
+         [&] {
+             Project unlinked;
+             kinemo.CloseProject(unlinked);
+         }},
+        {"Project.GetFile", [&] { project.GetFile(); }},
+        {"Project.GetSource", [&] { project.GetSource(spark); }},
+        {"Project.GetRootItem", [&] { project.GetRootItem(); }},
+        {"Container.GetFirstItem", [&] { top.GetFirstItem(); }},
+        {"Container.GetNextItem", [&] { top.GetNextItem(first); }},
+        {"Item.GetName", [&] { first.GetName(); }},
+        {"Item.GetGuid", [&] { first.GetGuid(); }},
+        {"Item.GetType", [&] { first.GetType(); }},
+    };
+    faults::ResetCounters();
+    for (const auto& [name, call] : operations) {
+        faults::Inject(name, 2, 0x1234);
+        const auto outcomes = Outcomes(call, 3);
+        EXPECT_NE(outcomes[0], 0x1234) << name;
+        EXPECT_EQ(outcomes[1], 0x1234) << name;
+        EXPECT_NE(outcomes[2], 0x1234) << name;
+        EXPECT_EQ(faults::GetCallCount(name), 3u) << name;
+    }
+    faults::Clear();
+    kinemo.CloseProject(project);
+}
+
+TEST_F(FaultsTest, InjectFromFailsEveryLaterCallUntilCleared) {
+    faults::InjectFrom("Server.GetSourceKind", 2, errors::kServerUnavailable);
+    const auto failing = std::optional<std::int32_t>(errors::kServerUnavailable);
+    EXPECT_EQ(Outcomes([&] { kinemo.GetSourceKind(); }, 4),
+              (std::vector<std::optional<std::int32_t>>{std::nullopt, failing, failing, failing}));
+    faults::Clear();
+    EXPECT_EQ(CodeOf([&] { kinemo.GetSourceKind(); }), std::nullopt);
+}
+
+TEST_F(FaultsTest, ResetCountersStartsCallNumbersAgain) {
+    faults::Inject("Server.GetServerName", 1, 9);
+    EXPECT_EQ(CodeOf([&] { kinemo.GetServerName(); }), 9);
+    EXPECT_EQ(CodeOf([&] { kinemo.GetServerName(); }), std::nullopt);
+    faults::ResetCounters();
+    EXPECT_EQ(faults::GetCallCount("Server.GetServerName"), 0u);
+    EXPECT_EQ(CodeOf([&] { kinemo.GetServerName(); }), 9);
+}
+
+TEST_F(FaultsTest, TheApiRefusesBadRules) {
+    EXPECT_THROW(faults::Inject("Server.Bogus", 1, 5), std::invalid_argument);
+    EXPECT_THROW(faults::Inject("Server.GetServerName", 0, 5), std::invalid_argument);
+    EXPECT_THROW(faults::Inject("Server.GetServerName", 1, 0), std::invalid_argument);
+    EXPECT_THROW(faults::InjectFrom("server.getservername", 1, 5), std::invalid_argument);
+    EXPECT_THROW(faults::GetCallCount("Nope"), std::invalid_argument);
+    EXPECT_EQ(CodeOf([&] { kinemo.GetServerName(); }), std::nullopt);
+}
+
+using Outcome = std::optional<std::int32_t>;
+const Outcome kOk = std::nullopt;
+
+struct SpecCase {
+    std::string spec;
+    // Outcomes of three GetServerName calls, then of three GetSourceKind calls.
+    std::vector<Outcome> names;
+    std::vector<Outcome> kinds;
+};
+
+TEST_F(FaultsTest, LoadReadsGoodSpecs) {
+    const std::int32_t lost = errors::kServerUnavailable;
+    const std::vector<SpecCase> cases = {
+        {"", {kOk, kOk, kOk}, {kOk, kOk, kOk}},
+        {"Server.GetServerName@2=0x800706BA", {kOk, lost, kOk}, {kOk, kOk, kOk}},
+        {"Server.GetServerName@1=5;Server.GetSourceKind@3=6", {5, kOk, kOk}, {kOk, kOk, 6}},
+        {"Server.GetSourceKind@2+=-7", {kOk, kOk, kOk}, {kOk, -7, -7}},
+        {" Server.GetServerName @ 3 = 0X10 ; ;", {kOk, kOk, 16}, {kOk, kOk, kOk}},
+        {"Server.GetServerName@1=4294967295", {-1, kOk, kOk}, {kOk, kOk, kOk}},
+        {"Server.GetServerName@1=-2147483648", {INT32_MIN, kOk, kOk}, {kOk, kOk, kOk}},
+        {"Server.GetServerName@2=1;Server.GetServerName@2=2", {kOk, 1, kOk}, {kOk, kOk, kOk}},
+        {"Server.GetServerName@1+=3;Server.GetServerName@2=4", {3, 3, 3}, {kOk, kOk, kOk}},
+    };
+    for (const SpecCase& c : cases) {
+        faults::Clear();
+        faults::ResetCounters();
+        faults::Load(c.spec);
+        EXPECT_EQ(Outcomes([&] { kinemo.GetServerName(); }, 3), c.names) << c.spec;
+        EXPECT_EQ(Outcomes([&] { kinemo.GetSourceKind(); }, 3), c.kinds) << c.spec;
+    }
+}
+
+TEST_F(FaultsTest, LoadRefusesBadSpecsAndAddsNothing) {
+    for (const std::string spec : {
+             "Server.GetServerName",
+             "Server.GetServerName=5",
+             "Server.GetServerName@=5",
+             "Server.GetServerName@1",
+             "Server.GetServerName@1=",
+             "Server.GetServerName@0=5",
+             "Server.GetServerName@1=0",
+             "Server.GetServerName@-1=5",
+             "Server.GetServerName@x=5",
+             "Server.GetServerName@1++=5",
+             "Server.GetServerName@1=12abc",
+             "Server.GetServerName@1=0x",
+             "Server.GetServerName@1=0x100000000",
+             "Server.GetServerName@1=4294967296",
+             "Server.GetServerName@1=-2147483649",
+             "Server.GetServerName@99999999999999999999=5",
+             "Bogus.Operation@1=5",
+             "@1=5",
+             "Server.GetServerName@1=5;Server.Nope@1=5",
+         }) {
+        EXPECT_THROW(faults::Load(spec), std::invalid_argument) << spec;
+        EXPECT_EQ(CodeOf([&] { kinemo.GetServerName(); }), kOk) << spec << " added a rule";
+    }
+}
+
+// TESSEL_FAULTS is read once per process, so each case runs in a fresh process of its own.
+class FaultsEnvironmentTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void TearDown() override { unsetenv("TESSEL_FAULTS"); }
+};
+
+// In the child: exits 0 when the first three GetServerName calls give `expected`.
+[[noreturn]] void CheckNames(const std::vector<Outcome>& expected) {
+    const Server server = GetBuiltInServers()[0];
+    std::vector<Outcome> outcomes;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        outcomes.push_back(CodeOf([&] { server.GetServerName(); }));
+    }
+    std::exit(outcomes == expected ? 0 : 1);
+}
+
+TEST_F(FaultsEnvironmentTest, AGoodSpecApplies) {
+    setenv("TESSEL_FAULTS", "Server.GetServerName@2=0x800706BA;Server.OpenProject@1=5", 1);
+    EXPECT_EXIT(CheckNames({kOk, errors::kServerUnavailable, kOk}), ::testing::ExitedWithCode(0),
+                "");
+}
+
+TEST_F(FaultsEnvironmentTest, IsReadOnceOnly) {
+    setenv("TESSEL_FAULTS", "Server.GetServerName@1=3", 1);
+    EXPECT_EXIT(
+        {
+            const Server server = GetBuiltInServers()[0];
+            const bool firstFails = CodeOf([&] { server.GetServerName(); }) == 3;
+            setenv("TESSEL_FAULTS", "Server.GetServerName@2=3", 1);
+            const bool secondWorks = CodeOf([&] { server.GetServerName(); }) == kOk;
+            std::exit(firstFails && secondWorks ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FaultsEnvironmentTest, ClearRemovesItsRules) {
+    setenv("TESSEL_FAULTS", "Server.GetServerName@1+=3", 1);
+    EXPECT_EXIT(
+        {
+            faults::Clear();
+            CheckNames({kOk, kOk});
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FaultsEnvironmentTest, AMalformedSpecIsReportedAndIgnored) {
+    for (const char* spec :
+         {"garbage", "Server.GetServerName@1=5;Nope@1=1", "@@@=;;=", "Server.GetServerName@0=5"}) {
+        setenv("TESSEL_FAULTS", spec, 1);
+        EXPECT_EXIT(CheckNames({kOk, kOk}), ::testing::ExitedWithCode(0), "TESSEL_FAULTS ignored")
+            << spec;
+    }
+}
+
+}  // namespace
