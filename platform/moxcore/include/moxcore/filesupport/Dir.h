@@ -13,6 +13,8 @@ class Dir {
 public:
     Dir() = default;
     explicit Dir(std::u16string path);
+    // A literal such as u"/a/b" would otherwise match both other constructors.
+    explicit Dir(const char16_t* path) : Dir(std::u16string(path)) {}
     explicit Dir(const std::filesystem::path& path);
 
     const std::u16string& GetPath() const { return path; }

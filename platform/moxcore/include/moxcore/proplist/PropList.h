@@ -11,6 +11,7 @@
 namespace moxcore::proplist {
 
 class PropList;
+class PropListReader;
 
 // One value of a property list. A nested list is held by shared_ptr so values copy cheaply;
 // PropList's own copy is deep (see PropList).
@@ -65,6 +66,9 @@ public:
     friend bool operator==(const PropList& a, const PropList& b);
 
 private:
+    // The reader fills the map in place, in file order, without a lookup per key.
+    friend class PropListReader;
+
     Map values;
 };
 

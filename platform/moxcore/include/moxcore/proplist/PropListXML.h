@@ -29,6 +29,10 @@ namespace moxcore::proplist {
 PropList ReadPropList(std::string_view xml);
 PropList ReadPropListFile(const filesupport::File& file);
 
+// Empty texts are written as empty elements (<ustring/>). Throws Error, naming the key, for
+// text that XML 1.0 cannot carry (ill-formed UTF-8 in a string or key, an unpaired surrogate
+// in a ustring, control characters other than tab, LF and CR) and for nesting deeper than
+// kMaxDepth, so that whatever is written reads back equal.
 std::string WritePropList(const PropList& list);
 // Writes through a temporary file in the same folder and a rename, so a reader never sees a
 // half-written file. Throws Error when the file cannot be written.

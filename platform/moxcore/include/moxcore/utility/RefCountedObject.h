@@ -35,7 +35,11 @@ private:
 };
 
 // boost::intrusive_ptr support, found by argument-dependent lookup.
-inline void intrusive_ptr_add_ref(const RefCountedObject* object) { object->AddRef(); }
-inline void intrusive_ptr_release(const RefCountedObject* object) { object->Release(); }
+inline void intrusive_ptr_add_ref(const RefCountedObject* object) {
+    object->AddRef();
+}
+inline void intrusive_ptr_release(const RefCountedObject* object) {
+    object->Release();
+}
 
 }  // namespace moxcore::utility

@@ -9,8 +9,11 @@ namespace moxcore::utility {
 //
 // Invalid input is replaced, never rejected: each ill-formed UTF-8 sequence (stray continuation
 // byte, truncated sequence, overlong form, surrogate code point, value above U+10FFFF) becomes
-// one U+FFFD, and each unpaired UTF-16 surrogate becomes U+FFFD in UTF-8. Callers that must
-// refuse bad input ask IsValidUTF8 first.
+// one U+FFFD, and each unpaired UTF-16 surrogate becomes U+FFFD in UTF-8. A sequence is a lead
+// byte with the continuation bytes that follow it, up to the length the lead byte claims
+// ("\xE0\x80\xAF" is one overlong sequence, one U+FFFD); a byte that can lead nothing (a
+// continuation byte, F8..FF) is a sequence of its own. Callers that must refuse bad input ask
+// IsValidUTF8 first.
 
 std::u16string UTF8to16(std::string_view utf8);
 std::string UTF16to8(std::u16string_view utf16);

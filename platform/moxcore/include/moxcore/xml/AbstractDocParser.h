@@ -11,11 +11,11 @@ namespace moxcore::xml {
 // Parse status: 0 is success; anything else says why the parse stopped.
 enum ParseStatus : std::int32_t {
     kParseOK = 0,
-    kParseMalformed = 1,       // not well-formed XML, or truncated
-    kParseForbidden = 2,       // a DOCTYPE with entity declarations, or an external entity
-    kParseTooDeep = 3,         // nesting deeper than the parser's limit
-    kParseTooLarge = 4,        // more bytes than the parser's limit
-    kParseHandlerFailed = 5,   // a handler call threw; the exception is passed on
+    kParseMalformed = 1,      // not well-formed XML, or truncated
+    kParseForbidden = 2,      // a DOCTYPE with entity declarations, or an external entity
+    kParseTooDeep = 3,        // nesting deeper than the parser's limit
+    kParseTooLarge = 4,       // more bytes than the parser's limit
+    kParseHandlerFailed = 5,  // a handler call threw; Parse rethrows it instead of returning
 };
 
 // A SAX parser over expat. The document is UTF-8 (or what its XML declaration says among the

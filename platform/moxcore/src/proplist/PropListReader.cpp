@@ -1,0 +1,471 @@
+#include "proplist/PropListReader.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "moxcore/proplist/PropListXML.h"
+#include "moxcore/utility/Error.h"
+#include "moxcore/utility/UnicodeString.h"
+#include "utility/Concat.h"
+
+namespace moxcore::proplist {
+
+namespace {
+
+bool IsXMLSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsXMLSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsXMLSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The value of attribute `name`, null when it is absent.
+const XML_Char* FindAttribute(const XML_Char** attributes, const char* name) {
+    for (; attributes[0] != nullptr; attributes += 2) {
+        if (std::strcmp(attributes[0], name) == 0) {
+            return attributes[1];
+        }
+    }
+    return nullptr;
+}
+
+template <typename T>
+bool ParseNumber(std::string_view text, T& value) {
+    text = Trimmed(text);
+    if (text.empty()) {
+        return false;
+    }
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+// from_chars reports a subnormal result as out of range although it is the closest float to
+// the text; stored layouts do hold such values, so only a text with no finite float fails.
+bool ParseFloat(std::string_view text, float& value) {
+    text = Trimmed(text);
+    if (text.empty()) {
+        return false;
+    }
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ptr != text.data() + text.size()) {
+        return false;
+    }
+    if (result.ec == std::errc::result_out_of_range) {
+        double wide = 0;
+        const auto again = std::from_chars(text.data(), text.data() + text.size(), wide);
+        if (again.ec != std::errc() || std::abs(wide) > double(FLT_MAX)) {
+            return false;
+        }
+        value = static_cast<float>(wide);
+        return true;
+    }
+    return result.ec == std::errc();
+}
+
+}  // namespace
+
+PropListReader::PropListReader() : parser(XML_ParserCreate("UTF-8")) {
+    if (parser == nullptr) {
+        throw std::bad_alloc();
+    }
+    XML_SetUserData(parser, this);
+    XML_SetElementHandler(parser, &OnStart, &OnEnd);
+    XML_SetCharacterDataHandler(parser, &OnText);
+    XML_SetEntityDeclHandler(parser, &OnEntityDecl);
+    XML_SetExternalEntityRefHandler(parser, &OnExternalEntity);
+    XML_SetExternalEntityRefHandlerArg(parser, this);
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    frames.reserve(64);
+    slots.reserve(32);
+}
+
+PropListReader::~PropListReader() {
+    XML_ParserFree(parser);
+}
+
+PropList PropListReader::Read(std::string_view xml) {
+    ParseAll(xml);
+    return std::move(result);
+}
+
+void PropListReader::ParseAll(std::string_view xml) {
+    // expat takes an int length, so a huge document goes in pieces.
+    constexpr std::size_t kChunk = std::size_t(1) << 30;
+    do {
+        const std::size_t length = std::min(xml.size(), kChunk);
+        const bool last = length == xml.size();
+        if (XML_Parse(parser, xml.data(), static_cast<int>(length), last) != XML_STATUS_OK) {
+            ThrowParseError();
+        }
+        xml.remove_prefix(length);
+    } while (!xml.empty());
+}
+
+void PropListReader::ThrowParseError() const {
+    if (!error.empty()) {
+        utility::ThrowError(error);
+    }
+    utility::ThrowError("property list, line " + std::to_string(XML_GetCurrentLineNumber(parser)) +
+                        ", column " + std::to_string(XML_GetCurrentColumnNumber(parser) + 1) +
+                        ": malformed XML: " + XML_ErrorString(XML_GetErrorCode(parser)));
+}
+
+void PropListReader::Fail(const std::string& message) {
+    if (error.empty()) {
+        error = utility::Concat({"property list, line ",
+                                 std::to_string(XML_GetCurrentLineNumber(parser)), ": ", message});
+    }
+    XML_StopParser(parser, XML_FALSE);
+}
+
+void XMLCALL PropListReader::OnStart(void* self, const XML_Char* name,
+                                     const XML_Char** attributes) {
+    static_cast<PropListReader*>(self)->Start(name, attributes);
+}
+
+void XMLCALL PropListReader::OnEnd(void* self, const XML_Char*) {
+    static_cast<PropListReader*>(self)->End();
+}
+
+void XMLCALL PropListReader::OnText(void* self, const XML_Char* text, int length) {
+    static_cast<PropListReader*>(self)->Text(std::string_view(text, std::size_t(length)));
+}
+
+void XMLCALL PropListReader::OnEntityDecl(void* self, const XML_Char*, int, const XML_Char*, int,
+                                          const XML_Char*, const XML_Char*, const XML_Char*,
+                                          const XML_Char*) {
+    static_cast<PropListReader*>(self)->Fail("entity declarations are not allowed");
+}
+
+int XMLCALL PropListReader::OnExternalEntity(XML_Parser parser, const XML_Char*, const XML_Char*,
+                                             const XML_Char*, const XML_Char*) {
+    auto* self = static_cast<PropListReader*>(XML_GetUserData(parser));
+    self->Fail("external entities are not loaded");
+    return XML_STATUS_ERROR;
+}
+
+void PropListReader::Push(Kind kind, PropList* list) {
+    frames.push_back(Frame{kind, false, list});
+    text.clear();
+}
+
+void PropListReader::Start(std::string_view name, const XML_Char** attributes) {
+    // expat may still report an event or two after a stop; nothing more is built then.
+    if (!error.empty()) {
+        return;
+    }
+    if (frames.size() >= std::size_t(kMaxDepth)) {
+        Fail(utility::Concat({"nesting deeper than ", std::to_string(kMaxDepth), " elements"}));
+        return;
+    }
+    if (frames.empty()) {
+        if (name != "prop.map") {
+            Fail(utility::Concat(
+                {"<", name, "> is not a property list: the root must be <prop.map>"}));
+            return;
+        }
+        const XML_Char* version = FindAttribute(attributes, "version");
+        if (version != nullptr && std::strcmp(version, "4") != 0) {
+            Fail(utility::Concat({"unsupported prop.map version '", version, "'"}));
+            return;
+        }
+        Push(Kind::Map);
+        return;
+    }
+    Frame& top = frames.back();
+    switch (top.kind) {
+        case Kind::Map:
+            if (name != "prop.list" || top.seenChild) {
+                Fail(utility::Concat(
+                    {"<prop.map> must hold exactly one <prop.list>, found <", name, ">"}));
+                return;
+            }
+            top.seenChild = true;
+            Push(Kind::List, &result);
+            return;
+        case Kind::List:
+            if (name != "prop.pair") {
+                Fail(utility::Concat({"unknown element <", name, "> in <prop.list>"}));
+                return;
+            }
+            if (++pairLevel > slots.size()) {
+                slots.emplace_back();
+            }
+            CurrentSlot().hasKey = false;
+            CurrentSlot().hasValue = false;
+            Push(Kind::Pair);
+            return;
+        case Kind::Pair:
+            StartInPair(name, attributes);
+            return;
+        case Kind::Array:
+        case Kind::ArrayType:
+            StartInArray(name);
+            return;
+        default:
+            Fail(utility::Concat({"unexpected element <", name, "> inside <",
+                                  std::string(ElementName(top.kind)), ">"}));
+    }
+}
+
+void PropListReader::StartInPair(std::string_view name, const XML_Char** attributes) {
+    PairSlot& slot = CurrentSlot();
+    if (name == "key") {
+        if (slot.hasKey || slot.hasValue) {
+            Fail("<key> must come once, before the value, in <prop.pair>");
+            return;
+        }
+        Push(Kind::Key);
+        return;
+    }
+    if (!slot.hasKey) {
+        Fail(utility::Concat({"<prop.pair> without <key> before its value <", name, ">"}));
+        return;
+    }
+    if (slot.hasValue) {
+        Fail(utility::Concat({"<prop.pair> for key '", slot.key, "' holds more than one value"}));
+        return;
+    }
+    slot.hasValue = true;
+    StartValue(name, attributes);
+}
+
+void PropListReader::StartValue(std::string_view name, const XML_Char** attributes) {
+    PairSlot& slot = CurrentSlot();
+    if (name == "int") {
+        const XML_Char* type = FindAttribute(attributes, "type");
+        const XML_Char* size = FindAttribute(attributes, "size");
+        if (size != nullptr && std::strcmp(size, "32") != 0) {
+            Fail(utility::Concat({"unsupported int size '", size, "' for key '", slot.key, "'"}));
+        } else if (type != nullptr && std::strcmp(type, "signed") == 0) {
+            Push(Kind::SignedInt);
+        } else if (type != nullptr && std::strcmp(type, "unsigned") == 0) {
+            Push(Kind::UnsignedInt);
+        } else {
+            Fail(utility::Concat(
+                {"<int> for key '", slot.key, "' needs type='signed' or type='unsigned'"}));
+        }
+    } else if (name == "ustring") {
+        Push(Kind::UString);
+    } else if (name == "string") {
+        Push(Kind::String);
+    } else if (name == "float") {
+        Push(Kind::Float);
+    } else if (name == "true" || name == "false") {
+        slot.value = name == "true";
+        Push(Kind::Bool);
+    } else if (name == "prop.list") {
+        auto nested = std::make_shared<PropList>();
+        PropList* raw = nested.get();
+        slot.value = std::move(nested);
+        Push(Kind::List, raw);
+    } else if (name == "array") {
+        slot.value = UStringArray();
+        Push(Kind::Array);
+    } else {
+        Fail(
+            utility::Concat({"unknown element <", name, "> as the value of key '", slot.key, "'"}));
+    }
+}
+
+void PropListReader::StartInArray(std::string_view name) {
+    Frame& top = frames.back();
+    if (top.kind == Kind::ArrayType) {
+        if (top.seenChild) {
+            Fail("<array.type> must hold exactly one element");
+        } else if (name != "ustring") {
+            Fail(utility::Concat({"unsupported array element type <", name, ">"}));
+        } else {
+            top.seenChild = true;
+            Push(Kind::ArrayTypeElement);
+        }
+        return;
+    }
+    if (!top.seenChild) {
+        if (name != "array.type") {
+            Fail(utility::Concat({"<array> must start with <array.type>, found <", name, ">"}));
+            return;
+        }
+        top.seenChild = true;
+        Push(Kind::ArrayType);
+        return;
+    }
+    if (name != "ustring") {
+        Fail(utility::Concat({"unexpected element <", name, "> in an array of <ustring>"}));
+        return;
+    }
+    Push(Kind::ArrayElement);
+}
+
+void PropListReader::End() {
+    if (!error.empty()) {
+        return;
+    }
+    const Frame top = frames.back();
+    switch (top.kind) {
+        case Kind::Map:
+            if (!top.seenChild) {
+                Fail("<prop.map> holds no <prop.list>");
+                return;
+            }
+            break;
+        case Kind::Pair:
+            EndPair();
+            break;
+        case Kind::Array:
+            if (!top.seenChild) {
+                Fail(utility::Concat(
+                    {"<array> for key '", CurrentSlot().key, "' has no <array.type>"}));
+                return;
+            }
+            break;
+        case Kind::ArrayType:
+            if (!top.seenChild) {
+                Fail("<array.type> names no element type");
+                return;
+            }
+            break;
+        case Kind::List:
+        case Kind::Bool:
+        case Kind::ArrayTypeElement:
+            break;
+        default:
+            EndScalar(top.kind);
+    }
+    frames.pop_back();
+}
+
+void PropListReader::EndPair() {
+    PairSlot& slot = CurrentSlot();
+    if (!slot.hasKey) {
+        Fail("<prop.pair> without <key>");
+        return;
+    }
+    if (!slot.hasValue) {
+        Fail(utility::Concat({"<prop.pair> for key '", slot.key, "' has no value"}));
+        return;
+    }
+    PropList::Map& values = frames[frames.size() - 2].list->values;
+    // Keys come sorted in files we write, so the end is almost always the right place.
+    const bool atEnd = values.empty() || std::prev(values.end())->first < slot.key;
+    if (atEnd) {
+        values.emplace_hint(values.end(), slot.key, std::move(slot.value));
+    } else if (!values.emplace(slot.key, std::move(slot.value)).second) {
+        Fail(utility::Concat({"duplicate key '", slot.key, "'"}));
+        return;
+    }
+    --pairLevel;
+}
+
+void PropListReader::EndScalar(Kind kind) {
+    PairSlot& slot = CurrentSlot();
+    switch (kind) {
+        case Kind::Key:
+            slot.key.assign(text);
+            slot.hasKey = true;
+            return;
+        case Kind::SignedInt: {
+            std::int32_t value = 0;
+            if (!ParseNumber(text, value)) {
+                Fail(utility::Concat(
+                    {"bad signed 32-bit int '", text, "' for key '", slot.key, "'"}));
+                return;
+            }
+            slot.value = value;
+            return;
+        }
+        case Kind::UnsignedInt: {
+            std::uint32_t value = 0;
+            if (!ParseNumber(text, value)) {
+                Fail(utility::Concat(
+                    {"bad unsigned 32-bit int '", text, "' for key '", slot.key, "'"}));
+                return;
+            }
+            slot.value = value;
+            return;
+        }
+        case Kind::Float: {
+            float value = 0;
+            if (!ParseFloat(text, value)) {
+                Fail(utility::Concat({"bad float '", text, "' for key '", slot.key, "'"}));
+                return;
+            }
+            slot.value = value;
+            return;
+        }
+        case Kind::String:
+            slot.value = std::string(text);
+            return;
+        case Kind::UString:
+            slot.value = utility::UTF8to16(text);
+            return;
+        default:  // Kind::ArrayElement
+            std::get<UStringArray>(slot.value).push_back(utility::UTF8to16(text));
+    }
+}
+
+void PropListReader::Text(std::string_view piece) {
+    if (!error.empty()) {
+        return;
+    }
+    const Kind kind = frames.empty() ? Kind::Map : frames.back().kind;
+    switch (kind) {
+        case Kind::Key:
+        case Kind::SignedInt:
+        case Kind::UnsignedInt:
+        case Kind::Float:
+        case Kind::String:
+        case Kind::UString:
+        case Kind::ArrayElement:
+            text.append(piece);
+            return;
+        default:
+            if (!std::all_of(piece.begin(), piece.end(), IsXMLSpace)) {
+                Fail(utility::Concat({"unexpected text '", std::string(Trimmed(piece)),
+                                      "' inside <", std::string(ElementName(kind)), ">"}));
+            }
+    }
+}
+
+std::string_view PropListReader::ElementName(Kind kind) const {
+    switch (kind) {
+        case Kind::Map:
+            return "prop.map";
+        case Kind::List:
+            return "prop.list";
+        case Kind::Pair:
+            return "prop.pair";
+        case Kind::Key:
+            return "key";
+        case Kind::SignedInt:
+        case Kind::UnsignedInt:
+            return "int";
+        case Kind::Float:
+            return "float";
+        case Kind::Bool:
+            return std::get<bool>(slots[pairLevel - 1].value) ? "true" : "false";
+        case Kind::String:
+            return "string";
+        case Kind::UString:
+        case Kind::ArrayTypeElement:
+        case Kind::ArrayElement:
+            return "ustring";
+        case Kind::Array:
+            return "array";
+        case Kind::ArrayType:
+            return "array.type";
+    }
+    return "?";
+}
+
+}  // namespace moxcore::proplist

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <boost/intrusive_ptr.hpp>
+#include <thread>
+#include <vector>
+
+#include "moxcore/utility/RefCountedObject.h"
+
+namespace {
+
+using moxcore::utility::RefCountedObject;
+
+// Counts its destructions, and can take and drop a reference to itself while being destroyed.
+class Tracked : public RefCountedObject {
+public:
+    explicit Tracked(int& destroyed, bool* deletingSeen = nullptr)
+        : destroyed(destroyed), deletingSeen(deletingSeen) {}
+    ~Tracked() override {
+        if (deletingSeen != nullptr) {
+            *deletingSeen = IsDeleting();
+            boost::intrusive_ptr<Tracked> again(this);
+        }
+        ++destroyed;
+    }
+
+private:
+    int& destroyed;
+    bool* deletingSeen;  // when set, the destructor references itself and records the flag
+};
+
+TEST(RefCountedObject, LastReleaseDeletesExactlyOnce) {
+    int destroyed = 0;
+    {
+        boost::intrusive_ptr<Tracked> a(new Tracked(destroyed));
+        EXPECT_EQ(a->GetRefCount(), 1);
+        boost::intrusive_ptr<Tracked> b = a;
+        EXPECT_EQ(a->GetRefCount(), 2);
+        a.reset();
+        EXPECT_EQ(destroyed, 0);
+        EXPECT_EQ(b->GetRefCount(), 1);
+    }
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(RefCountedObject, ReferencesTakenByTheDestructorDoNotDeleteTwice) {
+    int destroyed = 0;
+    bool deletingSeen = false;
+    auto* object = new Tracked(destroyed, &deletingSeen);
+    boost::intrusive_ptr<Tracked>(object).reset();
+    EXPECT_TRUE(deletingSeen);
+    EXPECT_EQ(destroyed, 1);  // ASan reports a second delete if the flag failed
+}
+
+TEST(RefCountedObject, StaticObjectIsNeverDeleted) {
+    int destroyed = 0;
+    {
+        Tracked onStack(destroyed);
+        onStack.SetStatic(true);
+        EXPECT_TRUE(onStack.IsStatic());
+        boost::intrusive_ptr<Tracked>(&onStack).reset();
+        EXPECT_EQ(destroyed, 0);
+        EXPECT_EQ(onStack.GetRefCount(), 0);
+        EXPECT_FALSE(onStack.IsDeleting());
+    }
+    EXPECT_EQ(destroyed, 1);  // by its own scope
+}
+
+TEST(RefCountedObject, StaticCanBeClearedAgain) {
+    int destroyed = 0;
+    auto* object = new Tracked(destroyed);
+    object->SetStatic(true);
+    object->SetStatic(false);
+    EXPECT_FALSE(object->IsStatic());
+    boost::intrusive_ptr<Tracked>(object).reset();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(RefCountedObject, CountIsAtomicAcrossThreads) {
+    int destroyed = 0;
+    boost::intrusive_ptr<Tracked> shared(new Tracked(destroyed));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([shared] {
+            for (int i = 0; i < 10000; ++i) {
+                boost::intrusive_ptr<Tracked> copy = shared;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(shared->GetRefCount(), 1);
+    shared.reset();
+    EXPECT_EQ(destroyed, 1);
+}
+
+}  // namespace
