@@ -37,6 +37,10 @@ set(pc_requires_moxui "moxcore")
 set(pc_requires_vell "moxui moxcore")
 set(pc_requires_tesselui "tessel vell moxui moxcore")
 set(pc_cflags_tesselui "-I\${includedir}/tesselui")
+# The files locate the prefix from their own folder, so an install moved elsewhere (or made
+# with cmake --install --prefix) still works.
+file(RELATIVE_PATH pc_prefix_from_pcdir "/root/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/root")
+string(REGEX REPLACE "/$" "" pc_prefix_from_pcdir "${pc_prefix_from_pcdir}")
 foreach(lib ${installed})
     set(PC_NAME ${lib})
     set(PC_REQUIRES ${pc_requires_${lib}})
