@@ -11,6 +11,8 @@
 # writes the table source itself; that is how the build step above calls it.
 
 set(_MOXUI_RESOURCES_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
+get_filename_component(_MOXUI_RESOURCES_INCLUDE
+    "${CMAKE_CURRENT_LIST_DIR}/../platform/moxui/include" ABSOLUTE)
 
 function(moxui_add_resources target)
     get_target_property(already ${target} MOXUI_RESOURCES_ADDED)
@@ -58,6 +60,9 @@ function(moxui_add_resources target)
                                 "is not a number from 0 to 65535")
         endif()
         get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+        if(file MATCHES "\n")
+            message(FATAL_ERROR "moxui_add_resources(${target}): a file name holds a line break")
+        endif()
         if(NOT EXISTS "${file}")
             message(FATAL_ERROR "moxui_add_resources(${target}): no file ${file}")
         endif()
@@ -83,7 +88,7 @@ function(moxui_add_resources target)
     set(objects ${target}_moxui_resources)
     add_library(${objects} OBJECT "${out}")
     set_target_properties(${objects} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    target_include_directories(${objects} PRIVATE "${PROJECT_SOURCE_DIR}/platform/moxui/include")
+    target_include_directories(${objects} PRIVATE "${_MOXUI_RESOURCES_INCLUDE}")
     target_sources(${target} PRIVATE $<TARGET_OBJECTS:${objects}>)
     set_target_properties(${target} PROPERTIES MOXUI_RESOURCES_ADDED TRUE)
     get_target_property(kind ${target} TYPE)

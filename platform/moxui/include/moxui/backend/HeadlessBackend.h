@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "moxui/backend/DisplayBackend.h"
+
+namespace moxui::backend {
+
+// A backend without a display: one screen of 1920 x 1080 at (0, 0).
+//
+// RunModal hands the dialog to the driver (a test or a host's script player), which injects
+// events, typically through a HeadlessDriver. When the driver returns with the dialog still
+// open, or there is no driver, the dialog is cancelled through its DefaultCloseCancel. A driver
+// may open further modal dialogs; each reaches the driver in turn.
+//
+// Alerts are recorded and dismissed at once; the observer, when set, sees each first.
+class HeadlessBackend : public DisplayBackend {
+public:
+    using Driver = std::function<void(ui::UI_Dialog&)>;
+    struct Alert {
+        std::u16string title;
+        std::u16string message;
+    };
+    using AlertObserver = std::function<void(const Alert&)>;
+
+    static constexpr std::int32_t kScreenWidth = 1920;
+    static constexpr std::int32_t kScreenHeight = 1080;
+
+    HeadlessBackend();
+    ~HeadlessBackend() override;
+
+    void SetDriver(Driver newDriver) { driver = std::move(newDriver); }
+    void SetAlertObserver(AlertObserver observer) { alertObserver = std::move(observer); }
+    const std::vector<Alert>& GetAlerts() const { return alerts; }
+    void ClearAlerts() { alerts.clear(); }
+
+    std::vector<moxcore::geom::Rect32> GetScreens() const override;
+    std::int32_t RunModal(ui::UI_Dialog& dialog) override;
+    void ShowAlert(const std::u16string& title, const std::u16string& message) override;
+    const pictor::SupplierInterface* GetDrawSupplier() const override;
+
+private:
+    Driver driver;
+    AlertObserver alertObserver;
+    std::vector<Alert> alerts;
+    std::unique_ptr<pictor::SupplierInterface> supplier;
+};
+
+}  // namespace moxui::backend

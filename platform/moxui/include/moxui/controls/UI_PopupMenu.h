@@ -1,0 +1,42 @@
+#pragma once
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "moxui/controls/UI_Popup.h"
+
+namespace moxui::controls {
+
+// The open menu of a UI_Popup. It covers its whole window as the front-most child, so it
+// takes every click while open: a click on an entry picks it, any other click or Escape
+// closes the menu. The entries are listed under the popup, one row of kRowHeight each.
+class UI_PopupMenu : public ui::UI_Node {
+public:
+    static constexpr float kRowHeight = 19.0f;
+
+    // Opens a menu for `popup` in the popup's window; returns the menu, or null when the popup
+    // is in no window. The window owns the menu until it closes.
+    static boost::intrusive_ptr<UI_PopupMenu> Open(UI_Popup& popup);
+
+    UI_Popup* GetPopup() const { return popup.get(); }
+    std::size_t GetItemCount() const;
+    // Entry `index`'s row in the menu's (= the window's) coordinates.
+    moxcore::geom::RectF GetItemRect(std::size_t index) const;
+    // Removes the menu from its window.
+    void Close();
+
+    bool UI_MouseDown(const ui::MouseEvent& event) override;
+    bool UI_KeyDown(const ui::KeyEvent& event) override;
+    bool UI_WantsFocus() const override { return true; }
+
+protected:
+    std::string DefaultAdapterName() const override;
+
+private:
+    explicit UI_PopupMenu(UI_Popup& popup);
+
+    boost::intrusive_ptr<UI_Popup> popup;
+    moxcore::geom::PointF listOrigin;  // window coordinates of the first row's top-left
+    float listWidth = 0;
+};
+
+}  // namespace moxui::controls

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+
+#include "moxcore/geom/Rect.h"
+#include "moxui/ui/UI_Node.h"
+
+namespace moxui::ui {
+
+// A top-level window: the root of a node tree, with a title, a structure rectangle in screen
+// pixels and the event entry points every display backend calls.
+//
+// The window's local rectangle is always (0, 0, width, height) of its structure rectangle.
+// Changing the structure rectangle's size (or the local rectangle's) calls UI_SizeChanged with
+// the new local rectangle; moving it does not.
+//
+// Event routing: a mouse-down goes to the deepest visible, enabled node under the point, in
+// that node's coordinates, and then up its parents until one handles it. The node that handles
+// a mouse-down receives the matching mouse-up wherever it happens; the first node of that
+// chain that wants focus gets the keyboard focus. Wheel events go to the node under the point
+// and up. Keys go to the focused node and then up its parents, ending at the window itself.
+class OS_Window : public UI_Node {
+public:
+    OS_Window();
+    ~OS_Window() override;
+
+    void UI_SetTitle(const std::u16string& text) { title = text; }
+    const std::u16string& UI_GetTitle() const { return title; }
+
+    moxcore::geom::Rect32 UI_GetGlobalStructureRect() const { return structureRect; }
+    void UI_SetGlobalStructureRect(const moxcore::geom::Rect32& rect);
+
+    // The supplier this window hands out to its nodes; not owned (the backend or the caller
+    // that set it keeps it alive longer than the window).
+    void SetDrawSupplier(const pictor::SupplierInterface* supplier) { drawSupplier = supplier; }
+    const pictor::SupplierInterface* UI_GetDrawSupplier() const override;
+
+    // Entry points of the display backends; `event.where` is in window coordinates. Each
+    // returns whether a node handled the event.
+    bool UI_DispatchMouseDown(const MouseEvent& event);
+    bool UI_DispatchMouseUp(const MouseEvent& event);
+    bool UI_DispatchMouseWheel(const MouseEvent& event);
+    bool UI_DispatchKeyDown(const KeyEvent& event);
+
+    // The focused node, a node of this window or null. Setting a node that is not in this
+    // window clears the focus. Each change calls UI_FocusChanged on the old and the new node.
+    UI_Node* UI_GetFocus() const { return focusNode; }
+    void UI_SetFocus(UI_Node* node);
+
+    // Called by UI_Node when `subtree` leaves the window: focus and mouse capture inside it
+    // are dropped so the window never points at a node it no longer holds.
+    void ForgetSubtree(const UI_Node* subtree);
+
+protected:
+    // Called after the window's size changed, with its local rectangle.
+    virtual void UI_SizeChanged(const moxcore::geom::RectT<float>& rect);
+    void UI_LocalRectChanged() override;
+    std::string DefaultAdapterName() const override;
+
+private:
+    UI_Node* BubbleMouse(UI_Node* start, const MouseEvent& event,
+                         bool (UI_Node::*handler)(const MouseEvent&));
+
+    std::u16string title;
+    moxcore::geom::Rect32 structureRect;
+    const pictor::SupplierInterface* drawSupplier = nullptr;  // not owned
+    UI_Node* focusNode = nullptr;    // a node of this tree; cleared by ForgetSubtree
+    UI_Node* captureNode = nullptr;  // the node that took the last mouse-down; same rule
+};
+
+}  // namespace moxui::ui

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <boost/intrusive_ptr.hpp>
+#include <cstdint>
+
+#include "moxui/ui/OS_Dialog.h"
+
+namespace moxui::controls {
+class UI_Button;
+}
+
+namespace moxui::ui {
+
+// A modal dialog with OK and Cancel buttons.
+//
+// After SetButtons(ok, cancel), a click on OK calls the virtual DefaultCloseOk and a click on
+// Cancel DefaultCloseCancel; the base versions close with response 1 (OK) and 2 (Cancel).
+// The Return key presses OK while OK is visible and enabled (a disabled OK ignores it, as it
+// ignores clicks); Escape presses Cancel. Either key works only when the focused node did not
+// handle it.
+class UI_Dialog : public OS_Dialog {
+public:
+    UI_Dialog();
+    ~UI_Dialog() override;
+
+    // Either may be null. The dialog keeps a reference to each; the buttons' actions are
+    // replaced by the two closes.
+    void SetButtons(controls::UI_Button* ok, controls::UI_Button* cancel);
+    controls::UI_Button* GetOkButton() const { return okButton.get(); }
+    controls::UI_Button* GetCancelButton() const { return cancelButton.get(); }
+
+    virtual void DefaultCloseOk();
+    virtual void DefaultCloseCancel();
+
+    // Runs the dialog modally on the current display backend and returns its response once
+    // it is closed (1 for OK). The caller holds a reference to the dialog for the run. Throws
+    // moxcore Error when no backend is set or the dialog is already running. If the run ends
+    // by an exception, the dialog is closed with kResponseCancel before it propagates.
+    std::int32_t RunModal();
+
+    bool UI_KeyDown(const KeyEvent& event) override;
+
+protected:
+    std::string DefaultAdapterName() const override;
+
+private:
+    boost::intrusive_ptr<controls::UI_Button> okButton;
+    boost::intrusive_ptr<controls::UI_Button> cancelButton;
+};
+
+}  // namespace moxui::ui

@@ -1,0 +1,58 @@
+#include "moxui/backend/HeadlessBackend.h"
+
+#include "moxui/pictor/SupplierInterface.h"
+#include "moxui/ui/UI_Dialog.h"
+
+namespace moxui::backend {
+
+namespace {
+
+class HeadlessSupplier : public pictor::SupplierInterface {
+public:
+    float GetDisplayScale() const override { return 1.0f; }
+    std::string GetBackendName() const override { return "headless"; }
+};
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend() : supplier(std::make_unique<HeadlessSupplier>()) {}
+
+HeadlessBackend::~HeadlessBackend() {
+    if (GetCurrent() == this) {
+        SetCurrent(nullptr);
+    }
+}
+
+std::vector<moxcore::geom::Rect32> HeadlessBackend::GetScreens() const {
+    return {{0, 0, kScreenWidth, kScreenHeight}};
+}
+
+std::int32_t HeadlessBackend::RunModal(ui::UI_Dialog& dialog) {
+    if (driver) {
+        // A copy: the driver may replace itself while it runs (for a nested dialog).
+        Driver run = driver;
+        run(dialog);
+    }
+    if (dialog.IsOpen()) {
+        dialog.DefaultCloseCancel();
+    }
+    if (dialog.IsOpen()) {
+        // An override that did not close still ends the run: nobody is left to close it.
+        dialog.Close(ui::OS_Dialog::kResponseCancel);
+    }
+    return dialog.GetResponse();
+}
+
+void HeadlessBackend::ShowAlert(const std::u16string& title, const std::u16string& message) {
+    Alert alert{title, message};
+    if (alertObserver) {
+        alertObserver(alert);
+    }
+    alerts.push_back(std::move(alert));
+}
+
+const pictor::SupplierInterface* HeadlessBackend::GetDrawSupplier() const {
+    return supplier.get();
+}
+
+}  // namespace moxui::backend

@@ -1,0 +1,77 @@
+#include "moxui/controls/UI_PopupMenu.h"
+
+#include <algorithm>
+
+#include "moxui/ui/OS_Window.h"
+
+namespace moxui::controls {
+
+UI_PopupMenu::UI_PopupMenu(UI_Popup& popup) : popup(&popup) {
+    const moxcore::geom::RectF popupRect = popup.UI_GetWindowRectF();
+    listOrigin = {popupRect.left, popupRect.Bottom()};
+    listWidth = popupRect.width;
+    // A list that would run past the window's bottom moves up as far as the window's top.
+    if (const ui::OS_Window* window = popup.GetWindow()) {
+        const float listHeight = kRowHeight * static_cast<float>(popup.GetItems().size());
+        const float windowHeight = window->UI_GetLocalRectF(false).height;
+        if (listOrigin.y + listHeight > windowHeight) {
+            listOrigin.y = std::max(0.0f, windowHeight - listHeight);
+        }
+    }
+}
+
+boost::intrusive_ptr<UI_PopupMenu> UI_PopupMenu::Open(UI_Popup& popup) {
+    ui::OS_Window* window = popup.GetWindow();
+    if (window == nullptr) {
+        return nullptr;
+    }
+    boost::intrusive_ptr<UI_PopupMenu> menu(new UI_PopupMenu(popup));
+    menu->SetID(popup.GetID() + ".menu");
+    menu->UI_SetLocalRectF(window->UI_GetLocalRectF(false));
+    window->AddChild(menu);
+    window->UI_SetFocus(menu.get());
+    return menu;
+}
+
+std::size_t UI_PopupMenu::GetItemCount() const {
+    return popup->GetItems().size();
+}
+
+moxcore::geom::RectF UI_PopupMenu::GetItemRect(std::size_t index) const {
+    return {listOrigin.x, listOrigin.y + kRowHeight * static_cast<float>(index), listWidth,
+            kRowHeight};
+}
+
+void UI_PopupMenu::Close() {
+    if (ui::UI_Node* parent = GetParent()) {
+        parent->RemoveChild(this);
+    }
+}
+
+bool UI_PopupMenu::UI_MouseDown(const ui::MouseEvent& event) {
+    boost::intrusive_ptr<UI_PopupMenu> keep(this);  // Close drops the window's reference
+    boost::intrusive_ptr<UI_Popup> target = popup;
+    Close();
+    for (std::size_t i = 0; i < GetItemCount(); ++i) {
+        if (GetItemRect(i).Contains(event.where)) {
+            target->PickItem(static_cast<std::int32_t>(i));
+            break;
+        }
+    }
+    return true;
+}
+
+bool UI_PopupMenu::UI_KeyDown(const ui::KeyEvent& event) {
+    if (event.key == ui::Key::kEscape) {
+        boost::intrusive_ptr<UI_PopupMenu> keep(this);
+        Close();
+    }
+    // The menu is modal for keys while open.
+    return true;
+}
+
+std::string UI_PopupMenu::DefaultAdapterName() const {
+    return "moxui::controls::UI_PopupMenu";
+}
+
+}  // namespace moxui::controls

@@ -1,0 +1,162 @@
+#include "moxui/ui/OS_Window.h"
+
+#include <cmath>
+
+namespace moxui::ui {
+
+namespace {
+
+bool IsInSubtree(const UI_Node* node, const UI_Node* subtree) {
+    for (; node != nullptr; node = node->GetParent()) {
+        if (node == subtree) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Holds a node of the tree for the length of a handler call, which may remove it from the
+// tree; the window itself is the caller's and is never counted here.
+class KeepAlive {
+public:
+    KeepAlive(UI_Node* node, const UI_Node* window) : held(node != window ? node : nullptr) {}
+
+private:
+    UI_Node::Ptr held;
+};
+
+MouseEvent Localized(const MouseEvent& windowEvent, const UI_Node& node) {
+    MouseEvent local = windowEvent;
+    local.where = node.ConvertFromWindow(windowEvent.where);
+    return local;
+}
+
+}  // namespace
+
+OS_Window::OS_Window() = default;
+
+OS_Window::~OS_Window() {
+    focusNode = nullptr;
+    captureNode = nullptr;
+}
+
+std::string OS_Window::DefaultAdapterName() const {
+    return "moxui::ui::OS_Window";
+}
+
+const pictor::SupplierInterface* OS_Window::UI_GetDrawSupplier() const {
+    return drawSupplier;
+}
+
+void OS_Window::UI_SetGlobalStructureRect(const moxcore::geom::Rect32& rect) {
+    structureRect = rect;
+    UI_SetLocalRectF({0.0f, 0.0f, static_cast<float>(rect.width), static_cast<float>(rect.height)});
+}
+
+void OS_Window::UI_LocalRectChanged() {
+    const moxcore::geom::RectF local = UI_GetLocalRectF(true);
+    const moxcore::geom::RectF before = UI_GetPreviousLocalRectF();
+    // A window's origin is its structure rectangle's; only the size follows the local rect.
+    SetLocalRectSilently({0.0f, 0.0f, local.width, local.height});
+    structureRect.width = static_cast<std::int32_t>(std::lround(local.width));
+    structureRect.height = static_cast<std::int32_t>(std::lround(local.height));
+    if (local.width != before.width || local.height != before.height) {
+        UI_SizeChanged(UI_GetLocalRectF(false));
+    }
+}
+
+void OS_Window::UI_SizeChanged(const moxcore::geom::RectT<float>&) {}
+
+UI_Node* OS_Window::BubbleMouse(UI_Node* start, const MouseEvent& event,
+                                bool (UI_Node::*handler)(const MouseEvent&)) {
+    for (UI_Node* node = start; node != nullptr; node = node->GetParent()) {
+        KeepAlive keep(node, this);
+        if ((node->*handler)(Localized(event, *node))) {
+            return IsInSubtree(node, this) ? node : nullptr;
+        }
+        if (!IsInSubtree(node, this)) {
+            return nullptr;  // the handler took the node out of the window: stop here
+        }
+    }
+    return nullptr;
+}
+
+bool OS_Window::UI_DispatchMouseDown(const MouseEvent& event) {
+    captureNode = nullptr;
+    UI_Node* hit = UI_HitTest(event.where);
+    if (hit == nullptr) {
+        return false;
+    }
+    for (UI_Node* node = hit; node != nullptr; node = node->GetParent()) {
+        if (node->UI_WantsFocus()) {
+            UI_SetFocus(node);
+            break;
+        }
+    }
+    // The focus change may have changed the tree; hit again so the event lands on what is there.
+    hit = UI_HitTest(event.where);
+    if (hit == nullptr) {
+        return false;
+    }
+    captureNode = BubbleMouse(hit, event, &UI_Node::UI_MouseDown);
+    return captureNode != nullptr;
+}
+
+bool OS_Window::UI_DispatchMouseUp(const MouseEvent& event) {
+    UI_Node* target = captureNode;
+    captureNode = nullptr;
+    if (target == nullptr) {
+        return false;
+    }
+    KeepAlive keep(target, this);
+    return target->UI_MouseUp(Localized(event, *target));
+}
+
+bool OS_Window::UI_DispatchMouseWheel(const MouseEvent& event) {
+    UI_Node* hit = UI_HitTest(event.where);
+    return hit != nullptr && BubbleMouse(hit, event, &UI_Node::UI_MouseWheel) != nullptr;
+}
+
+bool OS_Window::UI_DispatchKeyDown(const KeyEvent& event) {
+    UI_Node* start = focusNode != nullptr ? focusNode : this;
+    for (UI_Node* node = start; node != nullptr; node = node->GetParent()) {
+        KeepAlive keep(node, this);
+        if (node->UI_KeyDown(event)) {
+            return true;
+        }
+        if (node == this || !IsInSubtree(node, this)) {
+            break;
+        }
+    }
+    return false;
+}
+
+void OS_Window::UI_SetFocus(UI_Node* node) {
+    if (node != nullptr && (!IsInSubtree(node, this) || !node->UI_IsReachable())) {
+        node = nullptr;
+    }
+    if (node == focusNode) {
+        return;
+    }
+    UI_Node* old = focusNode;
+    focusNode = node;
+    if (old != nullptr) {
+        old->UI_FocusChanged(false);
+    }
+    if (node != nullptr && focusNode == node) {
+        node->UI_FocusChanged(true);
+    }
+}
+
+void OS_Window::ForgetSubtree(const UI_Node* subtree) {
+    if (IsInSubtree(captureNode, subtree)) {
+        captureNode = nullptr;
+    }
+    if (IsInSubtree(focusNode, subtree)) {
+        UI_Node* old = focusNode;
+        focusNode = nullptr;
+        old->UI_FocusChanged(false);
+    }
+}
+
+}  // namespace moxui::ui

@@ -1,0 +1,81 @@
+#include "moxui/ui/UI_Dialog.h"
+
+#include "moxcore/utility/Error.h"
+#include "moxui/backend/DisplayBackend.h"
+#include "moxui/controls/UI_Button.h"
+
+namespace moxui::ui {
+
+UI_Dialog::UI_Dialog() = default;
+
+UI_Dialog::~UI_Dialog() {
+    // The buttons may outlive the dialog through other references; their actions must not
+    // call into a dialog that is gone.
+    if (okButton) {
+        okButton->SetAction({});
+    }
+    if (cancelButton) {
+        cancelButton->SetAction({});
+    }
+}
+
+std::string UI_Dialog::DefaultAdapterName() const {
+    return "moxui::ui::UI_Dialog";
+}
+
+void UI_Dialog::SetButtons(controls::UI_Button* ok, controls::UI_Button* cancel) {
+    okButton.reset(ok);
+    cancelButton.reset(cancel);
+    if (okButton) {
+        okButton->SetAction([this] { DefaultCloseOk(); });
+    }
+    if (cancelButton) {
+        cancelButton->SetAction([this] { DefaultCloseCancel(); });
+    }
+}
+
+void UI_Dialog::DefaultCloseOk() {
+    Close(kResponseOk);
+}
+
+void UI_Dialog::DefaultCloseCancel() {
+    Close(kResponseCancel);
+}
+
+std::int32_t UI_Dialog::RunModal() {
+    backend::DisplayBackend* backend = backend::DisplayBackend::GetCurrent();
+    if (backend == nullptr) {
+        moxcore::utility::ThrowError("UI_Dialog::RunModal: no display backend is set");
+    }
+    if (IsOpen()) {
+        moxcore::utility::ThrowError("UI_Dialog::RunModal: the dialog is already running");
+    }
+    BeginModal();
+    try {
+        backend->RunModal(*this);
+    } catch (...) {
+        if (IsOpen()) {
+            Close(kResponseCancel);
+        }
+        throw;
+    }
+    if (IsOpen()) {
+        // A backend must not return with the dialog open; treat it as a cancel.
+        Close(kResponseCancel);
+    }
+    return GetResponse();
+}
+
+bool UI_Dialog::UI_KeyDown(const KeyEvent& event) {
+    if (event.key == Key::kReturn && okButton) {
+        okButton->Press();
+        return true;
+    }
+    if (event.key == Key::kEscape && cancelButton) {
+        cancelButton->Press();
+        return true;
+    }
+    return OS_Dialog::UI_KeyDown(event);
+}
+
+}  // namespace moxui::ui
