@@ -1,0 +1,139 @@
+#pragma once
+
+#include <boost/intrusive_ptr.hpp>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "moxcore/filesupport/Dir.h"
+#include "moxcore/utility/RefCountedObject.h"
+#include "moxui/pictor/ImageInterface.h"
+#include "vell/hierarchyview/ChildRowIndex.h"
+#include "vell/hierarchyview/ENodeState.h"
+#include "vell/hierarchyview/NodeFont.h"
+
+namespace vell::selection {
+class Node;
+}
+
+namespace vell::hierarchyview {
+
+class HierarchyObserver;
+
+// An entry of a hierarchy shown by a tree control.
+//
+// Ownership: entries are reference counted (create with new, hold with boost::intrusive_ptr).
+// A parent holds a reference to each child; the parent pointer is a back-reference that the
+// parent clears when it drops the child.
+//
+// Rows: an entry is one row; an expanded entry also shows the rows of its children. Every
+// entry keeps the row count of its subtree and prefix sums over its children's counts, updated
+// incrementally on each change, so the tree control finds the entry at a row and the row of an
+// entry in O(depth * log children), never by walking every row.
+//
+// The virtual operations are the framework's defaults: derived entries override what they
+// show (text, image) and how they get their children (BuildChildList).
+class HierarchyEntryBase : public moxcore::utility::RefCountedObject {
+public:
+    using Ptr = boost::intrusive_ptr<HierarchyEntryBase>;
+    using ImagePtr = boost::intrusive_ptr<moxui::pictor::ImageInterface>;
+
+    explicit HierarchyEntryBase(const ENodeState& state);
+    ~HierarchyEntryBase() override;
+
+    virtual ENodeState GetNodeState() const;
+    // Changes the state and updates the row counts up to the root; calls EntryStateChanged
+    // when the state changed.
+    virtual void SetNodeState(const ENodeState& state);
+    // Whether the entry is drawn with a marquee (a dashed frame); false.
+    virtual bool HasMarquee() const;
+    // Null: no image.
+    virtual ImagePtr GetNodeImage() const;
+    virtual NodeFont GetNodeFont() const;
+    // Sorts the children; the base keeps them in the order they were added.
+    virtual void SortChildren();
+    // SortChildren and then brings the row index up to date.
+    virtual void ResortChildren();
+    // Whether SortChildren sorts by anything; false.
+    virtual bool HasSortAxis() const;
+    // Writes the text of `column` into `out`; the base leaves `out` as it was.
+    virtual void GetNodeText(const std::uint32_t& column, std::u16string& out) const;
+    // Told after the entry's selection state in its tree changed.
+    virtual void Selected(bool isSelected);
+    // Whether the entry may show children: true when it has some.
+    virtual bool CanExpand() const;
+    // Whether an expanded entry may be collapsed: true.
+    virtual bool CanCollapse() const;
+    // The selection node that stands for this entry in a selection manager: the entry itself
+    // when it is also a selection::Node, otherwise null (such an entry cannot be selected).
+    virtual selection::Node* GetDataAsSelNode();
+    // Adds the entry's children; the base adds none. See DynamicHierarchyEntry for when the
+    // framework calls it.
+    virtual void BuildChildList();
+    // Drops the children (RemoveAllChildren).
+    virtual void ClearChildList();
+    // Told after SetNodeState changed the state.
+    virtual void EntryStateChanged();
+    // The folder the entry stands for; none by default.
+    virtual moxcore::filesupport::Dir GetNodeDirectory() const;
+    // A tag for the entry's kind; one shared empty string by default.
+    virtual const std::string& GetNodeTag() const;
+
+    // Appends `child`, taking a reference. A child that has a parent is moved from it. With
+    // `notifyTree` the tree control showing this entry lays itself out again at once
+    // (ResizeHierarchy); bulk adders pass false and let the caller lay out once at the end.
+    // Adding the entry to itself or to one of its descendants throws moxcore Error.
+    void AddChild(const Ptr& child, bool notifyTree);
+    // Drops `child`; false when it is not a child of this entry. Costs O(children).
+    bool RemoveChild(HierarchyEntryBase* child);
+    // Drops every child. The tree control showing the entry first takes the removed entries
+    // out of its selection (with one selection message) and forgets its focus among them.
+    void RemoveAllChildren();
+    // Makes `newChildren` the children, in that order, in O(old + new). Old children that are
+    // not among them are removed as by RemoveChild; new ones must have no parent yet.
+    void SetChildren(std::vector<Ptr> newChildren);
+
+    const std::vector<Ptr>& GetChildren() const { return children; }
+    std::size_t CountChildren() const { return children.size(); }
+    bool HasChildren() const { return !children.empty(); }
+    // The parent (not owned; null for a top entry).
+    HierarchyEntryBase* GetParent() const { return parent; }
+    // The position among the parent's children.
+    std::size_t GetIndexInParent() const { return indexInParent; }
+    bool IsExpanded() const { return state == kNodeExpanded; }
+    // True when `ancestor` is a proper ancestor.
+    bool IsDescendantOf(const HierarchyEntryBase* ancestor) const;
+    // The entry at the top of this entry's hierarchy (itself when it has no parent).
+    HierarchyEntryBase& GetTopEntry();
+
+    // This entry's row and the rows of its shown descendants.
+    std::size_t GetSubtreeRows() const { return subtreeRows; }
+    // Rows shown below this entry while it is expanded.
+    std::size_t GetChildRows() const { return childRows.Total(); }
+    // Rows of the children before child `index`.
+    std::size_t GetChildRowsBefore(std::size_t index) const { return childRows.Prefix(index); }
+    // The child whose rows cover `offset` within this entry's child rows.
+    std::size_t FindChildAtRowOffset(std::size_t offset) const { return childRows.Find(offset); }
+
+    // The tree control attaches itself to its root entry; null detaches.
+    void SetObserver(HierarchyObserver* newObserver) { observer = newObserver; }
+    HierarchyObserver* FindObserver();
+
+    static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+
+private:
+    void ChildRowsChanged(std::size_t index, std::size_t newRows);
+    void UpdateSubtreeRows();
+    void Detach();
+
+    std::vector<Ptr> children;
+    HierarchyEntryBase* parent = nullptr;  // back-reference; the parent owns this entry
+    HierarchyObserver* observer = nullptr;  // set on a root by its tree control
+    std::size_t indexInParent = kNoIndex;
+    std::size_t subtreeRows = 1;
+    ChildRowIndex childRows;
+    ENodeState state;
+};
+
+}  // namespace vell::hierarchyview

@@ -1,0 +1,202 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "moxcore/geom/Rect.h"
+#include "moxcore/utility/Flags.h"
+#include "moxui/ui/Event.h"
+#include "vell/hierarchyview/HierarchyEntryBase.h"
+#include "vell/hierarchyview/HierarchyGeometry.h"
+#include "vell/hierarchyview/HierarchyObserver.h"
+#include "vell/messaging/Listener.h"
+#include "vell/selection/Manager.h"
+#include "vell/trackview/Overlay.h"
+
+namespace vell::hierarchyview {
+
+// A tree of hierarchy entries shown as rows in a track view, with its own selection.
+//
+// The root entry (set by DoBuildHierarchy through SetRootEntry) is not a row; its children are
+// the top rows. Children are fetched lazily: an entry's BuildChildList runs when it is first
+// expanded, never before (see DynamicHierarchyEntry).
+//
+// Mouse (points in track coordinates):
+// - a click on a row selects that entry alone; on the twisty it expands or collapses instead;
+//   on empty space it clears the selection (unless Shift or Ctrl is held);
+// - Shift-click selects the rows from the anchor (the last plainly or Ctrl-clicked entry) to
+//   the clicked one; Ctrl-Shift adds them to the selection;
+// - Ctrl-click toggles the entry's selection;
+// - a double-click goes to DoDoubleClick; when that declines, a double-click on a row that can
+//   expand or collapse toggles it.
+// Keys: Up/Down move to the previous/next row, Home/End to the first/last, PageUp/PageDown by
+// a page of the view port; with Shift the selection extends from the anchor, with Ctrl only
+// the focus moves. Left collapses an expanded entry or moves to the parent; Right expands a
+// collapsed entry or moves to its first child; Space toggles the focused entry; Return goes to
+// DoProcessOnOpenSelected.
+// In single-select mode Shift acts like a plain move and Ctrl-click selects the entry alone
+// (or deselects it when it was selected).
+//
+// Selection is held by the tree's own Manager (GetSelectionManager), in the order of
+// selection; only entries whose GetDataAsSelNode is not null can be selected. Entries removed
+// from the tree (RemoveChild, RemoveAllChildren, a new root) leave the selection with one
+// selection message, and focus and anchor never point at a removed entry.
+//
+// Collapsing keeps the selection of hidden descendants; the focus moves to the collapsed
+// entry when it was inside.
+class TreeControlBase : public trackview::Overlay, private HierarchyObserver {
+public:
+    using Color = std::uint32_t;  // 0xAARRGGBB
+
+    explicit TreeControlBase(trackview::TrackView* trackView);
+    ~TreeControlBase() override;
+
+    // The image area of an entry's row.
+    virtual moxcore::geom::RectF DoImageRect(const HierarchyEntryBase& entry) const;
+    // A double-click at `point` (track coordinates); true when handled. The base handles
+    // nothing and returns false.
+    virtual bool DoDoubleClick(moxcore::utility::Flags<unsigned char> modifiers,
+                               const moxcore::geom::PointF& point);
+    // A context-menu click; the base shows none and returns false.
+    virtual bool DoContextMenu(const moxcore::geom::PointF& point);
+    // Whether a mouse-down at the event starts a drag of its own; false.
+    virtual bool DoAcquireTracker(const moxui::ui::MouseEvent& event);
+    bool DoKeyEvent(const moxui::ui::KeyEvent& event) override;
+    virtual void DoTimerEvent();
+    void DoGainedKeyFocus() override;
+    void DoLostKeyFocus() override;
+    virtual void DoViewActivation(bool active);
+    void DoViewPortResized(const moxcore::geom::RectF& viewPort) override;
+    virtual void MouseExitEvent();
+    virtual bool DoWantsDragDropEvents() const;
+    // Enables or disables the whole control; a disabled control ignores mouse and keys.
+    virtual void SetState(bool enabled);
+    // Told after each change of the tree's selection, with the manager's message.
+    virtual void SelectionChanged(const selection::SelectionChangeMessage& message);
+    // Brings the content size up to date with the row count and repaints. Cheap: the row
+    // count is kept incrementally.
+    virtual void ResizeHierarchy();
+    // Expands `entry` (the root when null) and every descendant, fetching each; for finite
+    // hierarchies.
+    virtual void ExpandAll(HierarchyEntryBase* entry);
+    virtual void ExpandNode(HierarchyEntryBase* entry);
+    virtual bool CanExpandNode(const HierarchyEntryBase* entry) const;
+    virtual void CollapseNode(HierarchyEntryBase* entry);
+    virtual bool CanCollapseNode(const HierarchyEntryBase* entry) const;
+    // Focus and select the last or first row.
+    virtual void GotoLast();
+    virtual void GotoFirst();
+    virtual void SetBackgroundColor(Color color);
+    virtual void SetCustomTextColor(Color color);
+    virtual void SetCustomSelectionColor(Color color);
+
+protected:
+    // Makes the hierarchy: sets the root entry (SetRootEntry). Called by BuildHierarchy.
+    virtual void DoBuildHierarchy();
+
+public:
+    virtual void SetupIdleTimeCallback();
+    virtual void ReleaseIdleTimeCallback();
+    virtual std::size_t NumSelectedEntries() const;
+    // The entry with the keyboard focus; null clears it. With `makeVisible` the view scrolls
+    // to show the entry's row.
+    virtual void SetFocusItem(HierarchyEntryBase* entry, bool makeVisible);
+    virtual selection::Manager* GetSelectionManager();
+    // The geometry GetGeometry returns; the base lays rows out 18 high, indented by 16.
+    virtual std::unique_ptr<HierarchyGeometry> CreateGeometry() const;
+    virtual void DoDeselectAll();
+    // Selects `entry`: alone, or added to the selection with `extend` (multi-select only).
+    virtual void DoSelectEntry(HierarchyEntryBase* entry, bool extend);
+    virtual void DoToggleEntrySelectionState(HierarchyEntryBase* entry);
+    // Images for the twisty; null lets the renderer draw its own triangle.
+    virtual HierarchyEntryBase::ImagePtr GetExpandedTwisty() const;
+    virtual HierarchyEntryBase::ImagePtr GetUnExpandedTwisty() const;
+    // Type-ahead search is keyed by this id; empty turns it off.
+    virtual std::string GetTypeAheadID() const;
+    // Starts dragging the selection out of the view; false: no drag.
+    virtual bool DoStartDragOut(const moxui::ui::MouseEvent& event);
+    // Return on the selection; false: nothing to open.
+    virtual bool DoProcessOnOpenSelected();
+
+    bool DoMouseDown(const moxui::ui::MouseEvent& event) override;
+
+    // Runs DoBuildHierarchy, fetches the new root's children when it is expanded, and lays
+    // the tree out.
+    void BuildHierarchy();
+    void SetIsSingleSelect(bool single) { singleSelect = single; }
+    bool IsSingleSelect() const { return singleSelect; }
+    const HierarchyGeometry& GetGeometry() const;
+    const HierarchyEntryBase::Ptr& GetRootEntry() const { return root; }
+    HierarchyEntryBase* GetFocusItem() const { return focus; }
+    HierarchyEntryBase* GetAnchorItem() const { return anchor; }
+    // Whether the entry is selected in the tree's manager.
+    bool IsEntrySelected(HierarchyEntryBase* entry) const;
+    // The selected entries in the manager's order.
+    std::vector<HierarchyEntryBase*> SelectedEntries() const;
+    // The visible part of the track (from the track view when installed).
+    moxcore::geom::RectF GetViewPort() const;
+    bool IsEnabled() const { return enabled; }
+    Color GetBackgroundColor() const { return backgroundColor; }
+    Color GetTextColor() const { return textColor; }
+    Color GetSelectionColor() const { return selectionColor; }
+    // True when `entry` is in this tree (the root or under it).
+    bool ContainsEntry(const HierarchyEntryBase* entry) const;
+
+protected:
+    // Whether the control handles navigation keys (true by default).
+    void SetHandlesKeys(bool on) { handlesKeys = on; }
+    // Whether a double-click that DoDoubleClick declines toggles a container (true by
+    // default).
+    void SetExpandsOnDoubleClick(bool on) { expandsOnDoubleClick = on; }
+
+    // Replaces the root. The old root's entries leave the selection (one message) and the
+    // focus; the old root is released.
+    void SetRootEntry(HierarchyEntryBase::Ptr newRoot);
+
+private:
+    // Hears the tree's own selection manager and hands each change on to the entries and to
+    // SelectionChanged.
+    class SelectionRelay : public messaging::Listener<const selection::SelectionChangeMessage&> {
+    public:
+        explicit SelectionRelay(TreeControlBase& tree) : tree(tree) {}
+        void ListenToMessage(const selection::SelectionChangeMessage& message) override;
+
+    private:
+        TreeControlBase& tree;
+    };
+
+    void EntryChildrenRemoving(HierarchyEntryBase& parent, HierarchyEntryBase* child) override;
+    void EntryChildAdded(HierarchyEntryBase& parent) override;
+
+    bool HandleDoubleClick(const moxui::ui::MouseEvent& event);
+    bool ToggleExpansion(HierarchyEntryBase* entry);
+    void ClickSelect(HierarchyEntryBase* entry, moxui::ui::Modifiers modifiers);
+    void SelectRange(HierarchyEntryBase* from, HierarchyEntryBase* to, bool add);
+    void MoveFocusTo(HierarchyEntryBase* target, moxui::ui::Modifiers modifiers);
+    HierarchyEntryBase* RowRelativeToFocus(std::ptrdiff_t delta) const;
+    bool HandleLeft();
+    bool HandleRight();
+    std::size_t PageRows() const;
+    void ForgetRemoved(const HierarchyEntryBase& scope, bool scopeIncluded);
+
+    // Declared before the root: entries die first and leave the manager as they go.
+    selection::Manager selectionManager;
+    SelectionRelay relay{*this};
+    mutable std::unique_ptr<HierarchyGeometry> geometry;
+    HierarchyEntryBase::Ptr root;
+    // Back-references into the tree; cleared before the entries they name are removed.
+    HierarchyEntryBase* focus = nullptr;
+    HierarchyEntryBase* anchor = nullptr;
+    moxcore::geom::RectF viewPort;
+    bool singleSelect = false;
+    bool enabled = true;
+    bool handlesKeys = true;
+    bool expandsOnDoubleClick = true;
+    Color backgroundColor = 0xFFFFFFFF;
+    Color textColor = 0xFF000000;
+    Color selectionColor = 0xFF3875D7;
+};
+
+}  // namespace vell::hierarchyview

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "moxcore/filesupport/Dir.h"
+#include "vell/sharedui/UIShellHierarchyEntryBase.h"
+
+namespace vell::sharedui {
+
+// The invisible top of the file browser: one folder entry per root folder, made when the
+// tree shows it.
+class UIShellRootNode : public UIShellHierarchyEntryBase {
+public:
+    UIShellRootNode(UIShellSelectionJunction& junction, hierarchyview::TreeControlBase* treeControl,
+                    trackview::TrackView* trackView, std::vector<moxcore::filesupport::Dir> roots);
+    ~UIShellRootNode() override;
+
+    void BuildChildList() override;
+    bool DoSelectable() const override;
+
+private:
+    std::vector<moxcore::filesupport::Dir> roots;
+};
+
+}  // namespace vell::sharedui

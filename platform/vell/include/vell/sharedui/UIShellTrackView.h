@@ -1,0 +1,95 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "moxcore/filesupport/Dir.h"
+#include "moxcore/filesupport/File.h"
+#include "vell/sharedui/UIShellTrackViewBase.h"
+
+namespace moxcore::proplist {
+class PropList;
+}
+
+namespace vell::sharedui {
+
+class UIShellFileNode;
+class UIShellFolderNode;
+
+// The file browser: the real file system from its root folders, folders expanded lazily,
+// files shown only when their type is one of the browser's file types. One file at a time can
+// be selected (the tree is single-select).
+//
+// Roots: the ones set with SetRootFolders, else the process default (SetDefaultRootFolders),
+// else the home folder and "/". A file type is an extension with its dot (".kinemoproj"),
+// matched against the whole extension of the name: exactly, or regardless of ASCII case when
+// added with `ignoreCase`. Changing the file types applies at once to every folder already
+// read, without reading the disk again; entries that stay keep their selection and expansion.
+//
+// Folder state: SaveSelectionState writes the expanded folders and the selected file into the
+// folder settings list (keys kExpandedFoldersKey and kSelectedFilesKey, arrays of paths);
+// RestoreSelectionState expands and selects them again, skipping paths that no longer exist or
+// no longer show. Without a settings list both do nothing.
+class UIShellTrackView : public UIShellTrackViewBase {
+public:
+    static constexpr const char* kExpandedFoldersKey = "UIShellTrackView_ExpandedFolders";
+    static constexpr const char* kSelectedFilesKey = "UIShellTrackView_SelectedFiles";
+
+    explicit UIShellTrackView(trackview::TrackView* trackView);
+    ~UIShellTrackView() override;
+
+    void ClearFileTypes();
+    void AddFileType(const std::u16string& type, bool ignoreCase);
+    // The file types in the order they were added.
+    std::vector<std::u16string> GetFileTypes() const;
+    bool MatchesFileType(const moxcore::filesupport::File& file) const;
+
+    // Builds the tree anew: roots collapsed, nothing selected.
+    void Reset();
+
+    void SetRootFolders(std::vector<moxcore::filesupport::Dir> folders);
+    // The roots the next Reset shows.
+    std::vector<moxcore::filesupport::Dir> GetRootFolders() const;
+    // The roots of browsers without roots of their own; empty restores home and "/". The one
+    // process-wide setting of the browser, for hosts that confine it to one folder.
+    static void SetDefaultRootFolders(std::vector<moxcore::filesupport::Dir> folders);
+
+    // The layout's "filesAtLeafNodes": files are listed below the folders either way; kept for
+    // callers that read it back.
+    void SetFilesAtLeafNodes(bool on) { filesAtLeafNodes = on; }
+    bool GetFilesAtLeafNodes() const { return filesAtLeafNodes; }
+
+    // The list the folder state is saved into; not owned, may be null.
+    void SetFolderSettings(moxcore::proplist::PropList* settings) { folderSettings = settings; }
+    moxcore::proplist::PropList* GetFolderSettings() const { return folderSettings; }
+    void SaveSelectionState();
+    void RestoreSelectionState();
+
+    // Expands the folders down to `folder` and gives its entry; null when it is under no root
+    // or does not show.
+    UIShellFolderNode* RevealFolder(const moxcore::filesupport::Dir& folder);
+    // The same for a file (its folder expanded); null when it does not show.
+    UIShellFileNode* RevealFile(const moxcore::filesupport::File& file);
+    std::vector<moxcore::filesupport::File> SelectedFiles() const;
+
+protected:
+    void DoBuildHierarchy() override;
+
+private:
+    struct FileType {
+        std::u16string extension;
+        bool ignoreCase = false;
+    };
+
+    void RefilterFolders();
+    void CollectExpanded(const hierarchyview::HierarchyEntryBase& entry,
+                         std::vector<std::u16string>& paths) const;
+    UIShellFolderNode* FindRootFor(const std::u16string& path) const;
+
+    std::vector<FileType> fileTypes;
+    std::vector<moxcore::filesupport::Dir> rootFolders;
+    moxcore::proplist::PropList* folderSettings = nullptr;  // the host's; not owned
+    bool filesAtLeafNodes = true;
+};
+
+}  // namespace vell::sharedui

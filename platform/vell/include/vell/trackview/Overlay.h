@@ -1,0 +1,42 @@
+#pragma once
+
+#include "moxcore/geom/Rect.h"
+#include "moxui/ui/Event.h"
+
+namespace vell::trackview {
+
+class TrackView;
+
+// A layer of a track view: it draws into the view and handles its events. Points are in track
+// coordinates (the content's own, unscrolled coordinates). Handlers return true when they
+// handled the event; the track view then stops offering it to later overlays.
+//
+// An overlay belongs to one track view: InstallOverlay hands it over and the track view deletes
+// it. The track view given at construction is the one it is meant for; installing it records
+// the track view that actually holds it.
+class Overlay {
+public:
+    explicit Overlay(TrackView* trackView = nullptr);
+    Overlay(const Overlay&) = delete;
+    Overlay& operator=(const Overlay&) = delete;
+    virtual ~Overlay();
+
+    // The track view that holds the overlay (not owned; it owns the overlay).
+    TrackView* GetTrackView() const { return trackView; }
+
+    virtual bool DoMouseDown(const moxui::ui::MouseEvent& event);
+    virtual bool DoMouseUp(const moxui::ui::MouseEvent& event);
+    virtual bool DoMouseWheel(const moxui::ui::MouseEvent& event);
+    virtual bool DoKeyEvent(const moxui::ui::KeyEvent& event);
+    // The visible part of the track (track coordinates) changed: a resize or a scroll.
+    virtual void DoViewPortResized(const moxcore::geom::RectF& viewPort);
+    virtual void DoGainedKeyFocus();
+    virtual void DoLostKeyFocus();
+
+private:
+    friend class TrackView;
+
+    TrackView* trackView;  // back-reference; the track view deletes the overlay
+};
+
+}  // namespace vell::trackview

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "moxcore/geom/Rect.h"
+
+namespace moxui::pictor {
+class SupplierInterface;
+}
+
+namespace vell::trackview {
+
+class TrackView;
+
+// The toolkit side of a track view: what shows it on screen and feeds it events. The track
+// view tells its platform view what its overlays need (content size, a rectangle to scroll
+// into view, a repaint); a platform view without scrolling or painting may ignore those.
+class PlatformView {
+public:
+    virtual ~PlatformView();
+
+    virtual TrackView* GetTrackView() const = 0;
+    // The drawing supplier of the window showing the view; null outside a window.
+    virtual const moxui::pictor::SupplierInterface* GetDrawSupplier() const = 0;
+
+    // The size the overlays' content needs, in track coordinates.
+    virtual void TrackContentSizeChanged(const moxcore::geom::PointF& size);
+    virtual void ScrollTrackRectIntoView(const moxcore::geom::RectF& rect);
+    virtual void InvalidateTrack();
+    // The part of the track shown now, when the platform view knows it better than the last
+    // SetViewPort (a scroll view that was resized); false otherwise.
+    virtual bool GetTrackViewPort(moxcore::geom::RectF& viewPort) const;
+};
+
+}  // namespace vell::trackview

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "vell/uisupport/AlertPresenter.h"
+
+namespace moxui::ui {
+class UI_Node;
+}
+
+namespace vell::uisupport {
+
+// The framework's alerts. Each one goes to the installed presenter; with none installed (no
+// display, or before a backend is up) it is recorded in AlertLog and counts as dismissed.
+class Alert {
+public:
+    // Shows a caution alert and returns once it is dismissed. `parent` may be null.
+    static void ShowCaution(const std::u16string& title, const std::u16string& message,
+                            moxui::ui::UI_Node* parent);
+
+    // Installs `presenter` (null: record alerts only) and returns the one installed before.
+    // The caller keeps ownership and must uninstall a presenter before destroying it.
+    static AlertPresenter* SetPresenter(AlertPresenter* presenter);
+    static AlertPresenter* GetPresenter();
+};
+
+}  // namespace vell::uisupport

@@ -1,0 +1,210 @@
+#include "vell/hierarchyview/HierarchyEntryBase.h"
+
+#include <unordered_set>
+
+#include "moxcore/utility/Error.h"
+#include "vell/hierarchyview/HierarchyObserver.h"
+#include "vell/selection/Node.h"
+
+namespace vell::hierarchyview {
+
+HierarchyEntryBase::HierarchyEntryBase(const ENodeState& state) : state(state) {}
+
+HierarchyEntryBase::~HierarchyEntryBase() {
+    for (const Ptr& child : children) {
+        child->parent = nullptr;
+        child->indexInParent = kNoIndex;
+    }
+}
+
+ENodeState HierarchyEntryBase::GetNodeState() const { return state; }
+
+void HierarchyEntryBase::SetNodeState(const ENodeState& newState) {
+    if (newState == state) {
+        return;
+    }
+    state = newState;
+    UpdateSubtreeRows();
+    EntryStateChanged();
+}
+
+bool HierarchyEntryBase::HasMarquee() const { return false; }
+
+HierarchyEntryBase::ImagePtr HierarchyEntryBase::GetNodeImage() const { return {}; }
+
+NodeFont HierarchyEntryBase::GetNodeFont() const { return {}; }
+
+void HierarchyEntryBase::SortChildren() {}
+
+void HierarchyEntryBase::ResortChildren() {
+    SortChildren();
+    childRows.Clear();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        children[i]->indexInParent = i;
+        childRows.Append(children[i]->subtreeRows);
+    }
+}
+
+bool HierarchyEntryBase::HasSortAxis() const { return false; }
+
+void HierarchyEntryBase::GetNodeText(const std::uint32_t&, std::u16string&) const {}
+
+void HierarchyEntryBase::Selected(bool) {}
+
+bool HierarchyEntryBase::CanExpand() const { return HasChildren(); }
+
+bool HierarchyEntryBase::CanCollapse() const { return true; }
+
+selection::Node* HierarchyEntryBase::GetDataAsSelNode() {
+    return dynamic_cast<selection::Node*>(this);
+}
+
+void HierarchyEntryBase::BuildChildList() {}
+
+void HierarchyEntryBase::ClearChildList() { RemoveAllChildren(); }
+
+void HierarchyEntryBase::EntryStateChanged() {}
+
+moxcore::filesupport::Dir HierarchyEntryBase::GetNodeDirectory() const { return {}; }
+
+const std::string& HierarchyEntryBase::GetNodeTag() const {
+    static const std::string kEmptyTag;
+    return kEmptyTag;
+}
+
+void HierarchyEntryBase::AddChild(const Ptr& child, bool notifyTree) {
+    if (!child) {
+        return;
+    }
+    if (child.get() == this || IsDescendantOf(child.get())) {
+        moxcore::utility::ThrowError("vell: an entry cannot become a child of itself");
+    }
+    const Ptr keep = child;  // the old parent may hold the last reference
+    if (child->parent != nullptr) {
+        child->parent->RemoveChild(child.get());
+    }
+    child->parent = this;
+    child->indexInParent = children.size();
+    children.push_back(child);
+    childRows.Append(child->subtreeRows);
+    UpdateSubtreeRows();
+    if (notifyTree) {
+        if (HierarchyObserver* tree = FindObserver()) {
+            tree->EntryChildAdded(*this);
+        }
+    }
+}
+
+bool HierarchyEntryBase::RemoveChild(HierarchyEntryBase* child) {
+    if (child == nullptr || child->parent != this) {
+        return false;
+    }
+    if (HierarchyObserver* tree = FindObserver()) {
+        tree->EntryChildrenRemoving(*this, child);
+    }
+    const Ptr keep(child);
+    const std::size_t index = child->indexInParent;
+    children.erase(children.begin() + static_cast<std::ptrdiff_t>(index));
+    childRows.Erase(index);
+    for (std::size_t i = index; i < children.size(); ++i) {
+        children[i]->indexInParent = i;
+    }
+    child->Detach();
+    UpdateSubtreeRows();
+    return true;
+}
+
+void HierarchyEntryBase::RemoveAllChildren() {
+    if (children.empty()) {
+        return;
+    }
+    if (HierarchyObserver* tree = FindObserver()) {
+        tree->EntryChildrenRemoving(*this, nullptr);
+    }
+    // The children die after this entry's counts are consistent again: their destructors may
+    // call back into the hierarchy.
+    std::vector<Ptr> dropped;
+    dropped.swap(children);
+    childRows.Clear();
+    for (const Ptr& child : dropped) {
+        child->Detach();
+    }
+    UpdateSubtreeRows();
+}
+
+void HierarchyEntryBase::SetChildren(std::vector<Ptr> newChildren) {
+    std::unordered_set<const HierarchyEntryBase*> kept;
+    for (const Ptr& child : newChildren) {
+        if (child && child->parent != this && child->parent != nullptr) {
+            moxcore::utility::ThrowError("vell: SetChildren given an entry of another parent");
+        }
+        if (child && (child.get() == this || IsDescendantOf(child.get()))) {
+            moxcore::utility::ThrowError("vell: an entry cannot become a child of itself");
+        }
+        kept.insert(child.get());
+    }
+    HierarchyObserver* tree = FindObserver();
+    for (const Ptr& child : children) {
+        if (tree != nullptr && !kept.contains(child.get())) {
+            tree->EntryChildrenRemoving(*this, child.get());
+        }
+    }
+    std::vector<Ptr> dropped;
+    dropped.swap(children);
+    for (const Ptr& child : dropped) {
+        child->Detach();
+    }
+    childRows.Clear();
+    for (Ptr& child : newChildren) {
+        if (!child) {
+            continue;
+        }
+        child->parent = this;
+        child->indexInParent = children.size();
+        childRows.Append(child->subtreeRows);
+        children.push_back(std::move(child));
+    }
+    UpdateSubtreeRows();
+}
+
+bool HierarchyEntryBase::IsDescendantOf(const HierarchyEntryBase* ancestor) const {
+    for (const HierarchyEntryBase* p = parent; p != nullptr; p = p->parent) {
+        if (p == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+HierarchyEntryBase& HierarchyEntryBase::GetTopEntry() {
+    HierarchyEntryBase* top = this;
+    while (top->parent != nullptr) {
+        top = top->parent;
+    }
+    return *top;
+}
+
+HierarchyObserver* HierarchyEntryBase::FindObserver() { return GetTopEntry().observer; }
+
+void HierarchyEntryBase::ChildRowsChanged(std::size_t index, std::size_t newRows) {
+    childRows.Change(index, newRows);
+    UpdateSubtreeRows();
+}
+
+void HierarchyEntryBase::UpdateSubtreeRows() {
+    const std::size_t rows = 1 + (IsExpanded() ? childRows.Total() : 0);
+    if (rows == subtreeRows) {
+        return;
+    }
+    subtreeRows = rows;
+    if (parent != nullptr) {
+        parent->ChildRowsChanged(indexInParent, rows);
+    }
+}
+
+void HierarchyEntryBase::Detach() {
+    parent = nullptr;
+    indexInParent = kNoIndex;
+}
+
+}  // namespace vell::hierarchyview

@@ -1,0 +1,504 @@
+#include "vell/hierarchyview/TreeControlBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vell/hierarchyview/DynamicHierarchyEntry.h"
+#include "vell/selection/Node.h"
+#include "vell/trackview/TrackView.h"
+
+namespace vell::hierarchyview {
+
+namespace {
+
+using moxui::ui::Key;
+using moxui::ui::kModControl;
+using moxui::ui::kModShift;
+
+HierarchyEntryBase* EntryOf(selection::Node* node) {
+    return dynamic_cast<HierarchyEntryBase*>(node);
+}
+
+}  // namespace
+
+void TreeControlBase::SelectionRelay::ListenToMessage(
+    const selection::SelectionChangeMessage& message) {
+    for (selection::Node* node : message.GetNodes()) {
+        if (HierarchyEntryBase* entry = EntryOf(node)) {
+            entry->Selected(tree.selectionManager.Selected(node));
+        }
+    }
+    tree.SelectionChanged(message);
+    if (trackview::TrackView* view = tree.GetTrackView()) {
+        view->Invalidate();
+    }
+}
+
+TreeControlBase::TreeControlBase(trackview::TrackView* trackView) : Overlay(trackView) {
+    selectionManager.GetSelectionChangeNotifier().AddListener(&relay);
+}
+
+TreeControlBase::~TreeControlBase() {
+    if (root) {
+        root->SetObserver(nullptr);
+    }
+    focus = anchor = nullptr;
+    root.reset();
+}
+
+moxcore::geom::RectF TreeControlBase::DoImageRect(const HierarchyEntryBase& entry) const {
+    return GetGeometry().ImageRect(&entry);
+}
+
+bool TreeControlBase::DoDoubleClick(moxcore::utility::Flags<unsigned char>,
+                                    const moxcore::geom::PointF&) {
+    return false;
+}
+
+bool TreeControlBase::DoContextMenu(const moxcore::geom::PointF&) { return false; }
+
+bool TreeControlBase::DoAcquireTracker(const moxui::ui::MouseEvent&) { return false; }
+
+void TreeControlBase::DoTimerEvent() {}
+
+void TreeControlBase::DoGainedKeyFocus() {}
+
+void TreeControlBase::DoLostKeyFocus() {}
+
+void TreeControlBase::DoViewActivation(bool) {}
+
+void TreeControlBase::DoViewPortResized(const moxcore::geom::RectF& newViewPort) {
+    viewPort = newViewPort;
+}
+
+void TreeControlBase::MouseExitEvent() {}
+
+bool TreeControlBase::DoWantsDragDropEvents() const { return false; }
+
+void TreeControlBase::SetState(bool isEnabled) { enabled = isEnabled; }
+
+void TreeControlBase::SelectionChanged(const selection::SelectionChangeMessage&) {}
+
+void TreeControlBase::ResizeHierarchy() {
+    const HierarchyGeometry& g = GetGeometry();
+    if (trackview::TrackView* view = GetTrackView()) {
+        view->SetContentSize({0.0f, static_cast<float>(g.RowCount()) * g.GetRowHeight()});
+        view->Invalidate();
+    }
+}
+
+void TreeControlBase::ExpandAll(HierarchyEntryBase* entry) {
+    HierarchyEntryBase* start = entry != nullptr ? entry : root.get();
+    if (start == nullptr) {
+        return;
+    }
+    const HierarchyEntryBase::Ptr keepRoot = root;
+    std::vector<HierarchyEntryBase::Ptr> pending{HierarchyEntryBase::Ptr(start)};
+    while (!pending.empty()) {
+        HierarchyEntryBase::Ptr next = std::move(pending.back());
+        pending.pop_back();
+        if (!next->IsExpanded() && next->CanExpand()) {
+            next->SetNodeState(kNodeExpanded);
+        }
+        if (next->IsExpanded()) {
+            pending.insert(pending.end(), next->GetChildren().begin(), next->GetChildren().end());
+        }
+    }
+    ResizeHierarchy();
+}
+
+void TreeControlBase::ExpandNode(HierarchyEntryBase* entry) {
+    if (!CanExpandNode(entry)) {
+        return;
+    }
+    // Both stay alive for the call: BuildChildList may make the tree drop every entry.
+    const HierarchyEntryBase::Ptr keepEntry(entry);
+    const HierarchyEntryBase::Ptr keepRoot = root;
+    entry->SetNodeState(kNodeExpanded);
+    ResizeHierarchy();
+}
+
+bool TreeControlBase::CanExpandNode(const HierarchyEntryBase* entry) const {
+    return entry != nullptr && entry != root.get() && !entry->IsExpanded() &&
+           entry->CanExpand() && ContainsEntry(entry);
+}
+
+void TreeControlBase::CollapseNode(HierarchyEntryBase* entry) {
+    if (!CanCollapseNode(entry)) {
+        return;
+    }
+    if (focus != nullptr && focus->IsDescendantOf(entry)) {
+        focus = entry;
+    }
+    if (anchor != nullptr && anchor->IsDescendantOf(entry)) {
+        anchor = entry;
+    }
+    entry->SetNodeState(kNodeCollapsed);
+    ResizeHierarchy();
+}
+
+bool TreeControlBase::CanCollapseNode(const HierarchyEntryBase* entry) const {
+    return entry != nullptr && entry != root.get() && entry->IsExpanded() &&
+           entry->CanCollapse() && ContainsEntry(entry);
+}
+
+void TreeControlBase::GotoLast() {
+    const std::size_t rows = GetGeometry().RowCount();
+    if (rows > 0) {
+        MoveFocusTo(GetGeometry().EntryAtRow(rows - 1), {});
+    }
+}
+
+void TreeControlBase::GotoFirst() { MoveFocusTo(GetGeometry().EntryAtRow(0), {}); }
+
+void TreeControlBase::SetBackgroundColor(Color color) { backgroundColor = color; }
+
+void TreeControlBase::SetCustomTextColor(Color color) { textColor = color; }
+
+void TreeControlBase::SetCustomSelectionColor(Color color) { selectionColor = color; }
+
+void TreeControlBase::DoBuildHierarchy() {}
+
+void TreeControlBase::SetupIdleTimeCallback() {}
+
+void TreeControlBase::ReleaseIdleTimeCallback() {}
+
+std::size_t TreeControlBase::NumSelectedEntries() const { return selectionManager.NumSelected(); }
+
+void TreeControlBase::SetFocusItem(HierarchyEntryBase* entry, bool makeVisible) {
+    focus = ContainsEntry(entry) && entry != root.get() ? entry : nullptr;
+    if (makeVisible && focus != nullptr) {
+        const moxcore::geom::RectF rect = GetGeometry().RowRect(focus);
+        if (!rect.IsEmpty() && GetTrackView() != nullptr) {
+            GetTrackView()->ScrollIntoView(rect);
+        }
+    }
+    if (GetTrackView() != nullptr) {
+        GetTrackView()->Invalidate();
+    }
+}
+
+selection::Manager* TreeControlBase::GetSelectionManager() { return &selectionManager; }
+
+std::unique_ptr<HierarchyGeometry> TreeControlBase::CreateGeometry() const {
+    return std::make_unique<HierarchyGeometry>(*this);
+}
+
+void TreeControlBase::DoDeselectAll() { selectionManager.DeselectAll(); }
+
+void TreeControlBase::DoSelectEntry(HierarchyEntryBase* entry, bool extend) {
+    selection::Node* node = entry != nullptr ? entry->GetDataAsSelNode() : nullptr;
+    if (node == nullptr) {
+        return;
+    }
+    if (extend && !singleSelect) {
+        selectionManager.Select(node);
+    } else {
+        selectionManager.SetSelection({node});
+    }
+}
+
+void TreeControlBase::DoToggleEntrySelectionState(HierarchyEntryBase* entry) {
+    selection::Node* node = entry != nullptr ? entry->GetDataAsSelNode() : nullptr;
+    if (node == nullptr) {
+        return;
+    }
+    if (selectionManager.Selected(node)) {
+        selectionManager.Deselect(node);
+    } else {
+        DoSelectEntry(entry, true);
+    }
+}
+
+HierarchyEntryBase::ImagePtr TreeControlBase::GetExpandedTwisty() const { return {}; }
+
+HierarchyEntryBase::ImagePtr TreeControlBase::GetUnExpandedTwisty() const { return {}; }
+
+std::string TreeControlBase::GetTypeAheadID() const { return {}; }
+
+bool TreeControlBase::DoStartDragOut(const moxui::ui::MouseEvent&) { return false; }
+
+bool TreeControlBase::DoProcessOnOpenSelected() { return false; }
+
+bool TreeControlBase::DoMouseDown(const moxui::ui::MouseEvent& event) {
+    if (!enabled || event.button != moxui::ui::MouseButton::kLeft) {
+        return false;
+    }
+    if (event.clickCount >= 2) {
+        return HandleDoubleClick(event);
+    }
+    const HierarchyGeometry& g = GetGeometry();
+    const auto hit = g.FindEntry(event.where);
+    if (hit == g.end()) {
+        if (!event.modifiers.Any(kModShift | kModControl)) {
+            DoDeselectAll();
+        }
+        return true;
+    }
+    HierarchyEntryBase* entry = *hit;
+    if (g.TwistyRect(entry).Contains(event.where) && ToggleExpansion(entry)) {
+        return true;
+    }
+    ClickSelect(entry, event.modifiers);
+    return true;
+}
+
+bool TreeControlBase::DoKeyEvent(const moxui::ui::KeyEvent& event) {
+    if (!enabled || !handlesKeys) {
+        return false;
+    }
+    const auto rows = static_cast<std::ptrdiff_t>(GetGeometry().RowCount());
+    const auto page = static_cast<std::ptrdiff_t>(PageRows());
+    switch (event.key) {
+        case Key::kUp:
+            MoveFocusTo(RowRelativeToFocus(-1), event.modifiers);
+            return true;
+        case Key::kDown:
+            MoveFocusTo(RowRelativeToFocus(1), event.modifiers);
+            return true;
+        case Key::kPageUp:
+            MoveFocusTo(RowRelativeToFocus(-page), event.modifiers);
+            return true;
+        case Key::kPageDown:
+            MoveFocusTo(RowRelativeToFocus(page), event.modifiers);
+            return true;
+        case Key::kHome:
+            MoveFocusTo(GetGeometry().EntryAtRow(0), event.modifiers);
+            return true;
+        case Key::kEnd:
+            MoveFocusTo(rows > 0 ? GetGeometry().EntryAtRow(rows - 1) : nullptr, event.modifiers);
+            return true;
+        case Key::kLeft:
+            return HandleLeft();
+        case Key::kRight:
+            return HandleRight();
+        case Key::kSpace:
+            if (focus != nullptr) {
+                DoToggleEntrySelectionState(focus);
+                anchor = focus;
+            }
+            return focus != nullptr;
+        case Key::kReturn:
+            return DoProcessOnOpenSelected();
+        default:
+            return false;
+    }
+}
+
+void TreeControlBase::BuildHierarchy() {
+    DoBuildHierarchy();
+    if (auto* dynamicRoot = dynamic_cast<DynamicHierarchyEntry*>(root.get())) {
+        if (dynamicRoot->IsExpanded()) {
+            const HierarchyEntryBase::Ptr keepRoot = root;
+            dynamicRoot->FetchChildren();
+        }
+    }
+    ResizeHierarchy();
+}
+
+const HierarchyGeometry& TreeControlBase::GetGeometry() const {
+    if (!geometry) {
+        geometry = CreateGeometry();
+    }
+    return *geometry;
+}
+
+bool TreeControlBase::IsEntrySelected(HierarchyEntryBase* entry) const {
+    return entry != nullptr && selectionManager.Selected(entry->GetDataAsSelNode());
+}
+
+std::vector<HierarchyEntryBase*> TreeControlBase::SelectedEntries() const {
+    std::vector<HierarchyEntryBase*> entries;
+    for (selection::Node* node : selectionManager.SelectedSelectables()) {
+        if (HierarchyEntryBase* entry = EntryOf(node)) {
+            entries.push_back(entry);
+        }
+    }
+    return entries;
+}
+
+moxcore::geom::RectF TreeControlBase::GetViewPort() const {
+    return GetTrackView() != nullptr ? GetTrackView()->GetViewPort() : viewPort;
+}
+
+bool TreeControlBase::ContainsEntry(const HierarchyEntryBase* entry) const {
+    return entry != nullptr && root && (entry == root.get() || entry->IsDescendantOf(root.get()));
+}
+
+void TreeControlBase::SetRootEntry(HierarchyEntryBase::Ptr newRoot) {
+    if (newRoot == root) {
+        return;
+    }
+    const HierarchyEntryBase::Ptr oldRoot = root;
+    if (oldRoot) {
+        ForgetRemoved(*oldRoot, true);
+        oldRoot->SetObserver(nullptr);
+    }
+    root = std::move(newRoot);
+    if (root) {
+        root->SetObserver(this);
+    }
+    ResizeHierarchy();
+}
+
+void TreeControlBase::EntryChildrenRemoving(HierarchyEntryBase& parent,
+                                            HierarchyEntryBase* child) {
+    if (child != nullptr) {
+        ForgetRemoved(*child, true);
+    } else {
+        ForgetRemoved(parent, false);
+    }
+}
+
+void TreeControlBase::EntryChildAdded(HierarchyEntryBase&) { ResizeHierarchy(); }
+
+bool TreeControlBase::HandleDoubleClick(const moxui::ui::MouseEvent& event) {
+    if (DoDoubleClick(event.modifiers, event.where)) {
+        return true;
+    }
+    const HierarchyGeometry& g = GetGeometry();
+    const auto hit = g.FindEntry(event.where);
+    if (!expandsOnDoubleClick || hit == g.end() || g.TwistyRect(*hit).Contains(event.where)) {
+        return false;
+    }
+    return ToggleExpansion(*hit);
+}
+
+bool TreeControlBase::ToggleExpansion(HierarchyEntryBase* entry) {
+    if (CanCollapseNode(entry)) {
+        CollapseNode(entry);
+        return true;
+    }
+    if (CanExpandNode(entry)) {
+        ExpandNode(entry);
+        return true;
+    }
+    return false;
+}
+
+void TreeControlBase::ClickSelect(HierarchyEntryBase* entry, moxui::ui::Modifiers modifiers) {
+    const bool shift = modifiers.Has(kModShift) && !singleSelect;
+    const bool ctrl = modifiers.Has(kModControl);
+    if (shift && anchor != nullptr) {
+        SelectRange(anchor, entry, ctrl);
+    } else if (ctrl) {
+        DoToggleEntrySelectionState(entry);
+        anchor = entry;
+    } else {
+        DoSelectEntry(entry, false);
+        anchor = entry;
+    }
+    SetFocusItem(entry, true);
+}
+
+void TreeControlBase::SelectRange(HierarchyEntryBase* from, HierarchyEntryBase* to, bool add) {
+    const HierarchyGeometry& g = GetGeometry();
+    const auto fromRow = g.RowOfEntry(from);
+    const auto toRow = g.RowOfEntry(to);
+    if (!fromRow || !toRow) {
+        DoSelectEntry(to, add);
+        return;
+    }
+    HierarchyEntryBase* first = *fromRow <= *toRow ? from : to;
+    const std::size_t count = (*fromRow <= *toRow ? *toRow - *fromRow : *fromRow - *toRow) + 1;
+    std::vector<selection::Node*> nodes;
+    nodes.reserve(count);
+    auto it = g.Find(first);
+    for (std::size_t i = 0; i < count && it != g.end(); ++i, ++it) {
+        if (selection::Node* node = (*it)->GetDataAsSelNode()) {
+            nodes.push_back(node);
+        }
+    }
+    if (add) {
+        selectionManager.AddToSelection(nodes);
+    } else {
+        selectionManager.SetSelection(nodes);
+    }
+}
+
+void TreeControlBase::MoveFocusTo(HierarchyEntryBase* target, moxui::ui::Modifiers modifiers) {
+    if (target == nullptr) {
+        return;
+    }
+    const bool shift = modifiers.Has(kModShift) && !singleSelect;
+    if (shift && anchor != nullptr) {
+        SelectRange(anchor, target, modifiers.Has(kModControl));
+    } else if (!modifiers.Has(kModControl) || singleSelect) {
+        DoSelectEntry(target, false);
+        anchor = target;
+    }
+    SetFocusItem(target, true);
+}
+
+HierarchyEntryBase* TreeControlBase::RowRelativeToFocus(std::ptrdiff_t delta) const {
+    const HierarchyGeometry& g = GetGeometry();
+    const auto rows = static_cast<std::ptrdiff_t>(g.RowCount());
+    if (rows == 0) {
+        return nullptr;
+    }
+    const auto current = g.RowOfEntry(focus);
+    if (!current) {
+        return g.EntryAtRow(delta < 0 ? static_cast<std::size_t>(rows - 1) : 0);
+    }
+    const std::ptrdiff_t target =
+        std::clamp(static_cast<std::ptrdiff_t>(*current) + delta, std::ptrdiff_t{0}, rows - 1);
+    return g.EntryAtRow(static_cast<std::size_t>(target));
+}
+
+bool TreeControlBase::HandleLeft() {
+    if (focus == nullptr) {
+        return false;
+    }
+    if (CanCollapseNode(focus)) {
+        CollapseNode(focus);
+        return true;
+    }
+    HierarchyEntryBase* parent = focus->GetParent();
+    if (parent != nullptr && parent != root.get()) {
+        MoveFocusTo(parent, {});
+        return true;
+    }
+    return false;
+}
+
+bool TreeControlBase::HandleRight() {
+    if (focus == nullptr) {
+        return false;
+    }
+    if (CanExpandNode(focus)) {
+        ExpandNode(focus);
+        return true;
+    }
+    if (focus->IsExpanded() && focus->HasChildren()) {
+        MoveFocusTo(focus->GetChildren().front().get(), {});
+        return true;
+    }
+    return false;
+}
+
+std::size_t TreeControlBase::PageRows() const {
+    const float rows = std::floor(GetViewPort().height / GetGeometry().GetRowHeight());
+    return rows > 2.0f ? static_cast<std::size_t>(rows) - 1 : 1;
+}
+
+void TreeControlBase::ForgetRemoved(const HierarchyEntryBase& scope, bool scopeIncluded) {
+    const auto inScope = [&](const HierarchyEntryBase* entry) {
+        return entry != nullptr &&
+               ((scopeIncluded && entry == &scope) || entry->IsDescendantOf(&scope));
+    };
+    std::vector<selection::Node*> leaving;
+    for (selection::Node* node : selectionManager.SelectedSelectables()) {
+        if (inScope(EntryOf(node))) {
+            leaving.push_back(node);
+        }
+    }
+    if (inScope(focus)) {
+        focus = nullptr;
+    }
+    if (inScope(anchor)) {
+        anchor = nullptr;
+    }
+    selectionManager.RemoveFromSelection(leaving);
+}
+
+}  // namespace vell::hierarchyview

@@ -1,0 +1,37 @@
+#include "vell/sharedui/UIShellFileNode.h"
+
+#include "moxcore/utility/UnicodeString.h"
+#include "vell/trackview/PlatformView.h"
+#include "vell/trackview/TrackView.h"
+#include "vell/utility/PictorImageResourceCache.h"
+#include "vell/utility/ResourceManager.h"
+
+namespace vell::sharedui {
+
+UIShellFileNode::UIShellFileNode(const hierarchyview::ENodeState& state,
+                                 hierarchyview::HierarchyEntryBase* parent,
+                                 UIShellSelectionJunction& junction,
+                                 hierarchyview::TreeControlBase* treeControl,
+                                 trackview::TrackView* trackView, moxcore::filesupport::File file)
+    : UIShellHierarchyEntryBase(state, parent, junction, treeControl, trackView),
+      file(std::move(file)) {}
+
+UIShellFileNode::~UIShellFileNode() = default;
+
+void UIShellFileNode::GetNodeText(const std::uint32_t&, std::u16string& out) const {
+    out = moxcore::utility::DisplayText(file.GetName());
+}
+
+UIShellFileNode::ImagePtr UIShellFileNode::GetNodeImage() const {
+    trackview::PlatformView* platform =
+        GetTrackView() != nullptr ? GetTrackView()->GetPlatformView() : nullptr;
+    return utility::GetPictorImageCache().GetImage(
+        utility::GetResourceManager(), platform != nullptr ? platform->GetDrawSupplier() : nullptr,
+        utility::kFileImage, utility::kRawImageFileType);
+}
+
+bool UIShellFileNode::CanExpand() const { return false; }
+
+bool UIShellFileNode::CanCollapse() const { return false; }
+
+}  // namespace vell::sharedui

@@ -1,0 +1,110 @@
+#include "vell/sharedui/UIShellFolderNode.h"
+
+#include <unordered_map>
+
+#include "moxcore/utility/UnicodeString.h"
+#include "vell/sharedui/ImageFolderIcon.h"
+#include "vell/sharedui/UIShellFileNode.h"
+#include "vell/sharedui/UIShellTrackView.h"
+#include "vell/trackview/TrackView.h"
+
+namespace vell::sharedui {
+
+UIShellFolderNode::UIShellFolderNode(const hierarchyview::ENodeState& state,
+                                     hierarchyview::HierarchyEntryBase* parent,
+                                     UIShellSelectionJunction& junction,
+                                     hierarchyview::TreeControlBase* treeControl,
+                                     trackview::TrackView* trackView,
+                                     moxcore::filesupport::Dir folder, bool isRoot)
+    : UIShellHierarchyEntryBase(state, parent, junction, treeControl, trackView),
+      folder(std::move(folder)),
+      isRoot(isRoot) {}
+
+UIShellFolderNode::~UIShellFolderNode() = default;
+
+void UIShellFolderNode::GetNodeText(const std::uint32_t&, std::u16string& out) const {
+    out = moxcore::utility::DisplayText(isRoot ? folder.GetPath() : folder.GetName());
+}
+
+UIShellFolderNode::ImagePtr UIShellFolderNode::GetNodeImage() const {
+    return ImageFolderIcon(GetTrackView() != nullptr ? GetTrackView()->GetPlatformView() : nullptr,
+                           folder);
+}
+
+void UIShellFolderNode::BuildChildList() {
+    listing = folder.List();
+    MakeChildren();
+}
+
+moxcore::filesupport::Dir UIShellFolderNode::GetNodeDirectory() const { return folder; }
+
+void UIShellFolderNode::RefilterFiles() {
+    if (ChildrenFetched()) {
+        MakeChildren();
+    }
+}
+
+UIShellFolderNode* UIShellFolderNode::FindChildFolder(const std::u16string& name) const {
+    for (const Ptr& child : GetChildren()) {
+        auto* sub = dynamic_cast<UIShellFolderNode*>(child.get());
+        if (sub != nullptr && sub->folder.GetName() == name) {
+            return sub;
+        }
+    }
+    return nullptr;
+}
+
+UIShellFileNode* UIShellFolderNode::FindChildFile(const std::u16string& name) const {
+    for (const Ptr& child : GetChildren()) {
+        auto* file = dynamic_cast<UIShellFileNode*>(child.get());
+        if (file != nullptr && file->GetFile().GetName() == name) {
+            return file;
+        }
+    }
+    return nullptr;
+}
+
+void UIShellFolderNode::MakeChildren() {
+    const auto* browser = dynamic_cast<const UIShellTrackView*>(GetTreeControl());
+    // Entries that stay keep their identity (and with it their selection and expansion).
+    std::unordered_map<std::u16string, Ptr> folders;
+    std::unordered_map<std::u16string, Ptr> files;
+    for (const Ptr& child : GetChildren()) {
+        if (auto* sub = dynamic_cast<UIShellFolderNode*>(child.get())) {
+            folders.emplace(sub->folder.GetName(), child);
+        } else if (auto* file = dynamic_cast<UIShellFileNode*>(child.get())) {
+            files.emplace(file->GetFile().GetName(), child);
+        }
+    }
+    std::vector<Ptr> shownFolders;
+    std::vector<Ptr> shownFiles;
+    for (const auto& entry : listing) {
+        auto& known = entry.isFolder ? folders : files;
+        if (auto found = known.find(entry.name); found != known.end()) {
+            (entry.isFolder ? shownFolders : shownFiles).push_back(found->second);
+            continue;
+        }
+        if (entry.isFolder) {
+            shownFolders.push_back(new UIShellFolderNode(
+                hierarchyview::kNodeCollapsed, this, GetSelJunction(), GetTreeControl(),
+                GetTrackView(), folder.GetChildDir(entry.name), false));
+        } else {
+            moxcore::filesupport::File file = folder.GetChildFile(entry.name);
+            if (browser == nullptr || browser->MatchesFileType(file)) {
+                shownFiles.push_back(new UIShellFileNode(hierarchyview::kNodeCollapsed, this,
+                                                         GetSelJunction(), GetTreeControl(),
+                                                         GetTrackView(), std::move(file)));
+            }
+        }
+    }
+    // A kept file whose type is no longer shown drops out here.
+    if (browser != nullptr) {
+        std::erase_if(shownFiles, [browser](const Ptr& p) {
+            return !browser->MatchesFileType(static_cast<UIShellFileNode&>(*p).GetFile());
+        });
+    }
+    shownFolders.insert(shownFolders.end(), shownFiles.begin(), shownFiles.end());
+    SetChildren(std::move(shownFolders));
+}
+
+}  // namespace vell::sharedui

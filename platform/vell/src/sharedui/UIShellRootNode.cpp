@@ -1,0 +1,27 @@
+#include "vell/sharedui/UIShellRootNode.h"
+
+#include "vell/sharedui/UIShellFolderNode.h"
+
+namespace vell::sharedui {
+
+UIShellRootNode::UIShellRootNode(UIShellSelectionJunction& junction,
+                                 hierarchyview::TreeControlBase* treeControl,
+                                 trackview::TrackView* trackView,
+                                 std::vector<moxcore::filesupport::Dir> roots)
+    : UIShellHierarchyEntryBase(hierarchyview::kNodeExpanded, nullptr, junction, treeControl,
+                                trackView),
+      roots(std::move(roots)) {}
+
+UIShellRootNode::~UIShellRootNode() = default;
+
+void UIShellRootNode::BuildChildList() {
+    for (const auto& folder : roots) {
+        AddChild(new UIShellFolderNode(hierarchyview::kNodeCollapsed, this, GetSelJunction(),
+                                       GetTreeControl(), GetTrackView(), folder, true),
+                 false);
+    }
+}
+
+bool UIShellRootNode::DoSelectable() const { return false; }
+
+}  // namespace vell::sharedui

@@ -1,0 +1,250 @@
+#include "vell/sharedui/UIShellTrackView.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "moxcore/proplist/PropList.h"
+#include "vell/sharedui/UIShellFileNode.h"
+#include "vell/sharedui/UIShellFolderNode.h"
+#include "vell/sharedui/UIShellRootNode.h"
+
+namespace vell::sharedui {
+
+namespace {
+
+using moxcore::filesupport::Dir;
+using moxcore::filesupport::File;
+
+std::mutex defaultRootsMutex;
+std::vector<Dir>& DefaultRoots() {
+    static std::vector<Dir> roots;
+    return roots;
+}
+
+bool SameIgnoringCase(const std::u16string& a, const std::u16string& b) {
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
+}
+
+// The folder part of a path ("/a/b" gives "/a", "/a" gives "/").
+std::u16string ParentPath(const std::u16string& path) {
+    const auto slash = path.find_last_of(u'/');
+    if (slash == std::u16string::npos) {
+        return {};
+    }
+    return slash == 0 ? std::u16string(u"/") : path.substr(0, slash);
+}
+
+std::vector<std::u16string> Components(const std::u16string& relative) {
+    std::vector<std::u16string> parts;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        const std::size_t end = std::min(relative.find(u'/', start), relative.size());
+        if (end > start) {
+            parts.push_back(relative.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+UIShellTrackView::UIShellTrackView(trackview::TrackView* trackView)
+    : UIShellTrackViewBase(trackView, true, true) {
+    SetIsSingleSelect(true);
+}
+
+UIShellTrackView::~UIShellTrackView() = default;
+
+void UIShellTrackView::ClearFileTypes() {
+    fileTypes.clear();
+    RefilterFolders();
+}
+
+void UIShellTrackView::AddFileType(const std::u16string& type, bool ignoreCase) {
+    fileTypes.push_back({type, ignoreCase});
+    RefilterFolders();
+}
+
+std::vector<std::u16string> UIShellTrackView::GetFileTypes() const {
+    std::vector<std::u16string> types;
+    for (const FileType& type : fileTypes) {
+        types.push_back(type.extension);
+    }
+    return types;
+}
+
+bool UIShellTrackView::MatchesFileType(const File& file) const {
+    const std::u16string extension = file.GetExtension(true);
+    if (extension.empty()) {
+        return false;
+    }
+    return std::any_of(fileTypes.begin(), fileTypes.end(), [&](const FileType& type) {
+        return type.ignoreCase ? SameIgnoringCase(type.extension, extension)
+                               : type.extension == extension;
+    });
+}
+
+void UIShellTrackView::Reset() { BuildHierarchy(); }
+
+void UIShellTrackView::SetRootFolders(std::vector<Dir> folders) {
+    rootFolders = std::move(folders);
+}
+
+std::vector<Dir> UIShellTrackView::GetRootFolders() const {
+    if (!rootFolders.empty()) {
+        return rootFolders;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(defaultRootsMutex);
+        if (!DefaultRoots().empty()) {
+            return DefaultRoots();
+        }
+    }
+    std::vector<Dir> roots{Dir::Home(), Dir::Root()};
+    if (roots[0] == roots[1] || roots[0].IsEmpty()) {
+        roots.erase(roots.begin());
+    }
+    return roots;
+}
+
+void UIShellTrackView::SetDefaultRootFolders(std::vector<Dir> folders) {
+    const std::lock_guard<std::mutex> lock(defaultRootsMutex);
+    DefaultRoots() = std::move(folders);
+}
+
+void UIShellTrackView::SaveSelectionState() {
+    if (folderSettings == nullptr) {
+        return;
+    }
+    std::vector<std::u16string> expanded;
+    if (GetRootEntry()) {
+        CollectExpanded(*GetRootEntry(), expanded);
+    }
+    std::vector<std::u16string> selected;
+    for (const File& file : SelectedFiles()) {
+        selected.push_back(file.GetPath());
+    }
+    folderSettings->SetUStringArray(kExpandedFoldersKey, std::move(expanded));
+    folderSettings->SetUStringArray(kSelectedFilesKey, std::move(selected));
+}
+
+void UIShellTrackView::RestoreSelectionState() {
+    if (folderSettings == nullptr) {
+        return;
+    }
+    if (const auto* expanded = folderSettings->GetUStringArray(kExpandedFoldersKey)) {
+        for (const std::u16string& path : *expanded) {
+            if (UIShellFolderNode* folder = RevealFolder(Dir(path))) {
+                ExpandNode(folder);
+            }
+        }
+    }
+    if (const auto* selected = folderSettings->GetUStringArray(kSelectedFilesKey)) {
+        for (const std::u16string& path : *selected) {
+            if (UIShellFileNode* file = RevealFile(File(path))) {
+                DoSelectEntry(file, false);
+                SetFocusItem(file, true);
+                break;  // one file at a time
+            }
+        }
+    }
+}
+
+UIShellFolderNode* UIShellTrackView::RevealFolder(const Dir& folder) {
+    const std::u16string& path = folder.GetPath();
+    UIShellFolderNode* current = FindRootFor(path);
+    if (current == nullptr) {
+        return nullptr;
+    }
+    const std::u16string& rootPath = current->GetFolder().GetPath();
+    for (const std::u16string& name : Components(path.substr(rootPath.size()))) {
+        ExpandNode(current);
+        current = current->FindChildFolder(name);
+        if (current == nullptr) {
+            return nullptr;
+        }
+    }
+    return current;
+}
+
+UIShellFileNode* UIShellTrackView::RevealFile(const File& file) {
+    UIShellFolderNode* folder = RevealFolder(Dir(ParentPath(file.GetPath())));
+    if (folder == nullptr) {
+        return nullptr;
+    }
+    ExpandNode(folder);
+    return folder->FindChildFile(file.GetName());
+}
+
+std::vector<File> UIShellTrackView::SelectedFiles() const {
+    std::vector<File> files;
+    for (hierarchyview::HierarchyEntryBase* entry : SelectedEntries()) {
+        if (auto* file = dynamic_cast<UIShellFileNode*>(entry)) {
+            files.push_back(file->GetFile());
+        }
+    }
+    return files;
+}
+
+void UIShellTrackView::DoBuildHierarchy() {
+    SetRootEntry(new UIShellRootNode(GetSelJunction(), this, GetTrackView(), GetRootFolders()));
+}
+
+void UIShellTrackView::RefilterFolders() {
+    if (!GetRootEntry()) {
+        return;
+    }
+    std::vector<hierarchyview::HierarchyEntryBase*> pending{GetRootEntry().get()};
+    while (!pending.empty()) {
+        hierarchyview::HierarchyEntryBase* entry = pending.back();
+        pending.pop_back();
+        if (auto* folder = dynamic_cast<UIShellFolderNode*>(entry)) {
+            folder->RefilterFiles();
+        }
+        for (const auto& child : entry->GetChildren()) {
+            if (child->HasChildren()) {
+                pending.push_back(child.get());
+            }
+        }
+    }
+    ResizeHierarchy();
+}
+
+void UIShellTrackView::CollectExpanded(const hierarchyview::HierarchyEntryBase& entry,
+                                       std::vector<std::u16string>& paths) const {
+    for (const auto& child : entry.GetChildren()) {
+        auto* folder = dynamic_cast<const UIShellFolderNode*>(child.get());
+        if (folder != nullptr && folder->IsExpanded()) {
+            paths.push_back(folder->GetFolder().GetPath());
+            CollectExpanded(*folder, paths);
+        }
+    }
+}
+
+UIShellFolderNode* UIShellTrackView::FindRootFor(const std::u16string& path) const {
+    UIShellFolderNode* best = nullptr;
+    if (!GetRootEntry()) {
+        return nullptr;
+    }
+    for (const auto& child : GetRootEntry()->GetChildren()) {
+        auto* root = dynamic_cast<UIShellFolderNode*>(child.get());
+        if (root == nullptr) {
+            continue;
+        }
+        const std::u16string& rootPath = root->GetFolder().GetPath();
+        const bool inside =
+            path == rootPath ||
+            (path.starts_with(rootPath) &&
+             (rootPath.ends_with(u'/') || path[rootPath.size()] == u'/'));
+        if (inside && (best == nullptr || rootPath.size() > best->GetFolder().GetPath().size())) {
+            best = root;
+        }
+    }
+    return best;
+}
+
+}  // namespace vell::sharedui

@@ -1,0 +1,82 @@
+#include "vell/trackview/MOXPlatformView.h"
+
+#include "moxui/controls/UI_ScrollView.h"
+
+namespace vell::trackview {
+
+MOXPlatformView::MOXPlatformView() : trackView(std::make_unique<TrackView>(this)) {}
+
+MOXPlatformView::~MOXPlatformView() {
+    // The overlays go while the node is still whole: their destructors may ask for it.
+    trackView.reset();
+}
+
+const moxui::pictor::SupplierInterface* MOXPlatformView::GetDrawSupplier() const {
+    return UI_GetDrawSupplier();
+}
+
+void MOXPlatformView::TrackContentSizeChanged(const moxcore::geom::PointF& size) {
+    if (moxui::controls::UI_ScrollView* scroll = GetEnclosingScrollView()) {
+        scroll->SetContentSize(size);
+    }
+    UpdateViewPort();
+}
+
+void MOXPlatformView::ScrollTrackRectIntoView(const moxcore::geom::RectF& rect) {
+    if (moxui::controls::UI_ScrollView* scroll = GetEnclosingScrollView()) {
+        scroll->ScrollRectIntoView(rect);
+    }
+    UpdateViewPort();
+}
+
+bool MOXPlatformView::GetTrackViewPort(moxcore::geom::RectF& viewPort) const {
+    if (moxui::controls::UI_ScrollView* scroll = GetEnclosingScrollView()) {
+        const moxcore::geom::PointF offset = scroll->GetScrollOffset();
+        const moxcore::geom::RectF shown = scroll->UI_GetLocalRectF(false);
+        viewPort = {offset.x, offset.y, shown.width, shown.height};
+    } else {
+        viewPort = UI_GetLocalRectF(false);
+    }
+    return true;
+}
+
+bool MOXPlatformView::UI_MouseDown(const moxui::ui::MouseEvent& event) {
+    return trackView->DispatchMouseDown(event);
+}
+
+bool MOXPlatformView::UI_MouseUp(const moxui::ui::MouseEvent& event) {
+    return trackView->DispatchMouseUp(event);
+}
+
+bool MOXPlatformView::UI_MouseWheel(const moxui::ui::MouseEvent& event) {
+    return trackView->DispatchMouseWheel(event);
+}
+
+bool MOXPlatformView::UI_KeyDown(const moxui::ui::KeyEvent& event) {
+    return trackView->DispatchKeyEvent(event);
+}
+
+bool MOXPlatformView::UI_WantsFocus() const { return true; }
+
+void MOXPlatformView::UI_FocusChanged(bool hasFocus) { trackView->DispatchKeyFocus(hasFocus); }
+
+moxui::controls::UI_ScrollView* MOXPlatformView::GetEnclosingScrollView() const {
+    return dynamic_cast<moxui::controls::UI_ScrollView*>(GetParent());
+}
+
+void MOXPlatformView::UpdateViewPort() {
+    moxcore::geom::RectF viewPort;
+    GetTrackViewPort(viewPort);
+    trackView->SetViewPort(viewPort);
+}
+
+void MOXPlatformView::UI_LocalRectChanged() {
+    UI_SubView::UI_LocalRectChanged();
+    if (trackView) {
+        UpdateViewPort();
+    }
+}
+
+std::string MOXPlatformView::DefaultAdapterName() const { return "vell::MOXPlatformView"; }
+
+}  // namespace vell::trackview

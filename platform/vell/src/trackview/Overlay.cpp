@@ -1,0 +1,23 @@
+#include "vell/trackview/Overlay.h"
+
+namespace vell::trackview {
+
+Overlay::Overlay(TrackView* trackView) : trackView(trackView) {}
+
+Overlay::~Overlay() = default;
+
+bool Overlay::DoMouseDown(const moxui::ui::MouseEvent&) { return false; }
+
+bool Overlay::DoMouseUp(const moxui::ui::MouseEvent&) { return false; }
+
+bool Overlay::DoMouseWheel(const moxui::ui::MouseEvent&) { return false; }
+
+bool Overlay::DoKeyEvent(const moxui::ui::KeyEvent&) { return false; }
+
+void Overlay::DoViewPortResized(const moxcore::geom::RectF&) {}
+
+void Overlay::DoGainedKeyFocus() {}
+
+void Overlay::DoLostKeyFocus() {}
+
+}  // namespace vell::trackview

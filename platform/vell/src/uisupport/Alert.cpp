@@ -1,0 +1,33 @@
+#include "vell/uisupport/Alert.h"
+
+#include <atomic>
+
+#include "vell/uisupport/AlertLog.h"
+
+namespace vell::uisupport {
+
+namespace {
+
+// The installed presenter, not owned: whoever installs it uninstalls it before deleting it.
+std::atomic<AlertPresenter*> installedPresenter{nullptr};
+
+}  // namespace
+
+void Alert::ShowCaution(const std::u16string& title, const std::u16string& message,
+                        moxui::ui::UI_Node* parent) {
+    if (AlertPresenter* presenter = installedPresenter.load()) {
+        presenter->Present(AlertKind::kCaution, title, message, parent);
+        return;
+    }
+    AlertLog::Add(AlertRecord{AlertKind::kCaution, title, message, parent != nullptr});
+}
+
+AlertPresenter* Alert::SetPresenter(AlertPresenter* presenter) {
+    return installedPresenter.exchange(presenter);
+}
+
+AlertPresenter* Alert::GetPresenter() {
+    return installedPresenter.load();
+}
+
+}  // namespace vell::uisupport

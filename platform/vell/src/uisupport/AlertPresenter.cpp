@@ -1,0 +1,7 @@
+#include "vell/uisupport/AlertPresenter.h"
+
+namespace vell::uisupport {
+
+AlertPresenter::~AlertPresenter() = default;
+
+}  // namespace vell::uisupport

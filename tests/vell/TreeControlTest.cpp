@@ -1,0 +1,472 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/TreeFixture.h"
+#include "vell/hierarchyview/ChildRowIndex.h"
+
+namespace {
+
+using moxui::ui::Key;
+using moxui::ui::kModControl;
+using moxui::ui::kModShift;
+using moxui::ui::Modifiers;
+using vell::hierarchyview::kNodeCollapsed;
+using vell::hierarchyview::kNodeExpanded;
+using vell::testing::FakeEntry;
+using vell::testing::ThreeContainersAndALeaf;
+using vell::testing::TreeFixture;
+using vell::testing::TreeInvariants;
+using Names = std::vector<std::string>;
+
+const Modifiers kShift{kModShift};
+const Modifiers kCtrl{kModControl};
+const Modifiers kCtrlShift{static_cast<unsigned char>(kModControl | kModShift)};
+
+class TreeLazinessTest : public TreeFixture {};
+
+TEST_F(TreeLazinessTest, ChildrenAreFetchedOnFirstExpansionOnly) {
+    Build(ThreeContainersAndALeaf());
+    EXPECT_EQ(RowNames(), (Names{"a", "b", "c", "d"}));
+    FakeEntry& a = Row(0);
+    EXPECT_EQ(a.buildCalls, 0) << "building the hierarchy must not fetch a container";
+    tree->GetGeometry().FindEntry({10, 50});
+    tree->ResizeHierarchy();
+    EXPECT_EQ(a.buildCalls, 0) << "layout and hit tests must not fetch either";
+    ASSERT_TRUE(TreeInvariants::Check(*tree));
+
+    ASSERT_TRUE(ClickTwisty(a));
+    EXPECT_EQ(a.buildCalls, 1);
+    EXPECT_EQ(RowNames(), (Names{"a", "a0", "a1", "b", "c", "d"}));
+    ASSERT_TRUE(TreeInvariants::Check(*tree));
+
+    ClickTwisty(a);  // collapse keeps the fetched children
+    EXPECT_EQ(RowNames(), (Names{"a", "b", "c", "d"}));
+    EXPECT_EQ(a.CountChildren(), 2u);
+    ClickTwisty(a);
+    EXPECT_EQ(a.buildCalls, 1) << "re-expansion reuses the children";
+    ASSERT_TRUE(TreeInvariants::Check(*tree));
+
+    a.ClearChildList();  // drops them, clears the flag and collapses
+    EXPECT_EQ(RowNames(), (Names{"a", "b", "c", "d"}));
+    EXPECT_FALSE(a.IsExpanded());
+    ClickTwisty(a);
+    EXPECT_EQ(a.buildCalls, 2);
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+TEST_F(TreeLazinessTest, ContainerFoundEmptyLosesItsTwisty) {
+    Build(FakeEntry::Children({[] { return new FakeEntry("empty", FakeEntry::Leaves(0)); }}));
+    FakeEntry& empty = Row(0);
+    EXPECT_TRUE(empty.CanExpand()) << "might have children until fetched";
+    ClickTwisty(empty);
+    EXPECT_EQ(empty.buildCalls, 1);
+    EXPECT_FALSE(empty.CanExpand());
+    EXPECT_EQ(tree->GetGeometry().RowCount(), 1u);
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+TEST_F(TreeLazinessTest, NestedExpansionUpdatesRowsOfEveryAncestor) {
+    Build(FakeEntry::Children({[] {
+        return new FakeEntry("top", FakeEntry::Children({[] {
+                                 return new FakeEntry("mid", FakeEntry::Leaves(3, "m"));
+                             }}));
+    }}));
+    tree->ExpandNode(&Row(0));
+    tree->ExpandNode(&Row(1));
+    EXPECT_EQ(RowNames(), (Names{"top", "mid", "m0", "m1", "m2"}));
+    tree->CollapseNode(&Row(0));
+    EXPECT_EQ(RowNames(), (Names{"top"}));
+    tree->ExpandNode(&Row(0));
+    EXPECT_EQ(RowNames(), (Names{"top", "mid", "m0", "m1", "m2"})) << "inner expansion kept";
+    EXPECT_EQ(platform.contentSize.y, 5 * tree->GetGeometry().GetRowHeight());
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+TEST_F(TreeLazinessTest, ExpansionThatDropsTheWholeTreeIsSafe) {
+    // Like a project reopened from inside a container's BuildChildList: the root drops every
+    // entry, the one being expanded included, while that entry's call is still running.
+    FakeEntry* root = nullptr;
+    root = &Build(FakeEntry::Children({[&root] {
+        return new FakeEntry("doomed", [&root](FakeEntry& self) {
+            root->RemoveAllChildren();
+            self.AddChild(new FakeEntry("orphan"), false);
+            root->AddChild(new FakeEntry("fresh"), false);
+        });
+    }}));
+    ASSERT_TRUE(Click(Row(0)));
+    ASSERT_TRUE(ClickTwisty(Row(0)));
+    EXPECT_EQ(RowNames(), (Names{"fresh"}));
+    EXPECT_TRUE(SelectedNames().empty());
+    EXPECT_EQ(tree->GetFocusItem(), nullptr);
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+TEST_F(TreeLazinessTest, ExpandAllFetchesEveryLevel) {
+    Build(ThreeContainersAndALeaf());
+    tree->ExpandAll(nullptr);
+    EXPECT_EQ(RowNames(), (Names{"a", "a0", "a1", "b", "b0", "b1", "c", "c0", "c1", "d"}));
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+class GeometryTest : public TreeFixture {};
+
+TEST_F(GeometryTest, FindEntryMapsPointsToRowsAndMissesToEnd) {
+    Build(ThreeContainersAndALeaf());
+    const auto& g = tree->GetGeometry();
+    const float h = g.GetRowHeight();
+    struct Case {
+        moxcore::geom::PointF point;
+        const char* expected;  // null: end()
+    } cases[] = {
+        {{5, 0}, "a"},           {{5, h - 0.01f}, "a"}, {{250, h}, "b"},
+        {{5, 3 * h + 1}, "d"},   {{5, 4 * h}, nullptr}, {{5, -0.5f}, nullptr},
+        {{-1, 5}, nullptr},      {{5, 1e9f}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto it = g.FindEntry(c.point);
+        if (c.expected == nullptr) {
+            EXPECT_TRUE(it == g.end()) << c.point.x << "," << c.point.y;
+        } else {
+            ASSERT_FALSE(it == g.end()) << c.point.x << "," << c.point.y;
+            EXPECT_EQ(dynamic_cast<FakeEntry&>(**it).name, c.expected);
+        }
+    }
+}
+
+TEST_F(GeometryTest, RowRectanglesFollowRowsAndDepth) {
+    Build(ThreeContainersAndALeaf());
+    tree->ExpandNode(&Row(1));
+    const auto& g = tree->GetGeometry();
+    FakeEntry& b1 = Row(3);
+    ASSERT_EQ(b1.name, "b1");
+    EXPECT_EQ(g.RowRect(&b1).top, 3 * g.GetRowHeight());
+    EXPECT_EQ(g.TwistyRect(&b1).left, g.GetIndent()) << "depth 1";
+    EXPECT_EQ(g.TwistyRect(&Row(1)).left, 0.0f);
+    const vell::hierarchyview::HierarchyEntryBase::Ptr stranger(new FakeEntry("stranger"));
+    EXPECT_TRUE(g.RowRect(stranger.get()).IsEmpty()) << "an entry outside the tree";
+    EXPECT_TRUE(g.Find(stranger.get()) == g.end());
+    EXPECT_TRUE(g.RowRect(tree->GetRootEntry().get()).IsEmpty()) << "the root is no row";
+    const auto it = g.FindEntry(g.RowClickPoint(&b1));
+    EXPECT_EQ(*it, &b1);
+}
+
+TEST_F(GeometryTest, EmptyTreeHasNoRows) {
+    tree->BuildHierarchy();  // no root
+    EXPECT_EQ(tree->GetGeometry().RowCount(), 0u);
+    EXPECT_TRUE(tree->GetGeometry().FindEntry({1, 1}) == tree->GetGeometry().end());
+    EXPECT_TRUE(tree->GetGeometry().begin() == tree->GetGeometry().end());
+    EXPECT_TRUE(MouseAt({1, 1}, {}, 1)) << "a click on nothing still belongs to the tree";
+    EXPECT_TRUE(Press(Key::kDown));
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+class ClickSelectionTest : public TreeFixture {
+protected:
+    void SetUp() override {
+        Build(ThreeContainersAndALeaf());
+        tree->ExpandNode(&Row(0));  // a a0 a1 b c d
+    }
+};
+
+TEST_F(ClickSelectionTest, PlainClickSelectsAloneAndSetsFocus) {
+    Click(Row(1));
+    Click(Row(3));
+    EXPECT_EQ(SelectedNames(), (Names{"b"}));
+    EXPECT_EQ(FocusName(), "b");
+    ASSERT_EQ(spy->Count(), 2u);
+    EXPECT_EQ(spy->Last().changed.size(), 2u) << "a0 left, b joined";
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+TEST_F(ClickSelectionTest, CtrlClickToggles) {
+    Click(Row(1));
+    Click(Row(4), kCtrl);
+    Click(Row(5), kCtrl);
+    Click(Row(4), kCtrl);
+    EXPECT_EQ(SelectedNames(), (Names{"a0", "d"}));
+    EXPECT_EQ(spy->Count(), 4u);
+}
+
+TEST_F(ClickSelectionTest, ShiftClickSelectsTheRangeFromTheAnchorEitherWay) {
+    Click(Row(2));
+    Click(Row(4), kShift);
+    EXPECT_EQ(SelectedNames(), (Names{"a1", "b", "c"}));
+    Click(Row(0), kShift);  // same anchor, other direction: replaces the range
+    EXPECT_EQ(SelectedNames(), (Names{"a1", "a", "a0"}));
+    EXPECT_EQ(tree->GetAnchorItem(), &Row(2));
+    EXPECT_EQ(FocusName(), "a");
+}
+
+TEST_F(ClickSelectionTest, CtrlShiftClickAddsTheRange) {
+    Click(Row(0));
+    Click(Row(4), kCtrl);  // anchor moves to c
+    Click(Row(5), kCtrlShift);
+    EXPECT_EQ(SelectedNames(), (Names{"a", "c", "d"}));
+}
+
+TEST_F(ClickSelectionTest, ClickOnEmptySpaceClearsUnlessModified) {
+    Click(Row(1));
+    const float below = 10 * tree->GetGeometry().GetRowHeight();
+    MouseAt({5, below}, kCtrl, 1);
+    EXPECT_EQ(SelectedNames(), (Names{"a0"}));
+    MouseAt({5, below}, {}, 1);
+    EXPECT_TRUE(SelectedNames().empty());
+}
+
+TEST_F(ClickSelectionTest, SingleSelectKeepsOneEntry) {
+    tree->SetIsSingleSelect(true);
+    Click(Row(1));
+    Click(Row(4), kShift);
+    EXPECT_EQ(SelectedNames(), (Names{"c"}));
+    Click(Row(5), kCtrl);
+    EXPECT_EQ(SelectedNames(), (Names{"d"}));
+    Click(Row(5), kCtrl);
+    EXPECT_TRUE(SelectedNames().empty());
+    Press(Key::kUp, kShift);
+    EXPECT_EQ(SelectedNames(), (Names{"c"}));
+}
+
+TEST_F(ClickSelectionTest, TwistyClickExpandsWithoutSelecting) {
+    ClickTwisty(Row(3));
+    EXPECT_EQ(RowNames(), (Names{"a", "a0", "a1", "b", "b0", "b1", "c", "d"}));
+    EXPECT_TRUE(SelectedNames().empty());
+    ClickTwisty(Row(5));  // b1 is a leaf: its twisty area selects it
+    EXPECT_EQ(SelectedNames(), (Names{"b1"}));
+}
+
+TEST_F(ClickSelectionTest, EntriesHearTheirOwnSelectionChanges) {
+    FakeEntry& a0 = Row(1);
+    Click(a0);
+    Click(Row(2));
+    EXPECT_EQ(a0.selectedNotes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ClickSelectionTest, DisabledTreeIgnoresInput) {
+    tree->SetState(false);
+    EXPECT_FALSE(Click(Row(1)));
+    EXPECT_FALSE(Press(Key::kDown));
+    EXPECT_TRUE(SelectedNames().empty());
+}
+
+class KeyboardTest : public TreeFixture {
+protected:
+    void SetUp() override {
+        // 30 leaves after a container: more than a page of the 10-row view port.
+        Build(FakeEntry::Children({[] { return new FakeEntry("box", FakeEntry::Leaves(2, "x")); },
+                                   [] { return new FakeEntry("list", FakeEntry::Leaves(30)); }}));
+        tree->ExpandNode(&Row(1));
+    }
+};
+
+TEST_F(KeyboardTest, NavigationKeysMoveFocusAndSelection) {
+    struct Step {
+        Key key;
+        Modifiers mods;
+        std::string focus;
+        Names selected;
+    } steps[] = {
+        {Key::kDown, {}, "box", {"box"}},  // no focus yet: the first row
+        {Key::kDown, {}, "list", {"list"}},
+        {Key::kDown, kShift, "leaf0", {"list", "leaf0"}},
+        {Key::kDown, kCtrl, "leaf1", {"list", "leaf0"}},
+        {Key::kSpace, {}, "leaf1", {"list", "leaf0", "leaf1"}},
+        {Key::kPageDown, {}, "leaf10", {"leaf10"}},  // a page is the view's 10 rows less one
+        {Key::kPageUp, {}, "leaf1", {"leaf1"}},
+        {Key::kEnd, {}, "leaf29", {"leaf29"}},
+        {Key::kDown, {}, "leaf29", {"leaf29"}},  // stays at the last row
+        {Key::kHome, {}, "box", {"box"}},
+        {Key::kUp, {}, "box", {"box"}},
+    };
+    for (const Step& step : steps) {
+        EXPECT_TRUE(Press(step.key, step.mods));
+        EXPECT_EQ(FocusName(), step.focus);
+        EXPECT_EQ(SelectedNames(), step.selected) << "after moving to " << step.focus;
+        ASSERT_TRUE(TreeInvariants::Check(*tree));
+    }
+}
+
+TEST_F(KeyboardTest, LeftAndRightCollapseExpandAndMoveBetweenLevels) {
+    Click(Row(0));  // box, collapsed
+    Press(Key::kRight);
+    EXPECT_EQ(RowNames().at(1), "x0") << "Right expands";
+    Press(Key::kRight);
+    EXPECT_EQ(FocusName(), "x0") << "Right on an expanded entry enters it";
+    Press(Key::kLeft);
+    EXPECT_EQ(FocusName(), "box") << "Left on a leaf goes to the parent";
+    Press(Key::kLeft);
+    EXPECT_EQ(RowNames().at(1), "list") << "Left collapses";
+    EXPECT_FALSE(Press(Key::kLeft)) << "nothing left to do at the top";
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+TEST_F(KeyboardTest, CollapsingMovesFocusOutOfTheHiddenRows) {
+    Click(Row(5));  // leaf3
+    Press(Key::kDown, kShift);
+    tree->CollapseNode(&Row(1));
+    EXPECT_EQ(FocusName(), "list");
+    EXPECT_EQ(SelectedNames(), (Names{"leaf3", "leaf4"})) << "hidden rows stay selected";
+    Press(Key::kDown);
+    EXPECT_EQ(FocusName(), "list") << "list is the last row now";
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+TEST_F(KeyboardTest, FocusScrollsIntoView) {
+    Press(Key::kEnd);
+    const auto& g = tree->GetGeometry();
+    EXPECT_EQ(platform.scrolledTo.top, g.RowRect(tree->GetFocusItem()).top);
+    EXPECT_EQ(platform.contentSize.y, 32 * g.GetRowHeight());
+}
+
+class DoubleClickTest : public TreeFixture {
+protected:
+    void SetUp() override { Build(ThreeContainersAndALeaf()); }
+};
+
+TEST_F(DoubleClickTest, GoesToDoDoubleClickWithPointAndModifiers) {
+    tree->handleDoubleClicks = true;
+    const auto point = tree->GetGeometry().RowClickPoint(&Row(3));
+    MouseAt(point, kCtrl, 1);
+    MouseAt(point, kCtrl, 2);
+    ASSERT_EQ(tree->doubleClicks.size(), 1u);
+    EXPECT_EQ(tree->doubleClicks[0].point, point);
+    EXPECT_EQ(tree->doubleClicks[0].modifiers, kCtrl);
+    EXPECT_EQ(RowNames().size(), 4u) << "a handled double-click does nothing else";
+}
+
+TEST_F(DoubleClickTest, DeclinedDoubleClickTogglesAContainer) {
+    DoubleClick(Row(1));
+    EXPECT_EQ(RowNames(), (Names{"a", "b", "b0", "b1", "c", "d"}));
+    EXPECT_EQ(SelectedNames(), (Names{"b"})) << "the first click selected it";
+    DoubleClick(Row(1));
+    EXPECT_EQ(RowNames(), (Names{"a", "b", "c", "d"}));
+    EXPECT_FALSE(DoubleClick(Row(3))) << "a declined double-click on a leaf is unhandled";
+    EXPECT_EQ(tree->doubleClicks.size(), 3u);
+}
+
+class RemovalTest : public TreeFixture {
+protected:
+    void SetUp() override {
+        root = &Build(ThreeContainersAndALeaf());
+        tree->ExpandNode(&Row(0));  // a a0 a1 b c d
+    }
+    FakeEntry* root = nullptr;
+};
+
+TEST_F(RemovalTest, RemoveAllChildrenTakesTheSubtreeOutOfSelectionAndFocus) {
+    Click(Row(0));
+    Click(Row(2), kCtrl);  // a1, focus and anchor
+    Click(Row(5), kCtrl);  // d
+    spy->Clear();
+    FakeEntry& a = Row(0);
+    a.RemoveAllChildren();
+    EXPECT_EQ(SelectedNames(), (Names{"a", "d"}));
+    ASSERT_EQ(spy->Count(), 1u);
+    EXPECT_EQ(spy->Last().changed.size(), 1u);
+    EXPECT_EQ(FocusName(), "d");
+    a.ClearChildList();
+    Click(Row(1), kCtrl);
+    root->RemoveAllChildren();
+    EXPECT_TRUE(SelectedNames().empty());
+    EXPECT_EQ(tree->GetFocusItem(), nullptr);
+    EXPECT_EQ(tree->GetAnchorItem(), nullptr);
+    EXPECT_EQ(tree->GetGeometry().RowCount(), 0u);
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+TEST_F(RemovalTest, RemoveChildTakesThatSubtreeOnly) {
+    Click(Row(1));
+    Click(Row(3), kCtrl);
+    FakeEntry& a = Row(0);
+    EXPECT_TRUE(root->RemoveChild(&a));
+    EXPECT_FALSE(root->RemoveChild(&Row(0).GetTopEntry())) << "the root is nobody's child";
+    EXPECT_EQ(SelectedNames(), (Names{"b"}));
+    EXPECT_EQ(RowNames(), (Names{"b", "c", "d"}));
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+TEST_F(RemovalTest, NewRootClearsSelectionWithOneMessage) {
+    Click(Row(1));
+    spy->Clear();
+    auto* other = new FakeEntry("other", {}, kNodeExpanded);
+    other->allowOutsideExpansion = true;
+    tree->nextRoot = other;
+    tree->BuildHierarchy();
+    EXPECT_TRUE(SelectedNames().empty());
+    EXPECT_EQ(spy->Count(), 1u);
+    EXPECT_EQ(tree->GetGeometry().RowCount(), 0u);
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+TEST_F(RemovalTest, AddingAnEntryToItsOwnSubtreeThrows) {
+    FakeEntry& a = Row(0);
+    EXPECT_THROW(Child(a, 0).AddChild(&a, false), std::exception);
+    EXPECT_THROW(a.AddChild(&a, false), std::exception);
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+TEST_F(RemovalTest, MovingAnEntryToAnotherParentKeepsCounts) {
+    FakeEntry& a = Row(0);
+    tree->ExpandNode(&Row(3));  // b
+    FakeEntry& b = dynamic_cast<FakeEntry&>(*root->GetChildren()[1]);
+    b.AddChild(&Child(a, 0), true);
+    EXPECT_EQ(RowNames(), (Names{"a", "a1", "b", "b0", "b1", "a0", "c", "d"}));
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+TEST(TreeScale, HundredThousandChildrenExpandAndResolveRows) {
+    vell::testing::RecordingPlatformView platform;
+    vell::trackview::TrackView trackView(&platform);
+    auto* tree = static_cast<vell::testing::TestTree*>(trackView.InstallOverlay(
+        std::make_unique<vell::testing::TestTree>(&trackView), false));
+    auto* root = new FakeEntry("root", FakeEntry::Children({[] {
+                                   return new FakeEntry("big", FakeEntry::Leaves(100000));
+                               }}),
+                               kNodeExpanded);
+    root->allowOutsideExpansion = true;
+    tree->nextRoot = root;
+    tree->BuildHierarchy();
+    tree->ExpandNode(root->GetChildren()[0].get());
+    const auto& g = tree->GetGeometry();
+    ASSERT_EQ(g.RowCount(), 100001u);
+    auto* hit = dynamic_cast<FakeEntry*>(*g.FindEntry({5, 54321 * g.GetRowHeight() + 1}));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->name, "leaf54320");
+    EXPECT_EQ(g.RowOfEntry(hit), 54321u);
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+TEST(ChildRowIndexTest, AgreesWithPlainSumsThroughMixedChanges) {
+    vell::hierarchyview::ChildRowIndex index;
+    std::vector<std::size_t> plain;
+    std::mt19937 random(7);
+    for (int step = 0; step < 3000; ++step) {
+        const int op = static_cast<int>(random() % 10);
+        if (op < 5 || plain.empty()) {
+            const std::size_t rows = 1 + random() % 5;
+            index.Append(rows);
+            plain.push_back(rows);
+        } else if (op < 8) {
+            const std::size_t i = random() % plain.size();
+            const std::size_t rows = 1 + random() % 9;
+            index.Change(i, rows);
+            plain[i] = rows;
+        } else if (op < 9) {
+            const std::size_t i = random() % plain.size();
+            index.Erase(i);
+            plain.erase(plain.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            // Query, which (re)builds the prefix tree so later appends take the fast path.
+            std::size_t before = 0;
+            for (std::size_t i = 0; i < plain.size(); ++i) {
+                ASSERT_EQ(index.Prefix(i), before);
+                ASSERT_EQ(index.Find(before), i);
+                ASSERT_EQ(index.Find(before + plain[i] - 1), i);
+                before += plain[i];
+            }
+            ASSERT_EQ(index.Total(), before);
+        }
+    }
+}
+
+}  // namespace

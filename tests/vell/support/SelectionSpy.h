@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include "vell/messaging/Listener.h"
+#include "vell/selection/Manager.h"
+#include "vell/selection/SelectionChangeMessage.h"
+
+namespace vell::testing {
+
+// Records every SelectionChangeMessage a manager sends: the changed nodes of each message and
+// what the manager reported as selected at that moment.
+class SelectionSpy : public messaging::Listener<const selection::SelectionChangeMessage&> {
+public:
+    struct Record {
+        selection::Manager* manager = nullptr;
+        std::vector<selection::Node*> changed;
+        std::vector<selection::Node*> selectedThen;
+    };
+
+    explicit SelectionSpy(selection::Manager& manager) {
+        manager.GetSelectionChangeNotifier().AddListener(this);
+    }
+
+    void ListenToMessage(const selection::SelectionChangeMessage& message) override {
+        records.push_back({&message.GetManager(), message.GetNodes(),
+                           message.GetManager().SelectedSelectables()});
+    }
+
+    std::size_t Count() const { return records.size(); }
+    const Record& Last() const { return records.back(); }
+    void Clear() { records.clear(); }
+
+    std::vector<Record> records;
+};
+
+}  // namespace vell::testing
