@@ -1,0 +1,31 @@
+#include "import/ErrorReporting.h"
+
+#include "moxcore/config/Localizer.h"
+#include "vell/uisupport/Alert.h"
+
+namespace tesselui {
+
+namespace {
+
+std::u16string ErrorTitle() {
+    return moxcore::config::Localizer::Get().GetString(
+        "$$$/tesselui/errutil/ErrTitle=Tessel Error");
+}
+
+std::u16string GenericErrorText() {
+    return moxcore::config::Localizer::Get().GetString(
+        "$$$/tesselui/errutil/ErrNoParams=An Orvane Tessel error occurred.");
+}
+
+}  // namespace
+
+void ReportLinkError(const tessel::LinkError& /*error*/) {
+    vell::uisupport::Alert::ShowCaution(ErrorTitle(), GenericErrorText(), nullptr);
+}
+
+void ReportErrorMessage(const std::u16string& message) {
+    const std::u16string text = message.empty() ? GenericErrorText() : message;
+    vell::uisupport::Alert::ShowCaution(ErrorTitle(), text, nullptr);
+}
+
+}  // namespace tesselui

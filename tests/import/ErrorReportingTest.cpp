@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ClipTestSupport.h"
+#include "import/ErrorReporting.h"
+#include "moxcore/config/Localizer.h"
+#include "moxcore/utility/UnicodeString.h"
+#include "tessel/ErrorCodes.h"
+#include "tessel/LinkError.h"
+#include "vell/uisupport/Alert.h"
+#include "vell/uisupport/AlertLog.h"
+
+namespace tesselui::testing {
+namespace {
+
+using vell::uisupport::AlertLog;
+using vell::uisupport::AlertRecord;
+
+const std::u16string kTitle = u"Tessel Error";
+const std::u16string kGeneric = u"An Orvane Tessel error occurred.";
+
+class ErrorReportingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = vell::uisupport::Alert::SetPresenter(nullptr);
+        moxcore::config::Localizer::Get().Reset();
+        AlertLog::Clear();
+    }
+    void TearDown() override {
+        moxcore::config::Localizer::Get().Reset();
+        vell::uisupport::Alert::SetPresenter(previous);
+        AlertLog::Clear();
+    }
+    vell::uisupport::AlertPresenter* previous = nullptr;
+};
+
+TEST_F(ErrorReportingTest, LinkErrorOfAnyCodeShowsTheSameTwoTexts) {
+    const std::vector<std::int32_t> codes = {0,
+                                             -1,
+                                             5,
+                                             tessel::errors::kNoServer,
+                                             tessel::errors::kFileNotFound,
+                                             tessel::errors::kServerUnavailable};
+    for (std::int32_t code : codes) {
+        ReportLinkError(tessel::LinkError(code, "detail that must not be shown"));
+        const std::vector<AlertRecord> alerts = AlertLog::Take();
+        ASSERT_EQ(alerts.size(), 1u) << code;
+        EXPECT_EQ(alerts[0].title, kTitle) << code;
+        EXPECT_EQ(alerts[0].message, kGeneric) << code;
+        EXPECT_FALSE(alerts[0].hadParent);
+    }
+}
+
+TEST_F(ErrorReportingTest, MessageIsShownUnchangedOrReplacedWhenEmpty) {
+    struct Case {
+        std::u16string message;
+        std::u16string shown;
+    };
+    const std::vector<Case> cases = {
+        {u"", kGeneric},
+        {u"Disk full.", u"Disk full."},
+        {u"  padded\n", u"  padded\n"},
+        {u"$$$/tesselui/errutil/ErrTitle=not localised again",
+         u"$$$/tesselui/errutil/ErrTitle=not localised again"},
+    };
+    for (const Case& c : cases) {
+        ReportErrorMessage(c.message);
+        const std::vector<AlertRecord> alerts = AlertLog::Take();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].title, kTitle);
+        EXPECT_EQ(alerts[0].message, c.shown);
+    }
+}
+
+TEST_F(ErrorReportingTest, TextsComeFromTheLoadedLocale) {
+    const std::filesystem::path locales = SourceDir() / "import" / "locales";
+    moxcore::config::Localizer::Get().LoadFile(moxcore::filesupport::File(locales / "fr_FR.txt"),
+                                               "fr_FR");
+
+    ReportLinkError(tessel::LinkError(tessel::errors::kFileNotFound));
+    ReportErrorMessage(u"");
+    const std::vector<AlertRecord> alerts = AlertLog::Take();
+
+    ASSERT_EQ(alerts.size(), 2u);
+    for (const AlertRecord& alert : alerts) {
+        EXPECT_EQ(alert.title, u"Erreur Tessel");
+        EXPECT_EQ(alert.message, u"Une erreur Orvane Tessel s'est produite.");
+    }
+}
+
+}  // namespace
+}  // namespace tesselui::testing
