@@ -1,0 +1,7 @@
+#include "browser/DoubleClickCallback.h"
+
+namespace tesselui {
+
+DoubleClickCallback::~DoubleClickCallback() = default;
+
+}  // namespace tesselui
