@@ -1,0 +1,51 @@
+#include "browser/AddChildEntries.h"
+
+#include "browser/ContainerNode.h"
+#include "browser/ItemNode.h"
+#include "tessel/ItemType.h"
+
+namespace tesselui {
+
+namespace {
+
+using vell::hierarchyview::HierarchyEntryBase;
+
+// The entry for `item`, or null for an item that is neither a source nor a container.
+HierarchyEntryBase::Ptr MakeEntry(tessel::Item& item, HierarchyEntryBase* parent,
+                                  vell::sharedui::UIShellSelectionJunction& junction,
+                                  vell::hierarchyview::TreeControlBase* treeControl,
+                                  vell::trackview::TrackView* trackView, SourceRootNode* root,
+                                  const std::vector<std::u16string>& projectExtensions) {
+    const vell::hierarchyview::ENodeState collapsed = vell::hierarchyview::kNodeCollapsed;
+    const tessel::ItemType type = item.GetType();
+    if (type == tessel::kItemTypeContainer) {
+        const tessel::Container container(item);
+        return HierarchyEntryBase::Ptr(new ContainerNode(collapsed, parent, junction, treeControl,
+                                                         trackView, item, container, root,
+                                                         projectExtensions));
+    }
+    if (type == tessel::kItemTypeSource) {
+        return HierarchyEntryBase::Ptr(new ItemNode(collapsed, parent, junction, treeControl,
+                                                    trackView, item, projectExtensions));
+    }
+    return {};
+}
+
+}  // namespace
+
+void AddChildEntries(tessel::Container& container, HierarchyEntryBase* parent,
+                     vell::sharedui::UIShellSelectionJunction& junction,
+                     vell::hierarchyview::TreeControlBase* treeControl,
+                     vell::trackview::TrackView* trackView, SourceRootNode* root,
+                     const std::vector<std::u16string>& projectExtensions) {
+    for (tessel::Item item = container.GetFirstItem(); item.IsLinked();
+         item = container.GetNextItem(item)) {
+        const HierarchyEntryBase::Ptr entry =
+            MakeEntry(item, parent, junction, treeControl, trackView, root, projectExtensions);
+        if (entry) {
+            parent->AddChild(entry, false);
+        }
+    }
+}
+
+}  // namespace tesselui

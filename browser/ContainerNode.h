@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "browser/ViewNodeBase.h"
+#include "tessel/Container.h"
+#include "tessel/Item.h"
+
+namespace tesselui {
+
+class SourceRootNode;
+
+// A container of the project. Its children are asked of the link service each time the
+// framework has it build them (on expansion); nothing of an earlier enumeration is kept.
+//
+// A lost server during that enumeration (errorCode 0x80042329, or low 16 bits 1722) makes the
+// root open the project again, which discards the whole tree, this entry included; the entry
+// stays alive until BuildChildList has returned. Any other link error just ends the expansion
+// with the entries appended so far.
+class ContainerNode : public ViewNodeBase {
+public:
+    // `container` is the one made from `item`; its copy is kept linked while the entry lives.
+    // `root` is the tree's root (not owned; it owns this entry through the tree).
+    ContainerNode(const vell::hierarchyview::ENodeState& state,
+                  vell::hierarchyview::HierarchyEntryBase* parent,
+                  vell::sharedui::UIShellSelectionJunction& junction,
+                  vell::hierarchyview::TreeControlBase* treeControl,
+                  vell::trackview::TrackView* trackView, tessel::Item& item,
+                  const tessel::Container& container, SourceRootNode* root,
+                  const std::vector<std::u16string>& projectExtensions);
+    ~ContainerNode() override;
+
+    // The framework's generic folder image.
+    ImagePtr GetNodeImage() const override;
+    // The container's name, whatever the column.
+    void GetNodeText(const std::uint32_t& column, std::u16string& out) const override;
+    void BuildChildList() override;
+
+private:
+    tessel::Container container;
+    std::u16string name;
+    SourceRootNode* root;  // back-reference; the root owns this entry through its children
+    std::vector<std::u16string> projectExtensions;
+};
+
+}  // namespace tesselui
