@@ -68,9 +68,9 @@ TEST_F(TreeLazinessTest, ContainerFoundEmptyLosesItsTwisty) {
 
 TEST_F(TreeLazinessTest, NestedExpansionUpdatesRowsOfEveryAncestor) {
     Build(FakeEntry::Children({[] {
-        return new FakeEntry("top", FakeEntry::Children({[] {
-                                 return new FakeEntry("mid", FakeEntry::Leaves(3, "m"));
-                             }}));
+        return new FakeEntry(
+            "top",
+            FakeEntry::Children({[] { return new FakeEntry("mid", FakeEntry::Leaves(3, "m")); }}));
     }}));
     tree->ExpandNode(&Row(0));
     tree->ExpandNode(&Row(1));
@@ -119,9 +119,8 @@ TEST_F(GeometryTest, FindEntryMapsPointsToRowsAndMissesToEnd) {
         moxcore::geom::PointF point;
         const char* expected;  // null: end()
     } cases[] = {
-        {{5, 0}, "a"},           {{5, h - 0.01f}, "a"}, {{250, h}, "b"},
-        {{5, 3 * h + 1}, "d"},   {{5, 4 * h}, nullptr}, {{5, -0.5f}, nullptr},
-        {{-1, 5}, nullptr},      {{5, 1e9f}, nullptr},
+        {{5, 0}, "a"},         {{5, h - 0.01f}, "a"}, {{250, h}, "b"},    {{5, 3 * h + 1}, "d"},
+        {{5, 4 * h}, nullptr}, {{5, -0.5f}, nullptr}, {{-1, 5}, nullptr}, {{5, 1e9f}, nullptr},
     };
     for (const Case& c : cases) {
         const auto it = g.FindEntry(c.point);
@@ -417,12 +416,12 @@ TEST_F(RemovalTest, MovingAnEntryToAnotherParentKeepsCounts) {
 TEST(TreeScale, HundredThousandChildrenExpandAndResolveRows) {
     vell::testing::RecordingPlatformView platform;
     vell::trackview::TrackView trackView(&platform);
-    auto* tree = static_cast<vell::testing::TestTree*>(trackView.InstallOverlay(
-        std::make_unique<vell::testing::TestTree>(&trackView), false));
-    auto* root = new FakeEntry("root", FakeEntry::Children({[] {
-                                   return new FakeEntry("big", FakeEntry::Leaves(100000));
-                               }}),
-                               kNodeExpanded);
+    auto* tree = static_cast<vell::testing::TestTree*>(
+        trackView.InstallOverlay(std::make_unique<vell::testing::TestTree>(&trackView), false));
+    auto* root = new FakeEntry(
+        "root",
+        FakeEntry::Children({[] { return new FakeEntry("big", FakeEntry::Leaves(100000)); }}),
+        kNodeExpanded);
     root->allowOutsideExpansion = true;
     tree->nextRoot = root;
     tree->BuildHierarchy();
@@ -467,6 +466,107 @@ TEST(ChildRowIndexTest, AgreesWithPlainSumsThroughMixedChanges) {
             ASSERT_EQ(index.Total(), before);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+class TypeAheadTest : public TreeFixture {
+protected:
+    void SetUp() override {
+        Build(FakeEntry::Children({
+            [] { return new FakeEntry("Apple"); },
+            [] { return new FakeEntry("apricot"); },
+            [] { return new FakeEntry("Banana"); },
+            [] { return new FakeEntry("box", FakeEntry::Leaves(2, "bolt")); },
+            [] { return new FakeEntry("cherry"); },
+        }));
+        tree->SetTypeAheadClock([this] { return now; });
+    }
+    bool Type(const std::u16string& text, Modifiers mods = {}) {
+        bool handled = true;
+        for (char16_t c : text) {
+            moxui::ui::KeyEvent event;
+            event.key = Key::kCharacter;
+            event.character = c;
+            event.modifiers = mods;
+            handled = trackView.DispatchKeyEvent(event) && handled;
+        }
+        return handled;
+    }
+    void Pause() { now += vell::hierarchyview::TypeAheadBuffer::kPause * 2; }
+
+    vell::hierarchyview::TypeAheadBuffer::Clock::time_point now{};
+};
+
+TEST_F(TypeAheadTest, LettersJumpToTheNextMatchingRowAndSelectIt) {
+    struct Step {
+        const char16_t* typed;
+        bool pauseBefore;
+        std::string focus;
+    } steps[] = {
+        {u"b", false, "Banana"},    // no focus yet: searched from the top, any case
+        {u"o", false, "box"},       // "bo" no longer fits Banana: the next row that does
+        {u"x", false, "box"},       // "box" still fits the row reached
+        {u"a", true, "Apple"},      // after a pause a new prefix; wraps round past the end
+        {u"pr", false, "apricot"},  // "apr"
+        {u"z", false, "apricot"},   // "aprz" fits nothing: nothing moves
+        {u"C", true, "cherry"},
+    };
+    for (const Step& step : steps) {
+        if (step.pauseBefore) {
+            Pause();
+        }
+        EXPECT_TRUE(Type(step.typed));
+        EXPECT_EQ(FocusName(), step.focus) << "after typing " << step.focus;
+        EXPECT_EQ(SelectedNames(), (Names{step.focus}));
+    }
+    EXPECT_EQ(spy->Count(), 5u) << "one selection message per row reached";
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+TEST_F(TypeAheadTest, RepeatingOneLetterCyclesThroughItsRows) {
+    tree->ExpandNode(&Row(3));  // Apple apricot Banana box bolt0 bolt1 cherry
+    Names reached;
+    for (int i = 0; i < 5; ++i) {
+        Type(u"b");
+        reached.push_back(FocusName());
+    }
+    EXPECT_EQ(reached, (Names{"Banana", "box", "bolt0", "bolt1", "Banana"}));
+}
+
+TEST_F(TypeAheadTest, OtherInputStartsANewPrefixAndCollapsedRowsAreSkipped) {
+    Type(u"bo");
+    EXPECT_EQ(FocusName(), "box");
+    Press(Key::kUp);  // Banana; the prefix is forgotten
+    Type(u"c");
+    EXPECT_EQ(FocusName(), "cherry") << "'c' alone, not 'boc'";
+    Click(Row(0));
+    Type(u"b");
+    EXPECT_EQ(FocusName(), "Banana");
+    Type(u"ol");  // "bo" reaches box; "bol" fits only the hidden children of the collapsed box
+    EXPECT_EQ(FocusName(), "box");
+}
+
+TEST_F(TypeAheadTest, ModifiedLettersAndATreeWithoutTypeAheadAreLeftAlone) {
+    EXPECT_FALSE(Type(u"c", kCtrl));
+    EXPECT_EQ(FocusName(), "");
+
+    class Plain : public vell::testing::TestTree {
+    public:
+        using TestTree::TestTree;
+        std::string GetTypeAheadID() const override { return {}; }
+    };
+    auto* plain =
+        static_cast<Plain*>(trackView.InstallOverlay(std::make_unique<Plain>(&trackView), true));
+    plain->nextRoot = new FakeEntry("other", FakeEntry::Leaves(3), kNodeExpanded);
+    dynamic_cast<FakeEntry&>(*plain->nextRoot).allowOutsideExpansion = true;
+    plain->BuildHierarchy();
+    // The plain tree declines the letter, so the track view offers it to the next overlay.
+    EXPECT_TRUE(Type(u"c"));
+    EXPECT_EQ(plain->GetFocusItem(), nullptr);
+    EXPECT_EQ(FocusName(), "cherry");
 }
 
 }  // namespace

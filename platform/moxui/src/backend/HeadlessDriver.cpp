@@ -61,6 +61,18 @@ bool HeadlessDriver::Key(ui::Key key, ui::Modifiers modifiers) {
     return Key(event);
 }
 
+bool HeadlessDriver::Type(const std::u16string& text, ui::Modifiers modifiers) {
+    bool allHandled = true;
+    for (const char16_t c : text) {
+        ui::KeyEvent event;
+        event.key = ui::Key::kCharacter;
+        event.character = c;
+        event.modifiers = modifiers;
+        allHandled = Key(event) && allHandled;
+    }
+    return allHandled;
+}
+
 bool HeadlessDriver::Wheel(moxcore::geom::PointF point, float delta) {
     ui::MouseEvent event = MouseAt(point, {}, 0);
     event.wheelDelta = delta;

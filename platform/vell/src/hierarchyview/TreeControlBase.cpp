@@ -12,6 +12,7 @@ namespace vell::hierarchyview {
 namespace {
 
 using moxui::ui::Key;
+using moxui::ui::kModAlt;
 using moxui::ui::kModControl;
 using moxui::ui::kModShift;
 
@@ -55,9 +56,13 @@ bool TreeControlBase::DoDoubleClick(moxcore::utility::Flags<unsigned char>,
     return false;
 }
 
-bool TreeControlBase::DoContextMenu(const moxcore::geom::PointF&) { return false; }
+bool TreeControlBase::DoContextMenu(const moxcore::geom::PointF&) {
+    return false;
+}
 
-bool TreeControlBase::DoAcquireTracker(const moxui::ui::MouseEvent&) { return false; }
+bool TreeControlBase::DoAcquireTracker(const moxui::ui::MouseEvent&) {
+    return false;
+}
 
 void TreeControlBase::DoTimerEvent() {}
 
@@ -73,9 +78,13 @@ void TreeControlBase::DoViewPortResized(const moxcore::geom::RectF& newViewPort)
 
 void TreeControlBase::MouseExitEvent() {}
 
-bool TreeControlBase::DoWantsDragDropEvents() const { return false; }
+bool TreeControlBase::DoWantsDragDropEvents() const {
+    return false;
+}
 
-void TreeControlBase::SetState(bool isEnabled) { enabled = isEnabled; }
+void TreeControlBase::SetState(bool isEnabled) {
+    enabled = isEnabled;
+}
 
 void TreeControlBase::SelectionChanged(const selection::SelectionChangeMessage&) {}
 
@@ -119,8 +128,8 @@ void TreeControlBase::ExpandNode(HierarchyEntryBase* entry) {
 }
 
 bool TreeControlBase::CanExpandNode(const HierarchyEntryBase* entry) const {
-    return entry != nullptr && entry != root.get() && !entry->IsExpanded() &&
-           entry->CanExpand() && ContainsEntry(entry);
+    return entry != nullptr && entry != root.get() && !entry->IsExpanded() && entry->CanExpand() &&
+           ContainsEntry(entry);
 }
 
 void TreeControlBase::CollapseNode(HierarchyEntryBase* entry) {
@@ -138,8 +147,8 @@ void TreeControlBase::CollapseNode(HierarchyEntryBase* entry) {
 }
 
 bool TreeControlBase::CanCollapseNode(const HierarchyEntryBase* entry) const {
-    return entry != nullptr && entry != root.get() && entry->IsExpanded() &&
-           entry->CanCollapse() && ContainsEntry(entry);
+    return entry != nullptr && entry != root.get() && entry->IsExpanded() && entry->CanCollapse() &&
+           ContainsEntry(entry);
 }
 
 void TreeControlBase::GotoLast() {
@@ -149,13 +158,21 @@ void TreeControlBase::GotoLast() {
     }
 }
 
-void TreeControlBase::GotoFirst() { MoveFocusTo(GetGeometry().EntryAtRow(0), {}); }
+void TreeControlBase::GotoFirst() {
+    MoveFocusTo(GetGeometry().EntryAtRow(0), {});
+}
 
-void TreeControlBase::SetBackgroundColor(Color color) { backgroundColor = color; }
+void TreeControlBase::SetBackgroundColor(Color color) {
+    backgroundColor = color;
+}
 
-void TreeControlBase::SetCustomTextColor(Color color) { textColor = color; }
+void TreeControlBase::SetCustomTextColor(Color color) {
+    textColor = color;
+}
 
-void TreeControlBase::SetCustomSelectionColor(Color color) { selectionColor = color; }
+void TreeControlBase::SetCustomSelectionColor(Color color) {
+    selectionColor = color;
+}
 
 void TreeControlBase::DoBuildHierarchy() {}
 
@@ -163,7 +180,9 @@ void TreeControlBase::SetupIdleTimeCallback() {}
 
 void TreeControlBase::ReleaseIdleTimeCallback() {}
 
-std::size_t TreeControlBase::NumSelectedEntries() const { return selectionManager.NumSelected(); }
+std::size_t TreeControlBase::NumSelectedEntries() const {
+    return selectionManager.NumSelected();
+}
 
 void TreeControlBase::SetFocusItem(HierarchyEntryBase* entry, bool makeVisible) {
     focus = ContainsEntry(entry) && entry != root.get() ? entry : nullptr;
@@ -178,13 +197,17 @@ void TreeControlBase::SetFocusItem(HierarchyEntryBase* entry, bool makeVisible) 
     }
 }
 
-selection::Manager* TreeControlBase::GetSelectionManager() { return &selectionManager; }
+selection::Manager* TreeControlBase::GetSelectionManager() {
+    return &selectionManager;
+}
 
 std::unique_ptr<HierarchyGeometry> TreeControlBase::CreateGeometry() const {
     return std::make_unique<HierarchyGeometry>(*this);
 }
 
-void TreeControlBase::DoDeselectAll() { selectionManager.DeselectAll(); }
+void TreeControlBase::DoDeselectAll() {
+    selectionManager.DeselectAll();
+}
 
 void TreeControlBase::DoSelectEntry(HierarchyEntryBase* entry, bool extend) {
     selection::Node* node = entry != nullptr ? entry->GetDataAsSelNode() : nullptr;
@@ -210,20 +233,31 @@ void TreeControlBase::DoToggleEntrySelectionState(HierarchyEntryBase* entry) {
     }
 }
 
-HierarchyEntryBase::ImagePtr TreeControlBase::GetExpandedTwisty() const { return {}; }
+HierarchyEntryBase::ImagePtr TreeControlBase::GetExpandedTwisty() const {
+    return {};
+}
 
-HierarchyEntryBase::ImagePtr TreeControlBase::GetUnExpandedTwisty() const { return {}; }
+HierarchyEntryBase::ImagePtr TreeControlBase::GetUnExpandedTwisty() const {
+    return {};
+}
 
-std::string TreeControlBase::GetTypeAheadID() const { return {}; }
+std::string TreeControlBase::GetTypeAheadID() const {
+    return "vell::hierarchyview::TreeControlBase";
+}
 
-bool TreeControlBase::DoStartDragOut(const moxui::ui::MouseEvent&) { return false; }
+bool TreeControlBase::DoStartDragOut(const moxui::ui::MouseEvent&) {
+    return false;
+}
 
-bool TreeControlBase::DoProcessOnOpenSelected() { return false; }
+bool TreeControlBase::DoProcessOnOpenSelected() {
+    return false;
+}
 
 bool TreeControlBase::DoMouseDown(const moxui::ui::MouseEvent& event) {
     if (!enabled || event.button != moxui::ui::MouseButton::kLeft) {
         return false;
     }
+    typeAhead.Reset();
     if (event.clickCount >= 2) {
         return HandleDoubleClick(event);
     }
@@ -247,6 +281,10 @@ bool TreeControlBase::DoKeyEvent(const moxui::ui::KeyEvent& event) {
     if (!enabled || !handlesKeys) {
         return false;
     }
+    if (event.key == Key::kCharacter) {
+        return HandleTypeAhead(event);
+    }
+    typeAhead.Reset();
     const auto rows = static_cast<std::ptrdiff_t>(GetGeometry().RowCount());
     const auto page = static_cast<std::ptrdiff_t>(PageRows());
     switch (event.key) {
@@ -341,8 +379,7 @@ void TreeControlBase::SetRootEntry(HierarchyEntryBase::Ptr newRoot) {
     ResizeHierarchy();
 }
 
-void TreeControlBase::EntryChildrenRemoving(HierarchyEntryBase& parent,
-                                            HierarchyEntryBase* child) {
+void TreeControlBase::EntryChildrenRemoving(HierarchyEntryBase& parent, HierarchyEntryBase* child) {
     if (child != nullptr) {
         ForgetRemoved(*child, true);
     } else {
@@ -350,7 +387,9 @@ void TreeControlBase::EntryChildrenRemoving(HierarchyEntryBase& parent,
     }
 }
 
-void TreeControlBase::EntryChildAdded(HierarchyEntryBase&) { ResizeHierarchy(); }
+void TreeControlBase::EntryChildAdded(HierarchyEntryBase&) {
+    ResizeHierarchy();
+}
 
 bool TreeControlBase::HandleDoubleClick(const moxui::ui::MouseEvent& event) {
     if (DoDoubleClick(event.modifiers, event.where)) {
@@ -443,6 +482,54 @@ HierarchyEntryBase* TreeControlBase::RowRelativeToFocus(std::ptrdiff_t delta) co
     const std::ptrdiff_t target =
         std::clamp(static_cast<std::ptrdiff_t>(*current) + delta, std::ptrdiff_t{0}, rows - 1);
     return g.EntryAtRow(static_cast<std::size_t>(target));
+}
+
+bool TreeControlBase::HandleTypeAhead(const moxui::ui::KeyEvent& event) {
+    if (event.modifiers.Any(kModControl | kModAlt) || event.character < u' ' ||
+        GetTypeAheadID().empty()) {
+        return false;
+    }
+    const auto now = typeAheadClock ? typeAheadClock() : TypeAheadBuffer::Clock::now();
+    const std::u16string& prefix = typeAhead.Add(event.character, now);
+    const HierarchyGeometry& g = GetGeometry();
+    const bool focusShown = g.RowOfEntry(focus).has_value();
+    HierarchyEntryBase* afterFocus = focusShown ? g.NextShown(focus) : nullptr;
+    HierarchyEntryBase* target = nullptr;
+    if (typeAhead.IsRepeatedLetter()) {
+        target = FindRowByPrefix(prefix.substr(0, 1), afterFocus);
+    } else {
+        // A longer prefix may still fit the row the shorter one reached.
+        target = FindRowByPrefix(prefix, prefix.size() > 1 && focusShown ? focus : afterFocus);
+    }
+    if (target != nullptr) {
+        MoveFocusTo(target, {});
+    }
+    return true;
+}
+
+HierarchyEntryBase* TreeControlBase::FindRowByPrefix(const std::u16string& prefix,
+                                                     HierarchyEntryBase* start) const {
+    const HierarchyGeometry& g = GetGeometry();
+    HierarchyEntryBase* first = g.EntryAtRow(0);
+    if (first == nullptr) {
+        return nullptr;
+    }
+    const std::uint32_t column = 0;
+    std::u16string name;
+    HierarchyEntryBase* entry = start != nullptr ? start : first;
+    const HierarchyEntryBase* stop = entry;
+    do {
+        name.clear();
+        entry->GetNodeText(column, name);
+        if (TypeAheadBuffer::NameStartsWith(name, prefix)) {
+            return entry;
+        }
+        entry = g.NextShown(entry);
+        if (entry == nullptr) {
+            entry = first;
+        }
+    } while (entry != stop);
+    return nullptr;
 }
 
 bool TreeControlBase::HandleLeft() {

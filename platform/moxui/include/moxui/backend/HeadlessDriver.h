@@ -31,6 +31,9 @@ public:
     bool DoubleClick(moxcore::geom::PointF point, ui::Modifiers modifiers = {});
     bool Key(const ui::KeyEvent& event);
     bool Key(ui::Key key, ui::Modifiers modifiers = {});
+    // Types `text` one character at a time, each a Key::kCharacter event; true when every
+    // character was handled.
+    bool Type(const std::u16string& text, ui::Modifiers modifiers = {});
     bool Wheel(moxcore::geom::PointF point, float delta);
     // Sets the structure rectangle's size (the window then lays itself out) or its position.
     void Resize(std::int32_t width, std::int32_t height);

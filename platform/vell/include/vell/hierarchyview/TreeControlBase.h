@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "vell/hierarchyview/HierarchyEntryBase.h"
 #include "vell/hierarchyview/HierarchyGeometry.h"
 #include "vell/hierarchyview/HierarchyObserver.h"
+#include "vell/hierarchyview/TypeAheadBuffer.h"
 #include "vell/messaging/Listener.h"
 #include "vell/selection/Manager.h"
 #include "vell/trackview/Overlay.h"
@@ -35,7 +37,11 @@ namespace vell::hierarchyview {
 // a page of the view port; with Shift the selection extends from the anchor, with Ctrl only
 // the focus moves. Left collapses an expanded entry or moves to the parent; Right expands a
 // collapsed entry or moves to its first child; Space toggles the focused entry; Return goes to
-// DoProcessOnOpenSelected.
+// DoProcessOnOpenSelected. Typed letters (KeyEvent::kCharacter without Ctrl or Alt) jump to the
+// next row, after the focus and wrapping round, whose text (column 0) starts with the letters
+// typed so far, ignoring ASCII case; the same letter typed again cycles through the rows that
+// start with it (see TypeAheadBuffer). A letter that matches nothing moves nothing. Type-ahead
+// is on while GetTypeAheadID is not empty.
 // In single-select mode Shift acts like a plain move and Ctrl-click selects the entry alone
 // (or deselects it when it was selected).
 //
@@ -113,7 +119,7 @@ public:
     // Images for the twisty; null lets the renderer draw its own triangle.
     virtual HierarchyEntryBase::ImagePtr GetExpandedTwisty() const;
     virtual HierarchyEntryBase::ImagePtr GetUnExpandedTwisty() const;
-    // Type-ahead search is keyed by this id; empty turns it off.
+    // Type-ahead search is keyed by this id; empty turns it off. The base gives its class name.
     virtual std::string GetTypeAheadID() const;
     // Starts dragging the selection out of the view; false: no drag.
     virtual bool DoStartDragOut(const moxui::ui::MouseEvent& event);
@@ -126,6 +132,9 @@ public:
     // the tree out.
     void BuildHierarchy();
     void SetIsSingleSelect(bool single) { singleSelect = single; }
+    // Where type-ahead reads the time of each letter; empty uses the steady clock.
+    using TypeAheadClock = std::function<TypeAheadBuffer::Clock::time_point()>;
+    void SetTypeAheadClock(TypeAheadClock clock) { typeAheadClock = std::move(clock); }
     bool IsSingleSelect() const { return singleSelect; }
     const HierarchyGeometry& GetGeometry() const;
     const HierarchyEntryBase::Ptr& GetRootEntry() const { return root; }
@@ -176,6 +185,11 @@ private:
     void SelectRange(HierarchyEntryBase* from, HierarchyEntryBase* to, bool add);
     void MoveFocusTo(HierarchyEntryBase* target, moxui::ui::Modifiers modifiers);
     HierarchyEntryBase* RowRelativeToFocus(std::ptrdiff_t delta) const;
+    bool HandleTypeAhead(const moxui::ui::KeyEvent& event);
+    // The first shown row from `start` on (the first row when null), wrapping round, whose
+    // text starts with `prefix`; null when none does.
+    HierarchyEntryBase* FindRowByPrefix(const std::u16string& prefix,
+                                        HierarchyEntryBase* start) const;
     bool HandleLeft();
     bool HandleRight();
     std::size_t PageRows() const;
@@ -194,6 +208,8 @@ private:
     bool enabled = true;
     bool handlesKeys = true;
     bool expandsOnDoubleClick = true;
+    TypeAheadBuffer typeAhead;
+    TypeAheadClock typeAheadClock;
     Color backgroundColor = 0xFFFFFFFF;
     Color textColor = 0xFF000000;
     Color selectionColor = 0xFF3875D7;
