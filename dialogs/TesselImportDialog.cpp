@@ -1,0 +1,371 @@
+#include "dialogs/TesselImportDialog.h"
+
+#include <boost/bind/bind.hpp>
+#include <boost/make_shared.hpp>
+#include <memory>
+
+#include "browser/TesselTrackView.h"
+#include "dialogs/WindowPlacement.h"
+#include "import/ErrorReporting.h"
+#include "import/ServerLookup.h"
+#include "moxcore/config/Localizer.h"
+#include "moxcore/filesupport/File.h"
+#include "moxcore/proplist/PropList.h"
+#include "moxcore/proplist/Rect32.h"
+#include "moxcore/utility/ReplaceInString.h"
+#include "moxui/controls/UI_ControlChangedMessage.h"
+#include "moxui/controls/UI_Popup.h"
+#include "moxui/controls/UI_ScrollView.h"
+#include "moxui/controls/UI_StaticText.h"
+#include "moxui/controls/UI_TextButton.h"
+#include "moxui/ui/MessageFunctionAdapter.h"
+#include "moxui/utility/DynamicCastOrThrow.h"
+#include "tessel/LinkError.h"
+#include "vell/hierarchyview/HierarchyEntryBase.h"
+#include "vell/selection/Manager.h"
+#include "vell/selection/Node.h"
+#include "vell/sharedui/UIShellTrackView.h"
+#include "vell/trackview/MOXPlatformView.h"
+#include "vell/trackview/TrackView.h"
+
+namespace tesselui {
+
+namespace {
+
+using moxcore::geom::RectF;
+using moxui::controls::UI_Popup;
+using moxui::controls::UI_StaticText;
+using moxui::controls::UI_TextButton;
+using moxui::utility::DynamicCastOrThrow;
+
+constexpr const char* kOkButton = "OkButton";
+constexpr const char* kCancelButton = "CancelButton";
+constexpr const char* kServerPopup = "ServerPopup";
+constexpr const char* kServerStatic = "ServerStatic";
+constexpr const char* kProjectLabel = "Stat1";
+constexpr const char* kSourceLabel = "Stat2";
+constexpr const char* kShellView = "ShellView";
+constexpr const char* kCompView = "CompView";
+
+// With one server the server row is hidden and the labels take its place.
+constexpr float kSingleServerLift = 44.0f;
+// Space under a label, and above the OK button.
+constexpr float kSpaceUnderLabel = 5.0f;
+constexpr float kSpaceAboveButtons = 10.0f;
+
+std::u16string Localized(const char* keyWithDefault) {
+    return moxcore::config::Localizer::Get().GetString(keyWithDefault);
+}
+
+// The control `id` of `dialog` as a T; the reference GetNodeForID gave is dropped on return,
+// the dialog's node tree keeps the control alive.
+template <typename T>
+T* LookUpTyped(const moxui::ui::UI_Node& dialog, const std::string& id) {
+    const moxui::ui::UI_Node::Ptr node = dialog.GetNodeForID(id);
+    return DynamicCastOrThrow<T>(node.get());
+}
+
+void MoveUp(UI_StaticText& label, float distance) {
+    RectF rect = label.UI_GetLocalRectF(true);
+    rect.top -= distance;
+    label.UI_SetLocalRectF(rect);
+}
+
+// "N (*e1, *e2)"; "N (*)" for a server without extensions.
+std::u16string PopupLabel(const std::u16string& name,
+                          const std::vector<std::u16string>& extensions) {
+    std::u16string label = name + u" (*";
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        label += extensions[i];
+        if (i + 1 < extensions.size()) {
+            label += u", *";
+        }
+    }
+    return label + u")";
+}
+
+}  // namespace
+
+TesselImportDialog::TesselImportDialog(ServerList& servers, tessel::Server& server,
+                                       tessel::Project& project, SourceSelection& selection,
+                                       const moxui::pictor::SupplierInterface* supplier,
+                                       const moxui::utility::ResourceManager* resources,
+                                       const std::string& layoutName, const std::u16string& title,
+                                       moxcore::proplist::PropList* settings,
+                                       moxui::ui::UI_Node* parent, bool isModal,
+                                       moxcore::geom::PointT<float> origin)
+    : UI_ArchivedDialog(supplier, resources, layoutName, title, parent, isModal, true, origin,
+                        CustomAdapter(), false),
+      selectionManager(nullptr),
+      shellView(nullptr),
+      servers(servers),
+      server(server),
+      project(project),
+      selection(selection),
+      rightMargin(0.0f),
+      columnGap(0.0f),
+      settings(settings),
+      trackView(nullptr) {
+    UI_TextButton* okButton = GetTextButtonForID(kOkButton);
+    UI_TextButton* cancelButton = GetTextButtonForID(kCancelButton);
+    UI_Popup* popup = SetUpServerPopup();
+    UI_StaticText* serverStatic = FindServerStatic();
+    okButton->SetText(Localized("$$$/tesselui/ImportDlog/OK=OK"));
+    cancelButton->SetText(Localized("$$$/tesselui/ImportDlog/Cancel=Cancel"));
+    SetButtons(okButton, cancelButton);
+    // A browser node without a track view ends construction here, without an error.
+    if (!FindShellView()) {
+        return;
+    }
+    AddServerFileTypes(popup);
+    if (popup != nullptr) {
+        popup->SetValue(0);
+    }
+    if (this->servers.size() == 1) {
+        ApplySingleServer(popup, serverStatic);
+    }
+    RestoreBrowserState();
+    InstallSourceTree();
+    ListenToSourceTree();
+    GetNodeForID(kOkButton)->UI_SetDisabled(true);
+}
+
+// The members go first, then the listener part (which leaves the tree's broadcaster), then the
+// archived dialog with its controls, the source tree among them.
+TesselImportDialog::~TesselImportDialog() = default;
+
+UI_TextButton* TesselImportDialog::GetTextButtonForID(const std::string& id) const {
+    return LookUpTyped<UI_TextButton>(*this, id);
+}
+
+UI_Popup* TesselImportDialog::GetPopupForID(const std::string& id) const {
+    return LookUpTyped<UI_Popup>(*this, id);
+}
+
+UI_StaticText* TesselImportDialog::GetStaticTextForID(const std::string& id) const {
+    return LookUpTyped<UI_StaticText>(*this, id);
+}
+
+vell::trackview::TrackView* TesselImportDialog::GetTrackViewForNode(moxui::ui::UI_Node* node) {
+    auto* scroll = dynamic_cast<moxui::controls::UI_ScrollView*>(node);
+    if (scroll == nullptr) {
+        return nullptr;
+    }
+    auto* platform =
+        dynamic_cast<vell::trackview::MOXPlatformView*>(scroll->GetContentView().get());
+    return platform != nullptr ? platform->GetTrackView() : nullptr;
+}
+
+UI_Popup* TesselImportDialog::SetUpServerPopup() {
+    if (!GetNodeForID(kServerPopup)) {
+        return nullptr;
+    }
+    UI_Popup* popup = GetPopupForID(kServerPopup);
+    // Bound to the virtual handler, so a derived dialog's override is reached. The popup keeps
+    // the callback for its lifetime, which ends with this dialog's node tree.
+    using Changed = moxui::controls::UI_ControlChangedMessage;
+    popup->NotifyWhenChanged(boost::make_shared<UI_Popup::ChangeCallback>(
+        moxui::ui::MessageFunctionAdapter<Changed>(boost::bind(
+            &TesselImportDialog::OnServerPopupChanged, this, boost::placeholders::_1))));
+    return popup;
+}
+
+UI_StaticText* TesselImportDialog::FindServerStatic() const {
+    return GetNodeForID(kServerStatic) ? GetStaticTextForID(kServerStatic) : nullptr;
+}
+
+bool TesselImportDialog::FindShellView() {
+    vell::trackview::TrackView* browserTrack = GetTrackViewForNode(GetNodeForID(kShellView).get());
+    if (browserTrack == nullptr) {
+        return false;
+    }
+    const std::vector<vell::trackview::Overlay*> overlays = browserTrack->GetOverlays();
+    // A browser track without its file browser is a broken layout: a clear error, not a crash.
+    shellView = DynamicCastOrThrow<vell::sharedui::UIShellTrackView>(
+        overlays.empty() ? nullptr : overlays.front());
+    return true;
+}
+
+void TesselImportDialog::AddServerFileTypes(UI_Popup* popup) {
+    for (const auto& entry : servers) {
+        const std::vector<std::u16string> extensions = entry.first.GetProjectExtensions();
+        const std::u16string name = entry.first.GetServerName();
+        for (const std::u16string& extension : extensions) {
+            shellView->AddFileType(extension, false);
+        }
+        if (popup != nullptr) {
+            popup->AddItem(PopupLabel(name, extensions));
+        }
+    }
+}
+
+void TesselImportDialog::ApplySingleServer(UI_Popup* popup, UI_StaticText* serverStatic) {
+    if (popup != nullptr) {
+        popup->UI_Hide(true);
+    }
+    if (serverStatic != nullptr) {
+        serverStatic->UI_Hide(true);
+    }
+    UI_StaticText* projectLabel = GetStaticTextForID(kProjectLabel);
+    UI_StaticText* sourceLabel = GetStaticTextForID(kSourceLabel);
+    MoveUp(*projectLabel, kSingleServerLift);
+    MoveUp(*sourceLabel, kSingleServerLift);
+
+    const tessel::Server& only = servers.front().first;
+    const std::u16string kind =
+        only.GetSourceKind() == u"Sequence"
+            ? Localized("$$$/tesselui/ImportSource/VireoSequenceName=Sequence")
+            : Localized("$$$/tesselui/ImportSource/KinemoCompName=Composition");
+    UI_SetTitle(moxcore::utility::ReplaceInString(
+        Localized("$$$/tesselui/ImportSource/Title2=Import @0 @1"), only.GetServerName(), kind));
+    sourceLabel->SetValue(
+        moxcore::utility::ReplaceInString(Localized("$$$/tesselui/ImportSource/Stat=@0:"), kind));
+}
+
+void TesselImportDialog::RestoreBrowserState() {
+    shellView->Reset();
+    if (settings != nullptr) {
+        shellView->SetFolderSettings(settings);
+        shellView->RestoreSelectionState();
+    }
+}
+
+void TesselImportDialog::InstallSourceTree() {
+    auto* scroll = DynamicCastOrThrow<moxui::controls::UI_ScrollView>(GetNodeForID(kCompView));
+    auto* platform = DynamicCastOrThrow<vell::trackview::MOXPlatformView>(scroll->GetContentView());
+    vell::trackview::TrackView* treeTrack = platform->GetTrackView();
+    auto tree = std::make_unique<TesselTrackView>(servers, treeTrack,
+                                                  *shellView->GetSelectionManager(), false);
+    trackView = tree.get();
+    treeTrack->InstallOverlay(std::move(tree), false);
+    trackView->BuildHierarchy();
+}
+
+void TesselImportDialog::ListenToSourceTree() {
+    selectionManager = trackView->GetSelectionManager();
+    selectionManager->GetSelectionChangeNotifier().AddListener(this);
+}
+
+void TesselImportDialog::AddFileTypesOf(const tessel::Server& linkServer) {
+    for (const std::u16string& extension : linkServer.GetProjectExtensions()) {
+        shellView->AddFileType(extension, false);
+    }
+}
+
+void TesselImportDialog::OnServerPopupChanged(moxui::controls::UI_ControlChangedMessage*) {
+    UI_Popup* popup = GetPopupForID(kServerPopup);
+    shellView->ClearFileTypes();
+    const std::int32_t value = popup->GetValue();
+    if (value == 0) {
+        for (const auto& entry : servers) {
+            AddFileTypesOf(entry.first);
+        }
+    } else if (value >= 1 && static_cast<std::size_t>(value) <= servers.size()) {
+        AddFileTypesOf(servers[static_cast<std::size_t>(value) - 1].first);
+    }
+}
+
+void TesselImportDialog::ListenToMessage(const vell::selection::SelectionChangeMessage&) {
+    const moxui::ui::UI_Node::Ptr okButton = GetNodeForID(kOkButton);
+    if (!okButton) {
+        return;
+    }
+    bool sourceSelected = false;
+    for (vell::selection::Node* node : selectionManager->SelectedSelectables()) {
+        auto* entry = dynamic_cast<vell::hierarchyview::HierarchyEntryBase*>(node);
+        if (entry != nullptr && selectionManager->Selected(node) &&
+            trackView->IsSourceNode(entry)) {
+            sourceSelected = true;
+            break;
+        }
+    }
+    okButton->UI_SetDisabled(!sourceSelected);
+}
+
+void TesselImportDialog::DefaultCloseOk() {
+    WriteGeometry();
+    // The choice is gathered into locals and handed to the creator only once the project is
+    // open: a link error here leaves all three outputs as they were and the dialog open, so
+    // the user can pick again or cancel.
+    moxcore::filesupport::File projectFile;
+    SourceSelection chosen;
+    if (trackView != nullptr) {
+        trackView->GetSourceData(projectFile, chosen);
+    }
+    tessel::Server chosenServer;
+    tessel::Project chosenProject;
+    try {
+        chosenServer = FindServerForProject(servers, projectFile);
+        chosenProject = chosenServer.OpenProject(projectFile);
+    } catch (const tessel::LinkError& error) {
+        ReportLinkError(error);
+        return;
+    }
+    selection.splice(selection.end(), chosen);
+    server = chosenServer;
+    project = chosenProject;
+    UI_ArchivedDialog::DefaultCloseOk();
+}
+
+void TesselImportDialog::DefaultCloseCancel() {
+    WriteGeometry();
+    UI_ArchivedDialog::DefaultCloseCancel();
+}
+
+void TesselImportDialog::WriteGeometry() {
+    if (settings != nullptr) {
+        moxcore::proplist::WriteRect32(kGeometryKey, UI_GetGlobalStructureRect(), *settings);
+    }
+}
+
+void TesselImportDialog::DoInitialSizing() {
+    const moxcore::geom::Rect32 placed = ClampWindowOrigin(UI_GetGlobalStructureRect());
+    UI_SetGlobalStructureRect(placed);
+
+    const RectF projectLabel = GetStaticTextForID(kProjectLabel)->UI_GetLocalRectF(true);
+    const RectF sourceLabel = GetStaticTextForID(kSourceLabel)->UI_GetLocalRectF(true);
+    rightMargin = static_cast<float>(placed.width) - (sourceLabel.left + sourceLabel.width);
+    columnGap = sourceLabel.left - (projectLabel.left + projectLabel.width);
+
+    UI_SizeChanged(UI_GetLocalRectF(false));
+
+    if (settings != nullptr) {
+        const moxcore::geom::Rect32 saved = moxcore::proplist::ReadRect32(kGeometryKey, *settings);
+        if (IsUsableSavedRect(saved, CurrentScreens())) {
+            UI_SetGlobalStructureRect(saved);
+        }
+    }
+}
+
+void TesselImportDialog::UI_SizeChanged(const moxcore::geom::RectT<float>& rect) {
+    UI_ArchivedDialog::UI_SizeChanged(rect);
+    const moxui::ui::UI_Node::Ptr projectLabel = GetNodeForID(kProjectLabel);
+    const moxui::ui::UI_Node::Ptr sourceLabel = GetNodeForID(kSourceLabel);
+    const moxui::ui::UI_Node::Ptr okButton = GetNodeForID(kOkButton);
+    const moxui::ui::UI_Node::Ptr browser = GetNodeForID(kShellView);
+    const moxui::ui::UI_Node::Ptr tree = GetNodeForID(kCompView);
+    // Only a layout with both columns is laid out here; the bindings have applied either way.
+    if (!projectLabel || !sourceLabel || !okButton || !browser || !tree) {
+        return;
+    }
+    const RectF s1 = projectLabel->UI_GetLocalRectF(true);
+    const RectF s2 = sourceLabel->UI_GetLocalRectF(true);
+    const RectF ok = okButton->UI_GetLocalRectF(true);
+
+    const float width = (rect.width - (rightMargin + s1.left + columnGap)) * 0.5f;
+    const float browserTop = s1.top + s1.height + kSpaceUnderLabel;
+    browser->UI_SetLocalRectF(
+        {s1.left, browserTop, width, ok.top - browserTop - kSpaceAboveButtons});
+    const float treeLeft = s1.left + width + columnGap;
+    const float treeTop = s2.top + s2.height + kSpaceUnderLabel;
+    tree->UI_SetLocalRectF({treeLeft, treeTop, width, ok.top - treeTop - kSpaceAboveButtons});
+    sourceLabel->UI_SetLocalRectF({treeLeft, s2.top, s2.width, s2.height});
+}
+
+void TesselImportDialog::SaveSettings() {
+    if (shellView != nullptr && shellView->GetFolderSettings() != nullptr) {
+        shellView->SaveSelectionState();
+    }
+}
+
+}  // namespace tesselui

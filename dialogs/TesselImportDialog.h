@@ -1,0 +1,138 @@
+#pragma once
+
+#include <string>
+
+#include "import/Export.h"
+#include "import/ImportTypes.h"
+#include "moxcore/geom/Rect.h"
+#include "moxui/ui/UI_ArchivedDialog.h"
+#include "tessel/Project.h"
+#include "tessel/Server.h"
+#include "vell/messaging/Listener.h"
+#include "vell/selection/SelectionChangeMessage.h"
+
+namespace moxcore::proplist {
+class PropList;
+}
+namespace moxui::controls {
+class UI_ControlChangedMessage;
+class UI_Popup;
+class UI_StaticText;
+class UI_TextButton;
+}  // namespace moxui::controls
+namespace moxui::pictor {
+class SupplierInterface;
+}
+namespace moxui::utility {
+class ResourceManager;
+}
+namespace vell::selection {
+class Manager;
+}
+namespace vell::sharedui {
+class UIShellTrackView;
+}
+namespace vell::trackview {
+class TrackView;
+}
+
+namespace tesselui {
+
+class TesselTrackView;
+
+// The two-pane import dialog: a file browser ("ShellView") that lists the project files of
+// the given link servers, and the source tree ("CompView") of the file selected there. A popup
+// ("ServerPopup"), when the layout has one, narrows the browser to one server's file types.
+//
+// Contract with its creator:
+// - The server, project and selection given to the constructor are outputs, bound by
+//   reference; they must outlive the dialog. They are written only when the dialog closes
+//   with OK (DefaultCloseOk): the selected sources appended to `selection`, the project file's
+//   server assigned to `server` and the project opened on it into `project` (the creator then
+//   owns that open project). Cancel writes none of them. When the server cannot be found or
+//   the project cannot be opened, the link-service alert is shown, none of the three is
+//   written and the dialog stays open.
+// - OK is enabled exactly while at least one source entry of the tree is selected.
+// - With `settings` (may be null; not owned) the browser's folder state is restored at
+//   construction and saved by SaveSettings, and the window rectangle is restored by
+//   DoInitialSizing and written under kGeometryKey at every close through DefaultCloseOk or
+//   DefaultCloseCancel.
+// - Controls are found by id when needed; the typed lookups throw the core library's
+//   invalid-type-conversion error for a missing control or one of another class, and so does
+//   construction for a layout without the buttons (or, with one server, the labels).
+//
+// Use: construct; DoInitialSizing; attach a double-click handler to GetTesselTrackView(); run
+// modally; SaveSettings; read the response and, after OK, the outputs; release the dialog.
+class TESSELUI_API TesselImportDialog
+    : public moxui::ui::UI_ArchivedDialog,
+      private vell::messaging::Listener<const vell::selection::SelectionChangeMessage&> {
+public:
+    // The settings key of the saved window rectangle, shared with the select-source dialog.
+    static constexpr const char* kGeometryKey = "OrvaneLink_ImportCompDlog_SzPos";
+
+    TesselImportDialog(ServerList& servers, tessel::Server& server, tessel::Project& project,
+                       SourceSelection& selection, const moxui::pictor::SupplierInterface* supplier,
+                       const moxui::utility::ResourceManager* resources,
+                       const std::string& layoutName, const std::u16string& title,
+                       moxcore::proplist::PropList* settings, moxui::ui::UI_Node* parent,
+                       bool isModal, moxcore::geom::PointT<float> origin);
+    ~TesselImportDialog() override;
+
+    // The source tree; owned by the "CompView" track view. Null when construction ended early
+    // for a "ShellView" without a track view.
+    TesselTrackView* GetTesselTrackView() const { return trackView; }
+
+    void DefaultCloseOk() override;
+    void DefaultCloseCancel() override;
+
+    // Places the window once, right after construction: clamps its top and left, measures the
+    // column margins from the labels, lays the columns out and restores the saved rectangle.
+    void DoInitialSizing();
+    // Saves the browser's folder state into its folder settings, when it has any.
+    void SaveSettings();
+
+    // Typed lookups: the control with `id`, which the dialog's node tree keeps alive.
+    moxui::controls::UI_TextButton* GetTextButtonForID(const std::string& id) const;
+    moxui::controls::UI_Popup* GetPopupForID(const std::string& id) const;
+    moxui::controls::UI_StaticText* GetStaticTextForID(const std::string& id) const;
+    // The track view shown by `node` when it is a scroll view around a platform view; null
+    // when any step fails.
+    static vell::trackview::TrackView* GetTrackViewForNode(moxui::ui::UI_Node* node);
+
+protected:
+    // Keeps the two columns side by side at equal widths and down to the buttons.
+    void UI_SizeChanged(const moxcore::geom::RectT<float>& rect) override;
+    // The tree's selection changed: enables OK while a source is selected.
+    void ListenToMessage(const vell::selection::SelectionChangeMessage& message) override;
+    // The server popup changed: the browser shows the chosen server's file types, or all.
+    virtual void OnServerPopupChanged(moxui::controls::UI_ControlChangedMessage* message);
+
+private:
+    // Construction, in order; each returns what the next steps need.
+    void SetUpButtons();
+    moxui::controls::UI_Popup* SetUpServerPopup();
+    moxui::controls::UI_StaticText* FindServerStatic() const;
+    bool FindShellView();
+    void AddServerFileTypes(moxui::controls::UI_Popup* popup);
+    void ApplySingleServer(moxui::controls::UI_Popup* popup,
+                           moxui::controls::UI_StaticText* serverStatic);
+    void RestoreBrowserState();
+    void InstallSourceTree();
+    void ListenToSourceTree();
+
+    void AddFileTypesOf(const tessel::Server& linkServer);
+    void WriteGeometry();
+
+    vell::selection::Manager* selectionManager;   // the tree's own; not owned
+    vell::sharedui::UIShellTrackView* shellView;  // inside "ShellView"; not owned
+    ServerList servers;
+    tessel::Server& server;
+    tessel::Project& project;
+    SourceSelection& selection;
+    float rightMargin;
+    float columnGap;
+    moxcore::proplist::PropList* settings;  // the host's; not owned
+    TesselTrackView* trackView;             // owned by the "CompView" track view once installed
+};
+
+}  // namespace tesselui

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "moxcore/geom/Rect.h"
+
+namespace tesselui {
+
+// The import dialog's first placement: a top below 30 becomes 30 (the host's menu bar stays
+// reachable) and a left below 0 becomes 0; the size stays.
+moxcore::geom::Rect32 ClampWindowOrigin(moxcore::geom::Rect32 rect);
+
+// Whether a rectangle saved in the settings may be applied as stored: its width and height are
+// positive, and it overlaps at least one of `screens` by some area. A rectangle wholly outside
+// every screen (saved on a monitor that has gone) would open a modal window nobody can reach.
+// With no screens known every rectangle of positive size passes.
+bool IsUsableSavedRect(const moxcore::geom::Rect32& rect,
+                       const std::vector<moxcore::geom::Rect32>& screens);
+
+// The screens of the current display backend; none when no backend is set.
+std::vector<moxcore::geom::Rect32> CurrentScreens();
+
+}  // namespace tesselui
