@@ -39,6 +39,9 @@ MOXPlatformView* PlatformViewOf(moxui::ui::UI_Node* node) {
 class ArchiveAdaptersTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(ArchiveAdaptersTest, TrackViewNodesAreScrollViewsAroundPlatformViews) {
+    if (std::getenv("TESSEL_SOURCE_DIR") == nullptr) {
+        GTEST_SKIP() << "TESSEL_SOURCE_DIR is not set";
+    }
     auto root = BuildLayout(GetParam());
     for (const char* id : {"ShellView", "CompView"}) {
         SCOPED_TRACE(id);
