@@ -88,7 +88,9 @@ bool UIShellTrackView::MatchesFileType(const File& file) const {
     });
 }
 
-void UIShellTrackView::Reset() { BuildHierarchy(); }
+void UIShellTrackView::Reset() {
+    BuildHierarchy();
+}
 
 void UIShellTrackView::SetRootFolders(std::vector<Dir> folders) {
     rootFolders = std::move(folders);
@@ -205,9 +207,12 @@ void UIShellTrackView::RefilterFolders() {
         if (auto* folder = dynamic_cast<UIShellFolderNode*>(entry)) {
             folder->RefilterFiles();
         }
+        // Every folder already read, also one whose files were all filtered out before: the
+        // new types may bring them back.
         for (const auto& child : entry->GetChildren()) {
-            if (child->HasChildren()) {
-                pending.push_back(child.get());
+            auto* sub = dynamic_cast<UIShellFolderNode*>(child.get());
+            if (sub != nullptr && sub->ChildrenFetched()) {
+                pending.push_back(sub);
             }
         }
     }
@@ -237,9 +242,8 @@ UIShellFolderNode* UIShellTrackView::FindRootFor(const std::u16string& path) con
         }
         const std::u16string& rootPath = root->GetFolder().GetPath();
         const bool inside =
-            path == rootPath ||
-            (path.starts_with(rootPath) &&
-             (rootPath.ends_with(u'/') || path[rootPath.size()] == u'/'));
+            path == rootPath || (path.starts_with(rootPath) &&
+                                 (rootPath.ends_with(u'/') || path[rootPath.size()] == u'/'));
         if (inside && (best == nullptr || rootPath.size() > best->GetFolder().GetPath().size())) {
             best = root;
         }
