@@ -7,6 +7,8 @@
 #include "TesselTestSupport.h"
 #include "moxcore/proplist/PropListXML.h"
 #include "moxcore/utility/Error.h"
+#include "tessel/ErrorCodes.h"
+#include "tessel/LinkError.h"
 #include "tessel/ServerConfig.h"
 
 namespace {
@@ -68,14 +70,19 @@ TEST(ServerConfigTest, MakeServersGivesEmbeddedServersInOrder) {
     EXPECT_TRUE(tessel::MakeServers({}).empty());
 }
 
-TEST(ServerConfigTest, MakeServersRefusesSockets) {
+TEST(ServerConfigTest, MakeServersBindsSocketConfigsToTheirDaemon) {
+    tesseltest::TempDir dir;
     auto configs = kBuiltIns;
-    configs[1].socket = "/run/vireo.sock";
+    configs[1].socket = (dir.Path() / "nobody-listens.sock").string();
+    const auto servers = tessel::MakeServers(configs);
+    ASSERT_EQ(servers.size(), 2u);
+    EXPECT_EQ(servers[0].GetServerName(), kBuiltIns[0].name);
+    // The second asks the daemon, and none listens there.
     try {
-        tessel::MakeServers(configs);
-        ADD_FAILURE() << "made socket servers";
-    } catch (const Error& error) {
-        EXPECT_EQ(std::string(error.what()), "socket servers are not supported yet");
+        servers[1].GetServerName();
+        ADD_FAILURE() << "a socket server answered without a daemon";
+    } catch (const tessel::LinkError& error) {
+        EXPECT_EQ(error.errorCode, tessel::errors::kServerUnavailable);
     }
 }
 

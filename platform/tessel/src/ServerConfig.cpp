@@ -8,6 +8,7 @@
 #include "moxcore/utility/Error.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "tessel/EmbeddedServer.h"
+#include "tessel/SocketServer.h"
 
 namespace tessel {
 
@@ -123,15 +124,14 @@ std::vector<ServerConfig> ReadServerConfig(const moxcore::filesupport::File& fil
 }
 
 std::vector<Server> MakeServers(const std::vector<ServerConfig>& configs) {
-    for (const ServerConfig& config : configs) {
-        if (!config.socket.empty()) {
-            ThrowError("socket servers are not supported yet");
-        }
-    }
     std::vector<Server> servers;
     servers.reserve(configs.size());
     for (const ServerConfig& config : configs) {
-        servers.push_back(MakeEmbeddedServer(config.name, config.kind, config.extensions));
+        if (config.socket.empty()) {
+            servers.push_back(MakeEmbeddedServer(config.name, config.kind, config.extensions));
+        } else {
+            servers.push_back(MakeSocketServer(config.socket, config.name));
+        }
     }
     return servers;
 }

@@ -26,8 +26,9 @@ struct ServerConfig {
 // Throws moxcore::utility::Error naming the file and what is wrong.
 std::vector<ServerConfig> ReadServerConfig(const moxcore::filesupport::File& file);
 
-// One Server per config, in order. Throws moxcore::utility::Error "socket servers are not
-// supported yet" when any config names a socket (and then makes none).
+// One Server per config, in order: an embedded server, or for a config with a socket the
+// server of that name on the daemon listening there (MakeSocketServer), which then answers for
+// the server's kind and extensions itself.
 std::vector<Server> MakeServers(const std::vector<ServerConfig>& configs);
 
 }  // namespace tessel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace tessel::daemon {
+
+// Bad usage: the daemon prints the message and the usage text and exits 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct DaemonOptions {
+    // Empty: the default socket (DefaultDaemonSocketPath) in its private folder.
+    std::string socketPath;
+    // A servers file whose servers are all served ("socket" keys are for clients and ignored);
+    // none: the two built-in servers.
+    std::optional<std::string> serversFile;
+    // A connection that sends nothing for this long is closed, unless it holds open projects
+    // and is not in the middle of a message.
+    std::chrono::milliseconds idleTimeout = std::chrono::minutes(5);
+    // When set, "ready\n" is written to this descriptor (then closed) once the socket listens.
+    std::optional<int> readyFd;
+    bool help = false;
+};
+
+// Throws UsageError.
+DaemonOptions ParseDaemonOptions(int argc, char** argv);
+
+const char* DaemonUsageText();
+
+}  // namespace tessel::daemon

@@ -1,0 +1,129 @@
+#include "RequestHandler.h"
+
+#include "moxcore/utility/UnicodeString.h"
+#include "tessel/ErrorCodes.h"
+#include "tessel/LinkError.h"
+#include "tessel/wire/Frame.h"
+#include "tessel/wire/MessageCodec.h"
+
+namespace tessel::daemon {
+
+using wire::Operation;
+
+namespace {
+
+std::string Frame(const wire::Reply& reply) {
+    std::string frame;
+    wire::AppendFrame(frame, wire::EncodeReply(reply));
+    return frame;
+}
+
+std::string ItemFrame(ItemRecord item) {
+    wire::Reply reply;
+    reply.items.push_back(std::move(item));
+    return Frame(reply);
+}
+
+}  // namespace
+
+RequestHandler::RequestHandler(const ServedServers& servers) : servers(servers) {}
+
+RequestHandler::~RequestHandler() {
+    CloseAll();
+}
+
+std::string RequestHandler::Answer(const wire::Request& request) {
+    try {
+        return Serve(request);
+    } catch (const LinkError& error) {
+        wire::Reply reply;
+        reply.error = error.errorCode;
+        reply.detail = error.what();
+        return Frame(reply);
+    }
+}
+
+std::size_t RequestHandler::CloseAll() {
+    const std::size_t count = owned.size();
+    for (const auto& [server, project] : owned) {
+        try {
+            server->CloseProject(project);
+        } catch (const LinkError&) {
+            // Closed already: nothing left to do.
+        }
+    }
+    owned.clear();
+    return count;
+}
+
+std::string RequestHandler::Serve(const wire::Request& request) {
+    EmbeddedServer& server = RequireServer(request.server);
+    wire::Reply reply;
+    switch (request.operation) {
+        case Operation::kGetServerName:
+            reply.text = server.GetServerName();
+            return Frame(reply);
+        case Operation::kGetSourceKind:
+            reply.text = server.GetSourceKind();
+            return Frame(reply);
+        case Operation::kGetProjectExtensions:
+            reply.texts = server.GetProjectExtensions();
+            return Frame(reply);
+        case Operation::kGetOpenProjectCount:
+            reply.number = server.GetOpenProjectCount();
+            return Frame(reply);
+        case Operation::kOpenProject: {
+            const ProjectId project = server.OpenProject(moxcore::filesupport::File(request.path));
+            owned.emplace(&server, project);
+            reply.number = project;
+            return Frame(reply);
+        }
+        default:
+            return ServeProjectRequest(server, request);
+    }
+}
+
+std::string RequestHandler::ServeProjectRequest(EmbeddedServer& server,
+                                                const wire::Request& request) {
+    RequireOwned(server, request.project);
+    wire::Reply reply;
+    switch (request.operation) {
+        case Operation::kCloseProject:
+            owned.erase({&server, request.project});
+            server.CloseProject(request.project);
+            return Frame(reply);
+        case Operation::kGetProjectFile:
+            reply.path = server.GetProjectFile(request.project).GetPath();
+            return Frame(reply);
+        case Operation::kGetRootItem:
+            return ItemFrame(server.GetRootItem(request.project));
+        case Operation::kGetSource:
+            return ItemFrame(server.GetSource(request.project, request.guid));
+        case Operation::kGetContainerItems: {
+            std::string frames;
+            wire::AppendItemFrames(frames,
+                                   *server.GetContainerItems(request.project, request.container));
+            return frames;
+        }
+        default:
+            throw LinkError(errors::kNotLinked, "not an operation on a project");
+    }
+}
+
+EmbeddedServer& RequestHandler::RequireServer(const std::u16string& name) const {
+    EmbeddedServer* server = servers.Find(name);
+    if (server == nullptr) {
+        throw LinkError(errors::kNoServer, "this daemon serves no server \"" +
+                                               moxcore::utility::UTF16to8(name) + "\"");
+    }
+    return *server;
+}
+
+void RequestHandler::RequireOwned(EmbeddedServer& server, ProjectId project) const {
+    // Other connections' projects are out of reach, as if they were not open.
+    if (owned.count({&server, project}) == 0) {
+        throw LinkError(errors::kProjectNotOpen, "project " + std::to_string(project));
+    }
+}
+
+}  // namespace tessel::daemon

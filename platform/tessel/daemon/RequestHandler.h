@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "ServedServers.h"
+#include "tessel/wire/Message.h"
+
+namespace tessel::daemon {
+
+// Answers the requests of one connection and owns the projects opened through it: a request
+// may only name a project that this connection opened and has not closed, and every project
+// still open when the handler goes is closed then.
+class RequestHandler {
+public:
+    explicit RequestHandler(const ServedServers& servers);
+    ~RequestHandler();
+    RequestHandler(const RequestHandler&) = delete;
+    RequestHandler& operator=(const RequestHandler&) = delete;
+
+    // The frames of the answer. A LinkError of the server becomes an error reply.
+    std::string Answer(const wire::Request& request);
+
+    std::size_t CountOwnedProjects() const { return owned.size(); }
+    // Closes every project still owned; returns how many.
+    std::size_t CloseAll();
+
+private:
+    using OwnedProject = std::pair<EmbeddedServer*, ProjectId>;
+
+    // The reply frames, or LinkError.
+    std::string Serve(const wire::Request& request);
+    std::string ServeProjectRequest(EmbeddedServer& server, const wire::Request& request);
+    EmbeddedServer& RequireServer(const std::u16string& name) const;
+    void RequireOwned(EmbeddedServer& server, ProjectId project) const;
+
+    const ServedServers& servers;
+    std::set<OwnedProject> owned;
+};
+
+}  // namespace tessel::daemon

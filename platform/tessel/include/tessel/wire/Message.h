@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "moxcore/utility/Guid.h"
+#include "tessel/ServerBackend.h"
+
+namespace tessel::wire {
+
+// The operations a daemon serves, one per ServerBackend operation.
+enum class Operation : std::uint8_t {
+    kGetServerName = 1,
+    kGetSourceKind,
+    kGetProjectExtensions,
+    kOpenProject,
+    kCloseProject,
+    kGetProjectFile,
+    kGetRootItem,
+    kGetSource,
+    kGetContainerItems,
+    kGetOpenProjectCount,
+};
+
+// One request. Every request names its server; `project` goes with the operations on a
+// project, `container` with kGetContainerItems, `path` with kOpenProject and `guid` with
+// kGetSource. Fields an operation does not take are left at their defaults.
+struct Request {
+    Operation operation = Operation::kGetServerName;
+    std::u16string server;
+    ProjectId project = 0;
+    ContainerId container = kNoContainer;
+    std::u16string path;
+    moxcore::utility::Guid guid;
+
+    friend bool operator==(const Request&, const Request&) = default;
+};
+
+// What a reply frame can carry; which field is set follows from the request. `error` non-zero
+// is a failure (a LinkError code with its `detail`), and then nothing else is set.
+// kGetServerName, kGetSourceKind: `text`. kGetProjectExtensions: `texts`. kOpenProject,
+// kGetOpenProjectCount: `number`. kGetProjectFile: `path`. kGetRootItem, kGetSource: one item
+// in `items`. kGetContainerItems: a run of frames, each with part of `items`, `more` set on
+// all but the last. kCloseProject: nothing.
+struct Reply {
+    std::int32_t error = 0;
+    std::string detail;
+    std::u16string text;
+    std::vector<std::u16string> texts;
+    std::uint64_t number = 0;
+    std::u16string path;
+    ItemList items;
+    bool more = false;
+};
+
+}  // namespace tessel::wire

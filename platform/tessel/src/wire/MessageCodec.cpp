@@ -1,0 +1,312 @@
+#include "tessel/wire/MessageCodec.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "tessel/ErrorCodes.h"
+#include "tessel/LinkError.h"
+#include "tessel/wire/Frame.h"
+#include "wire/BoundedJsonBuilder.h"
+
+namespace tessel::wire {
+
+namespace {
+
+using Json = nlohmann::json;
+using Bytes = std::vector<std::uint8_t>;
+
+// A reply of items: map -> "items" -> one item -> its fields.
+constexpr std::size_t kMaxDepth = 3;
+// Where a run of item frames is cut; a frame stays near this size.
+constexpr std::size_t kItemFrameBudget = 256u * 1024u;
+
+[[noreturn]] void Malformed(const std::string& why) {
+    throw MalformedMessage(why);
+}
+
+// ---- values ----
+
+Json TextValue(std::u16string_view text) {
+    Bytes bytes;
+    bytes.reserve(text.size() * 2);
+    for (const char16_t unit : text) {
+        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    return Json::binary(std::move(bytes));
+}
+
+std::u16string ReadText(const Json& value, const char* what) {
+    if (!value.is_binary() || value.get_binary().size() % 2 != 0) {
+        Malformed(std::string(what) + " is not a UTF-16 text");
+    }
+    const Bytes& bytes = value.get_binary();
+    std::u16string text(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    }
+    return text;
+}
+
+Json GuidValue(const moxcore::utility::Guid& guid) {
+    const auto& bytes = guid.Bytes();
+    return Json::binary(Bytes(bytes.begin(), bytes.end()));
+}
+
+moxcore::utility::Guid ReadGuid(const Json& value) {
+    if (!value.is_binary() || value.get_binary().size() != 16) {
+        Malformed("a guid is not 16 bytes");
+    }
+    std::array<std::uint8_t, 16> bytes{};
+    std::copy(value.get_binary().begin(), value.get_binary().end(), bytes.begin());
+    return moxcore::utility::Guid::FromBytes(bytes);
+}
+
+std::uint64_t ReadUnsigned(const Json& value, const char* what) {
+    if (!value.is_number_unsigned()) {
+        Malformed(std::string(what) + " is not an unsigned number");
+    }
+    return value.get<std::uint64_t>();
+}
+
+std::int32_t ReadInt32(const Json& value, const char* what) {
+    if (!value.is_number_integer()) {
+        Malformed(std::string(what) + " is not a number");
+    }
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() > std::uint64_t{std::numeric_limits<std::int32_t>::max()}) {
+            Malformed(std::string(what) + " is out of range");
+        }
+        return static_cast<std::int32_t>(value.get<std::uint64_t>());
+    }
+    const std::int64_t number = value.get<std::int64_t>();
+    if (number < std::numeric_limits<std::int32_t>::min() ||
+        number > std::numeric_limits<std::int32_t>::max()) {
+        Malformed(std::string(what) + " is out of range");
+    }
+    return static_cast<std::int32_t>(number);
+}
+
+Json ItemValue(const ItemRecord& item) {
+    return Json::array({static_cast<std::int32_t>(item.type), TextValue(item.name),
+                        GuidValue(item.guid), item.children});
+}
+
+ItemRecord ReadItem(const Json& value) {
+    if (!value.is_array() || value.size() != 4) {
+        Malformed("an item is not an array of 4");
+    }
+    ItemRecord item;
+    item.type = static_cast<ItemType>(ReadInt32(value[0], "an item's type"));
+    item.name = ReadText(value[1], "an item's name");
+    item.guid = ReadGuid(value[2]);
+    item.children = ReadUnsigned(value[3], "an item's container");
+    return item;
+}
+
+// ---- messages ----
+
+Json Parse(std::string_view payload) {
+    BoundedJsonBuilder builder(kMaxDepth);
+    const bool parsed = Json::sax_parse(payload.begin(), payload.end(), &builder,
+                                        Json::input_format_t::msgpack, true);
+    if (!parsed) {
+        Malformed("not MessagePack: " + builder.Failure());
+    }
+    if (!builder.Result().is_object()) {
+        Malformed("a message is not a map");
+    }
+    return std::move(builder.Result());
+}
+
+const Json* Find(const Json& map, const char* key) {
+    const auto found = map.find(key);
+    return found == map.end() ? nullptr : &*found;
+}
+
+const Json& Require(const Json& map, const char* key) {
+    const Json* value = Find(map, key);
+    if (value == nullptr) {
+        Malformed(std::string("no \"") + key + "\"");
+    }
+    return *value;
+}
+
+std::string ToMessagePack(const Json& message) {
+    std::string bytes;
+    Json::to_msgpack(message, nlohmann::detail::output_adapter<char>(bytes));
+    return bytes;
+}
+
+bool NamesProject(Operation operation) {
+    switch (operation) {
+        case Operation::kCloseProject:
+        case Operation::kGetProjectFile:
+        case Operation::kGetRootItem:
+        case Operation::kGetSource:
+        case Operation::kGetContainerItems:
+            return true;
+        default:
+            return false;
+    }
+}
+
+Operation ReadOperation(const Json& value) {
+    const std::uint64_t number = ReadUnsigned(value, "\"op\"");
+    if (number < static_cast<std::uint64_t>(Operation::kGetServerName) ||
+        number > static_cast<std::uint64_t>(Operation::kGetOpenProjectCount)) {
+        Malformed("unknown operation " + std::to_string(number));
+    }
+    return static_cast<Operation>(number);
+}
+
+}  // namespace
+
+std::string EncodeRequest(const Request& request) {
+    Json message = {{"op", static_cast<std::uint8_t>(request.operation)},
+                    {"server", TextValue(request.server)}};
+    if (NamesProject(request.operation)) {
+        message["project"] = request.project;
+    }
+    if (request.operation == Operation::kGetContainerItems) {
+        message["container"] = request.container;
+    }
+    if (request.operation == Operation::kOpenProject) {
+        message["path"] = TextValue(request.path);
+    }
+    if (request.operation == Operation::kGetSource) {
+        message["guid"] = GuidValue(request.guid);
+    }
+    return ToMessagePack(message);
+}
+
+Request DecodeRequest(std::string_view payload) {
+    const Json message = Parse(payload);
+    Request request;
+    request.operation = ReadOperation(Require(message, "op"));
+    request.server = ReadText(Require(message, "server"), "\"server\"");
+    if (NamesProject(request.operation)) {
+        request.project = ReadUnsigned(Require(message, "project"), "\"project\"");
+    }
+    if (request.operation == Operation::kGetContainerItems) {
+        request.container = ReadUnsigned(Require(message, "container"), "\"container\"");
+    }
+    if (request.operation == Operation::kOpenProject) {
+        request.path = ReadText(Require(message, "path"), "\"path\"");
+    }
+    if (request.operation == Operation::kGetSource) {
+        request.guid = ReadGuid(Require(message, "guid"));
+    }
+    return request;
+}
+
+std::string EncodeReply(const Reply& reply) {
+    Json message = Json::object();
+    if (reply.error != 0) {
+        message["error"] = reply.error;
+        message["detail"] = reply.detail;
+        return ToMessagePack(message);
+    }
+    if (!reply.text.empty()) {
+        message["text"] = TextValue(reply.text);
+    }
+    if (!reply.texts.empty()) {
+        Json texts = Json::array();
+        for (const auto& text : reply.texts) {
+            texts.push_back(TextValue(text));
+        }
+        message["texts"] = std::move(texts);
+    }
+    if (reply.number != 0) {
+        message["number"] = reply.number;
+    }
+    if (!reply.path.empty()) {
+        message["path"] = TextValue(reply.path);
+    }
+    if (!reply.items.empty()) {
+        Json items = Json::array();
+        for (const auto& item : reply.items) {
+            items.push_back(ItemValue(item));
+        }
+        message["items"] = std::move(items);
+    }
+    if (reply.more) {
+        message["more"] = true;
+    }
+    return ToMessagePack(message);
+}
+
+Reply DecodeReply(std::string_view payload) {
+    const Json message = Parse(payload);
+    Reply reply;
+    if (const Json* error = Find(message, "error")) {
+        reply.error = ReadInt32(*error, "\"error\"");
+        if (reply.error == 0) {
+            Malformed("an error of code 0");
+        }
+        const Json* detail = Find(message, "detail");
+        if (detail != nullptr && detail->is_string()) {
+            reply.detail = detail->get<std::string>();
+        }
+        return reply;
+    }
+    if (const Json* text = Find(message, "text")) {
+        reply.text = ReadText(*text, "\"text\"");
+    }
+    if (const Json* texts = Find(message, "texts")) {
+        if (!texts->is_array()) {
+            Malformed("\"texts\" is not an array");
+        }
+        for (const Json& text : *texts) {
+            reply.texts.push_back(ReadText(text, "an element of \"texts\""));
+        }
+    }
+    if (const Json* number = Find(message, "number")) {
+        reply.number = ReadUnsigned(*number, "\"number\"");
+    }
+    if (const Json* path = Find(message, "path")) {
+        reply.path = ReadText(*path, "\"path\"");
+    }
+    if (const Json* items = Find(message, "items")) {
+        if (!items->is_array()) {
+            Malformed("\"items\" is not an array");
+        }
+        reply.items.reserve(items->size());
+        for (const Json& item : *items) {
+            reply.items.push_back(ReadItem(item));
+        }
+    }
+    if (const Json* more = Find(message, "more")) {
+        if (!more->is_boolean()) {
+            Malformed("\"more\" is not a boolean");
+        }
+        reply.more = more->get<bool>();
+    }
+    return reply;
+}
+
+void AppendItemFrames(std::string& out, const ItemList& items) {
+    std::size_t next = 0;
+    do {
+        Json chunk = Json::array();
+        std::size_t budget = 0;
+        while (next < items.size() && budget < kItemFrameBudget) {
+            budget += 2 * items[next].name.size() + 32;
+            chunk.push_back(ItemValue(items[next++]));
+        }
+        Json message = {{"items", std::move(chunk)}};
+        if (next < items.size()) {
+            message["more"] = true;
+        }
+        const std::string payload = ToMessagePack(message);
+        if (payload.size() > kMaxReplyBytes) {
+            throw LinkError(errors::kNotAProjectFile, "an item is too large to be sent");
+        }
+        AppendFrame(out, payload);
+    } while (next < items.size());
+}
+
+}  // namespace tessel::wire

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace linkdtest {
+
+struct DaemonSetup {
+    // Passed as --socket unless empty.
+    std::filesystem::path socket;
+    std::vector<std::string> extraArgs;
+    // Runs the daemon as this user (the tests run as root).
+    std::optional<uid_t> runAsUid;
+    std::map<std::string, std::string> extraEnv;
+};
+
+// tessel-linkd as a child process, started and waited for until it listens. Its stderr goes
+// to a file that Stderr reads. The destructor kills it if it still runs.
+class DaemonProcess {
+public:
+    explicit DaemonProcess(DaemonSetup setup);
+    ~DaemonProcess();
+    DaemonProcess(const DaemonProcess&) = delete;
+    DaemonProcess& operator=(const DaemonProcess&) = delete;
+
+    pid_t Pid() const { return pid; }
+    void Signal(int signal) const;
+    // Waits for the exit: the exit code, or 128 + the signal that ended it.
+    int Wait();
+    std::string Stderr() const;
+
+private:
+    pid_t pid = -1;
+    std::filesystem::path stderrFile;
+    bool waited = false;
+};
+
+// The uid of "nobody".
+uid_t NobodyUid();
+
+}  // namespace linkdtest
