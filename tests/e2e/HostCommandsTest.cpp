@@ -5,31 +5,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "E2ESupport.h"
 #include "HostProcess.h"
 #include "moxcore/proplist/PropListXML.h"
 
 namespace {
 
 using tesselhost::testing::RunHost;
-
-std::filesystem::path Samples() {
-    return std::getenv("TESSEL_SAMPLES");
-}
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        path = std::filesystem::temp_directory_path() /
-               ("tessel-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(path); }
-    std::filesystem::path operator/(const std::string& name) const { return path / name; }
-
-private:
-    static inline int counter = 0;
-    std::filesystem::path path;
-};
+using tesselhost::testing::Samples;
+using tesselhost::testing::ScratchFolder;
 
 void ExpectExitLine(const tesselhost::testing::HostRun& run, int openProjects) {
     ASSERT_FALSE(run.lines.empty()) << run.stderrText;
