@@ -3,6 +3,7 @@
 #include "moxcore/utility/Error.h"
 #include "moxui/backend/DisplayBackend.h"
 #include "moxui/controls/UI_Button.h"
+#include "moxui/ui/FocusChain.h"
 
 namespace moxui::ui {
 
@@ -73,6 +74,11 @@ bool UI_Dialog::UI_KeyDown(const KeyEvent& event) {
     }
     if (event.key == Key::kEscape && cancelButton) {
         cancelButton->Press();
+        return true;
+    }
+    if (event.key == Key::kTab) {
+        const bool backwards = event.modifiers.Has(kModShift);
+        UI_SetFocus(FocusChain(*this).Next(UI_GetFocus(), backwards));
         return true;
     }
     return OS_Dialog::UI_KeyDown(event);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vell/hierarchyview/DynamicHierarchyEntry.h"
+#include "vell/hierarchyview/TreePainter.h"
 #include "vell/selection/Node.h"
 #include "vell/trackview/TrackView.h"
 
@@ -332,6 +333,10 @@ void TreeControlBase::BuildHierarchy() {
         }
     }
     ResizeHierarchy();
+}
+
+void TreeControlBase::DoDraw(moxui::render::Canvas& canvas, bool viewHasFocus) const {
+    TreePainter(*this).Paint(canvas, viewHasFocus);
 }
 
 const HierarchyGeometry& TreeControlBase::GetGeometry() const {

@@ -1,6 +1,7 @@
 #include "vell/trackview/MOXPlatformView.h"
 
 #include "moxui/controls/UI_ScrollView.h"
+#include "moxui/ui/OS_Window.h"
 
 namespace vell::trackview {
 
@@ -56,9 +57,22 @@ bool MOXPlatformView::UI_KeyDown(const moxui::ui::KeyEvent& event) {
     return trackView->DispatchKeyEvent(event);
 }
 
-bool MOXPlatformView::UI_WantsFocus() const { return true; }
+bool MOXPlatformView::UI_WantsFocus() const {
+    return true;
+}
 
-void MOXPlatformView::UI_FocusChanged(bool hasFocus) { trackView->DispatchKeyFocus(hasFocus); }
+void MOXPlatformView::UI_FocusChanged(bool hasFocus) {
+    trackView->DispatchKeyFocus(hasFocus);
+}
+
+void MOXPlatformView::PaintContent(moxui::render::Canvas& canvas) const {
+    const moxui::ui::OS_Window* window = GetWindow();
+    const bool hasFocus = window != nullptr && window->UI_GetFocus() == this;
+    const std::vector<Overlay*> overlays = trackView->GetOverlays();
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) {
+        (*it)->DoDraw(canvas, hasFocus);
+    }
+}
 
 moxui::controls::UI_ScrollView* MOXPlatformView::GetEnclosingScrollView() const {
     return dynamic_cast<moxui::controls::UI_ScrollView*>(GetParent());
@@ -77,6 +91,8 @@ void MOXPlatformView::UI_LocalRectChanged() {
     }
 }
 
-std::string MOXPlatformView::DefaultAdapterName() const { return "vell::MOXPlatformView"; }
+std::string MOXPlatformView::DefaultAdapterName() const {
+    return "vell::MOXPlatformView";
+}
 
 }  // namespace vell::trackview

@@ -17,7 +17,7 @@ namespace moxui::ui {
 // Cancel DefaultCloseCancel; the base versions close with response 1 (OK) and 2 (Cancel).
 // The Return key presses OK while OK is visible and enabled (a disabled OK ignores it, as it
 // ignores clicks); Escape presses Cancel. Either key works only when the focused node did not
-// handle it.
+// handle it. Tab and Shift-Tab move the keyboard focus along the window's FocusChain.
 class UI_Dialog : public OS_Dialog {
 public:
     UI_Dialog();

@@ -127,6 +127,8 @@ public:
     virtual bool DoProcessOnOpenSelected();
 
     bool DoMouseDown(const moxui::ui::MouseEvent& event) override;
+    // Paints the rows that show in the canvas's clip (see TreePainter).
+    void DoDraw(moxui::render::Canvas& canvas, bool viewHasFocus) const override;
 
     // Runs DoBuildHierarchy, fetches the new root's children when it is expanded, and lays
     // the tree out.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "moxui/render/PaintableNode.h"
 #include "moxui/ui/UI_SubView.h"
 #include "vell/trackview/PlatformView.h"
 #include "vell/trackview/TrackView.h"
@@ -20,7 +21,9 @@ namespace vell::trackview {
 // a moxui::controls::UI_ScrollView, it asks the scroll view for the content size its overlays
 // need and to scroll rectangles into view; a wheel event the overlays leave goes on to the
 // scroll view.
-class MOXPlatformView : public moxui::ui::UI_SubView, public PlatformView {
+class MOXPlatformView : public moxui::ui::UI_SubView,
+                        public PlatformView,
+                        public moxui::render::PaintableNode {
 public:
     MOXPlatformView();
     ~MOXPlatformView() override;
@@ -38,6 +41,8 @@ public:
     bool UI_KeyDown(const moxui::ui::KeyEvent& event) override;
     bool UI_WantsFocus() const override;
     void UI_FocusChanged(bool hasFocus) override;
+    // Paints the overlays, the last installed first, so the front overlay ends on top.
+    void PaintContent(moxui::render::Canvas& canvas) const override;
 
     // The scroll view this view is the content of, or null.
     moxui::controls::UI_ScrollView* GetEnclosingScrollView() const;

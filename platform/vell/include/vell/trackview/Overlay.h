@@ -3,6 +3,10 @@
 #include "moxcore/geom/Rect.h"
 #include "moxui/ui/Event.h"
 
+namespace moxui::render {
+class Canvas;
+}
+
 namespace vell::trackview {
 
 class TrackView;
@@ -32,6 +36,10 @@ public:
     virtual void DoViewPortResized(const moxcore::geom::RectF& viewPort);
     virtual void DoGainedKeyFocus();
     virtual void DoLostKeyFocus();
+    // Paints the overlay; the canvas is in track coordinates, clipped to the part that shows.
+    // `viewHasFocus` tells whether the view showing the track has the keyboard focus. The base
+    // paints nothing.
+    virtual void DoDraw(moxui::render::Canvas& canvas, bool viewHasFocus) const;
 
 private:
     friend class TrackView;

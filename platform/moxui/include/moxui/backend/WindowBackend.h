@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "moxui/backend/DisplayBackend.h"
+
+namespace moxui::backend {
+
+// A backend that shows each dialog in a real window of the display, painted by the renderer,
+// with real mouse and keyboard input routed through the window's event entry points (the same
+// ones the headless driver calls).
+//
+// RunModal opens one window per dialog at the dialog's structure rectangle, modal over the
+// window of the dialog that is running already (if any), and returns once the dialog is
+// closed; closing the window cancels the dialog. Resizing the window sets the structure
+// rectangle (and so calls UI_SizeChanged); moving it moves the rectangle; a rectangle the
+// dialog sets on itself moves and sizes the window. Alerts are CautionAlert dialogs run the
+// same way. GetScreens gives the display's screens, the main one first.
+class WindowBackend : public DisplayBackend {
+public:
+    // Called after each frame of a running dialog has been put on the screen, with the number
+    // of frames shown for that dialog so far (1 for the first). Tests and measurements use it
+    // to act once the window shows; it may inject events or close the dialog.
+    using FrameObserver = std::function<void(ui::UI_Dialog& dialog, std::int32_t frame)>;
+
+    virtual void SetFrameObserver(FrameObserver observer) = 0;
+    // The native window id of the running dialog's window (SDL's id), 0 when none runs.
+    virtual std::uint32_t GetTopWindowID() const = 0;
+};
+
+// Whether the toolkit was built with its window backend (SDL2).
+bool IsWindowBackendBuilt();
+
+// Opens the display and makes a window backend; null when that cannot be done, with the reason
+// in `reason` when it is given: the toolkit was built without SDL2, or there is no display.
+std::unique_ptr<WindowBackend> CreateWindowBackend(std::string* reason = nullptr);
+
+}  // namespace moxui::backend

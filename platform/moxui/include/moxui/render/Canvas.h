@@ -1,0 +1,83 @@
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "moxcore/geom/Rect.h"
+#include "moxui/render/Color.h"
+#include "moxui/render/TextStyle.h"
+
+namespace moxui::pictor {
+class ImageInterface;
+}
+
+namespace moxui::render {
+
+class Bitmap;
+
+// A drawing surface over a Bitmap: rectangles, lines, polygons, images and text, in toolkit
+// units with the origin moved and the drawing clipped as the painter goes down a node tree.
+//
+// The bitmap is not owned and must outlive the canvas. `scale` device pixels stand for one
+// toolkit unit (1 on the headless backend). Shapes are anti-aliased; 1-unit lines and frames
+// are placed on pixel centres so they stay crisp.
+class Canvas {
+public:
+    explicit Canvas(Bitmap& target, float scale = 1.0f);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // Saves the origin and the clip for the scope of the object.
+    class ScopedState {
+    public:
+        explicit ScopedState(Canvas& canvas);
+        ~ScopedState();
+        ScopedState(const ScopedState&) = delete;
+        ScopedState& operator=(const ScopedState&) = delete;
+
+    private:
+        Canvas& canvas;
+    };
+
+    void Translate(float dx, float dy);
+    // Narrows the clip to `rect` (current coordinates).
+    void ClipRect(const moxcore::geom::RectF& rect);
+    // The part of the current coordinates that can still be drawn on; empty when nothing can.
+    moxcore::geom::RectF GetClipBounds() const;
+
+    void FillRect(const moxcore::geom::RectF& rect, Color color);
+    void FillRoundedRect(const moxcore::geom::RectF& rect, float radius, Color color);
+    // A vertical gradient from `top` to `bottom`.
+    void FillRoundedRectGradient(const moxcore::geom::RectF& rect, float radius, Color top,
+                                 Color bottom);
+    // A frame drawn inside `rect`, `lineWidth` wide.
+    void StrokeRoundedRect(const moxcore::geom::RectF& rect, float radius, float lineWidth,
+                           Color color);
+    void DrawLine(moxcore::geom::PointF from, moxcore::geom::PointF to, float lineWidth,
+                  Color color);
+    void FillPolygon(std::initializer_list<moxcore::geom::PointF> points, Color color);
+    // Scales the image into `rect`; an image known only by its resource name draws nothing.
+    void DrawImage(const pictor::ImageInterface& image, const moxcore::geom::RectF& rect,
+                   float opacity = 1.0f);
+
+    // The text as it shows in a box `width` wide after the style's truncation: the text itself
+    // when it fits or the style does not truncate, else the shortened form ("…" included). For
+    // multi-line styles the text comes back whole (pango wraps it and ellipsises the last line).
+    std::u16string FitText(const std::u16string& text, float width, const TextStyle& style) const;
+    // Width and height of the text laid out on one line (or wrapped to `wrapWidth` when it is
+    // above zero).
+    moxcore::geom::PointF MeasureText(const std::u16string& text, const TextStyle& style,
+                                      float wrapWidth = 0.0f) const;
+    // Draws the text into `box` as FitText shortens it, aligned as the style says; returns the
+    // text drawn.
+    std::u16string DrawText(const std::u16string& text, const moxcore::geom::RectF& box,
+                            const TextStyle& style);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace moxui::render

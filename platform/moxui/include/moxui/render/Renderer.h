@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "moxui/render/Bitmap.h"
+
+namespace moxui::ui {
+class OS_Window;
+}
+
+namespace moxui::render {
+
+class Canvas;
+
+// The toolkit's renderer: it paints a window and every visible node in it as a desktop dialog
+// looks. Labels, text buttons (default, pressed, focused and disabled), popups and their open
+// menus, scroll views with their scroll bars, the keyboard focus; nodes of other libraries
+// paint themselves through PaintableNode. Each node is clipped to its own rectangle and to its
+// parents', so nothing is drawn outside it, and a node wholly outside the clip is not visited.
+
+// Paints `window` onto `canvas`, whose coordinates are the window's.
+void PaintWindow(const ui::OS_Window& window, Canvas& canvas);
+
+// A picture of the window at its current size, `scale` device pixels per unit.
+Bitmap RenderWindow(const ui::OS_Window& window, float scale = 1.0f);
+
+// Writes the picture of the window (a dialog, in either backend) to `path` as PNG. Throws
+// moxcore Error when the window has no area or the file cannot be written.
+void SnapshotToPng(const ui::OS_Window& window, const std::string& path);
+
+}  // namespace moxui::render

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "moxui/backend/WindowBackend.h"
+
+namespace moxui::backend {
+
+// The window backend on SDL2 (see WindowBackend). Only built when SDL2 is found.
+//
+// The constructor initialises SDL's video subsystem and throws moxcore Error with SDL's reason
+// when it cannot (no display); the destructor shuts it down again.
+class SdlBackend : public WindowBackend {
+public:
+    SdlBackend();
+    ~SdlBackend() override;
+
+    std::vector<moxcore::geom::Rect32> GetScreens() const override;
+    std::int32_t RunModal(ui::UI_Dialog& dialog) override;
+    void ShowAlert(const std::u16string& title, const std::u16string& message) override;
+    const pictor::SupplierInterface* GetDrawSupplier() const override;
+
+    void SetFrameObserver(FrameObserver observer) override { frameObserver = std::move(observer); }
+    std::uint32_t GetTopWindowID() const override;
+
+private:
+    class ModalWindow;
+
+    FrameObserver frameObserver;
+    std::unique_ptr<pictor::SupplierInterface> supplier;
+    std::vector<ModalWindow*> running;  // innermost last; each lives on its RunModal's stack
+};
+
+}  // namespace moxui::backend

@@ -1,0 +1,285 @@
+#include "ControlLooks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "moxui/controls/UI_Popup.h"
+#include "moxui/controls/UI_PopupMenu.h"
+#include "moxui/controls/UI_ScrollView.h"
+#include "moxui/controls/UI_StaticText.h"
+#include "moxui/controls/UI_TextButton.h"
+#include "moxui/render/Canvas.h"
+#include "moxui/render/Theme.h"
+#include "moxui/ui/UI_Dialog.h"
+
+namespace moxui::render {
+
+namespace {
+
+using moxcore::geom::PointF;
+using moxcore::geom::RectF;
+
+RectF Inset(const RectF& r, float dx, float dy) {
+    return {r.left + dx, r.top + dy, std::max(0.0f, r.width - 2 * dx),
+            std::max(0.0f, r.height - 2 * dy)};
+}
+
+RectF OwnRect(const ui::UI_Node& node) {
+    return node.UI_GetLocalRectF(false);
+}
+
+// The OK button of its dialog is the default button: Return presses it.
+bool IsDefaultButton(const controls::UI_Button& button) {
+    if (button.GetAppearance().defaultAppearance) {
+        return true;
+    }
+    const auto* dialog = dynamic_cast<const ui::UI_Dialog*>(button.GetWindow());
+    return dialog != nullptr && dialog->GetOkButton() == &button;
+}
+
+bool ShowsFocus(const controls::UI_ControlView& control) {
+    return control.HasFocus() && !control.GetSuppressFocusDrawing();
+}
+
+struct ButtonLook {
+    bool enabled = true;
+    bool pressed = false;
+    bool isDefault = false;
+    bool focused = false;
+};
+
+ButtonLook LookOf(const controls::UI_Button& button, bool enabled, bool canBeDefault) {
+    ButtonLook look;
+    look.enabled = enabled;
+    look.pressed = enabled && button.GetDownState();
+    look.isDefault = enabled && canBeDefault && IsDefaultButton(button);
+    look.focused = enabled && ShowsFocus(button);
+    return look;
+}
+
+void PaintButtonFace(const controls::UI_Button& button, Canvas& canvas, const ButtonLook& look) {
+    const RectF rect = OwnRect(button);
+    const controls::UI_Button::Appearance& appearance = button.GetAppearance();
+    const float radius = appearance.cornerRadius;
+    const float stroke = std::max(1.0f, appearance.strokeSize1);
+    if (!look.enabled) {
+        canvas.FillRoundedRect(rect, radius, theme::kControlDisabled);
+        canvas.StrokeRoundedRect(rect, radius, stroke, theme::kControlDisabledBorder);
+    } else if (look.isDefault) {
+        canvas.FillRoundedRect(rect, radius, look.pressed ? theme::kAccentPressed : theme::kAccent);
+        canvas.StrokeRoundedRect(rect, radius, stroke, theme::kAccentBorder);
+    } else {
+        canvas.FillRoundedRectGradient(
+            rect, radius, look.pressed ? theme::kControlPressedTop : theme::kControlTop,
+            look.pressed ? theme::kControlPressedBottom : theme::kControlBottom);
+        canvas.StrokeRoundedRect(rect, radius, stroke, theme::kControlBorder);
+    }
+    if (look.focused) {
+        canvas.StrokeRoundedRect(rect, radius, theme::kFocusRingWidth, theme::kFocusRing);
+        if (look.isDefault) {
+            // A light inner edge keeps the ring visible against the accent face.
+            canvas.StrokeRoundedRect(Inset(rect, 2, 2), std::max(0.0f, radius - 2), 1, 0xC0FFFFFF);
+        }
+    }
+}
+
+Color ButtonTextColor(const ButtonLook& look) {
+    if (!look.enabled) {
+        return theme::kDisabledText;
+    }
+    return look.isDefault ? theme::kAccentText : theme::kText;
+}
+
+// Where a button's content goes: its rectangle moved by the content offset, and by the down
+// offset while pressed.
+RectF ContentRect(const controls::UI_Button& button, const ButtonLook& look) {
+    const controls::UI_Button::Appearance& a = button.GetAppearance();
+    RectF rect = OwnRect(button);
+    rect.left += a.contentOffsetX + (look.pressed ? a.downOffsetX : 0.0f);
+    rect.top += a.contentOffsetY + (look.pressed ? a.downOffsetY : 0.0f);
+    return rect;
+}
+
+void PaintTextButton(const controls::UI_TextButton& button, Canvas& canvas, bool enabled) {
+    const ButtonLook look = LookOf(button, enabled, true);
+    PaintButtonFace(button, canvas, look);
+    TextStyle style;
+    style.color = ButtonTextColor(look);
+    style.truncation = TextTruncation::kEndEllipsis;
+    switch (button.GetTextAlignment()) {
+        case controls::UI_TextButton::TextAlignment::kLeft:
+            style.horizontal = HorizontalAlignment::kLeft;
+            break;
+        case controls::UI_TextButton::TextAlignment::kCenter:
+            style.horizontal = HorizontalAlignment::kCenter;
+            break;
+        case controls::UI_TextButton::TextAlignment::kRight:
+            style.horizontal = HorizontalAlignment::kRight;
+            break;
+    }
+    const float inset = theme::kTextInset + button.GetTextIndent();
+    canvas.DrawText(button.GetText(), Inset(ContentRect(button, look), inset, 0), style);
+}
+
+constexpr float kPopupArrowArea = 18.0f;
+
+void PaintPopup(const controls::UI_Popup& popup, Canvas& canvas, bool enabled) {
+    const ButtonLook look = LookOf(popup, enabled, false);
+    PaintButtonFace(popup, canvas, look);
+    const RectF content = ContentRect(popup, look);
+    const float arrowLeft = content.Right() - kPopupArrowArea;
+    if (popup.GetDrawDivider()) {
+        canvas.DrawLine({std::floor(arrowLeft), content.top + 4},
+                        {std::floor(arrowLeft), content.Bottom() - 4}, 1,
+                        enabled ? theme::kControlBorder : theme::kControlDisabledBorder);
+    }
+    // Two small chevrons, up and down: the control opens a list.
+    const float cx = arrowLeft + kPopupArrowArea / 2;
+    const float cy = content.top + content.height / 2;
+    const Color arrow = enabled ? theme::kText : theme::kDisabledText;
+    canvas.FillPolygon({{cx - 3.5f, cy - 1.5f}, {cx + 3.5f, cy - 1.5f}, {cx, cy - 5.5f}}, arrow);
+    canvas.FillPolygon({{cx - 3.5f, cy + 1.5f}, {cx + 3.5f, cy + 1.5f}, {cx, cy + 5.5f}}, arrow);
+    const std::int32_t value = popup.GetValue();
+    if (value < 0 || value >= static_cast<std::int32_t>(popup.GetItems().size())) {
+        return;
+    }
+    TextStyle style;
+    style.size = popup.GetFontSize();
+    style.color = ButtonTextColor(look);
+    const RectF textBox{content.left + theme::kTextInset, content.top,
+                        std::max(0.0f, arrowLeft - content.left - theme::kTextInset - 3),
+                        content.height};
+    canvas.DrawText(popup.GetItems()[static_cast<std::size_t>(value)], textBox, style);
+}
+
+void PaintPopupMenu(const controls::UI_PopupMenu& menu, Canvas& canvas) {
+    const std::size_t count = menu.GetItemCount();
+    const controls::UI_Popup* popup = menu.GetPopup();
+    if (count == 0 || popup == nullptr) {
+        return;
+    }
+    const RectF first = menu.GetItemRect(0);
+    const RectF list{first.left, first.top - 3, first.width,
+                     menu.GetItemRect(count - 1).Bottom() - first.top + 6};
+    canvas.FillRoundedRect({list.left + 1, list.top + 2, list.width, list.height}, 4,
+                           theme::kMenuShadow);
+    canvas.FillRoundedRect(list, 4, theme::kMenuBackground);
+    canvas.StrokeRoundedRect(list, 4, 1, theme::kMenuBorder);
+    TextStyle style;
+    style.size = popup->GetFontSize();
+    for (std::size_t i = 0; i < count; ++i) {
+        const RectF row = menu.GetItemRect(i);
+        const bool current = static_cast<std::int32_t>(i) == popup->GetValue();
+        if (current) {
+            canvas.FillRect(Inset(row, 3, 0), theme::kAccent);
+        }
+        style.color = current ? theme::kAccentText : theme::kText;
+        if (current) {
+            canvas.DrawText(u"\u2713", {row.left + 6, row.top, 14, row.height}, style);
+        }
+        canvas.DrawText(popup->GetItems()[i], {row.left + 20, row.top, row.width - 26, row.height},
+                        style);
+    }
+}
+
+TextStyle LabelStyle(const controls::UI_StaticText& label, bool enabled) {
+    TextStyle style;
+    style.size = label.GetFontSize();
+    style.color = enabled ? theme::kText : theme::kDisabledText;
+    style.multiLine = label.IsMultiLine();
+    switch (label.GetAlignment()) {
+        case controls::UI_StaticText::Alignment::kLeftTop:
+            style.horizontal = HorizontalAlignment::kLeft;
+            style.vertical = VerticalAlignment::kTop;
+            break;
+        case controls::UI_StaticText::Alignment::kCenter:
+            style.horizontal = HorizontalAlignment::kCenter;
+            style.vertical = VerticalAlignment::kCenter;
+            break;
+        case controls::UI_StaticText::Alignment::kRightBottom:
+            style.horizontal = HorizontalAlignment::kRight;
+            style.vertical = VerticalAlignment::kBottom;
+            break;
+    }
+    switch (label.GetTruncation()) {
+        case controls::UI_StaticText::Truncation::kNone:
+            style.truncation = TextTruncation::kNone;
+            break;
+        case controls::UI_StaticText::Truncation::kEnd:
+            style.truncation = TextTruncation::kEnd;
+            break;
+        case controls::UI_StaticText::Truncation::kEndEllipsis:
+            style.truncation = TextTruncation::kEndEllipsis;
+            break;
+        case controls::UI_StaticText::Truncation::kPathEllipsis:
+            style.truncation = TextTruncation::kPathEllipsis;
+            break;
+    }
+    return style;
+}
+
+void PaintStaticText(const controls::UI_StaticText& label, Canvas& canvas, bool enabled) {
+    canvas.DrawText(label.GetValue(), OwnRect(label), LabelStyle(label, enabled));
+}
+
+// A scroll bar along one axis of `view`: a track and a thumb sized by the shown part.
+void PaintScrollBar(Canvas& canvas, const RectF& track, float shown, float content, float offset,
+                    bool vertical) {
+    canvas.FillRoundedRect(track, theme::kScrollBarWidth / 2, theme::kScrollTrack);
+    const float length = vertical ? track.height : track.width;
+    const float thumbLength =
+        std::min(length, std::max(theme::kScrollThumbMinLength, length * shown / content));
+    const float travel = length - thumbLength;
+    const float most = content - shown;
+    const float start = most > 0 ? travel * std::clamp(offset / most, 0.0f, 1.0f) : 0.0f;
+    const RectF thumb =
+        vertical ? RectF{track.left + 1, track.top + start, track.width - 2, thumbLength}
+                 : RectF{track.left + start, track.top + 1, thumbLength, track.height - 2};
+    canvas.FillRoundedRect(thumb, (theme::kScrollBarWidth - 2) / 2, theme::kScrollThumb);
+}
+
+void PaintScrollViewFrame(const controls::UI_ScrollView& view, Canvas& canvas) {
+    const RectF rect = OwnRect(view);
+    const PointF content = view.GetContentSize();
+    const PointF offset = view.GetScrollOffset();
+    const bool vertical = content.y > rect.height;
+    const bool horizontal = content.x > rect.width;
+    const float bar = theme::kScrollBarWidth;
+    if (vertical) {
+        const RectF track{rect.Right() - bar - 2, rect.top + 2, bar,
+                          rect.height - 4 - (horizontal ? bar + 1 : 0)};
+        PaintScrollBar(canvas, track, rect.height, content.y, offset.y, true);
+    }
+    if (horizontal) {
+        const RectF track{rect.left + 2, rect.Bottom() - bar - 2,
+                          rect.width - 4 - (vertical ? bar + 1 : 0), bar};
+        PaintScrollBar(canvas, track, rect.width, content.x, offset.x, false);
+    }
+    canvas.StrokeRoundedRect(rect, 0, 1, theme::kViewBorder);
+}
+
+}  // namespace
+
+void PaintControlBelow(const ui::UI_Node& node, Canvas& canvas, bool enabled) {
+    if (const auto* menu = dynamic_cast<const controls::UI_PopupMenu*>(&node)) {
+        PaintPopupMenu(*menu, canvas);
+    } else if (const auto* popup = dynamic_cast<const controls::UI_Popup*>(&node)) {
+        PaintPopup(*popup, canvas, enabled);
+    } else if (const auto* textButton = dynamic_cast<const controls::UI_TextButton*>(&node)) {
+        PaintTextButton(*textButton, canvas, enabled);
+    } else if (const auto* button = dynamic_cast<const controls::UI_Button*>(&node)) {
+        PaintButtonFace(*button, canvas, LookOf(*button, enabled, true));
+    } else if (const auto* label = dynamic_cast<const controls::UI_StaticText*>(&node)) {
+        PaintStaticText(*label, canvas, enabled);
+    } else if (dynamic_cast<const controls::UI_ScrollView*>(&node) != nullptr) {
+        canvas.FillRect(OwnRect(node), theme::kViewBackground);
+    }
+}
+
+void PaintControlAbove(const ui::UI_Node& node, Canvas& canvas, bool) {
+    if (const auto* view = dynamic_cast<const controls::UI_ScrollView*>(&node)) {
+        PaintScrollViewFrame(*view, canvas);
+    }
+}
+
+}  // namespace moxui::render

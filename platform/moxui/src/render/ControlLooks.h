@@ -1,0 +1,17 @@
+#pragma once
+
+namespace moxui::ui {
+class UI_Node;
+}
+
+namespace moxui::render {
+
+class Canvas;
+
+// How the toolkit's own node classes look. Below is painted before a node's children, Above
+// after them (frames and scroll bars that lie over the content). `enabled` is false when the
+// node or one of its parents is disabled. Nodes of other classes draw nothing here.
+void PaintControlBelow(const ui::UI_Node& node, Canvas& canvas, bool enabled);
+void PaintControlAbove(const ui::UI_Node& node, Canvas& canvas, bool enabled);
+
+}  // namespace moxui::render

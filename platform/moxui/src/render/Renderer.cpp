@@ -1,0 +1,76 @@
+#include "moxui/render/Renderer.h"
+
+#include <cmath>
+
+#include "ControlLooks.h"
+#include "moxcore/utility/Error.h"
+#include "moxui/render/Canvas.h"
+#include "moxui/render/PaintableNode.h"
+#include "moxui/render/Theme.h"
+#include "moxui/ui/OS_Window.h"
+
+namespace moxui::render {
+
+namespace {
+
+void PaintNode(const ui::UI_Node& node, Canvas& canvas, bool enabled) {
+    if (!node.UI_IsVisible()) {
+        return;
+    }
+    const moxcore::geom::RectF rect = node.UI_GetLocalRectF(true);
+    Canvas::ScopedState state(canvas);
+    canvas.Translate(rect.left, rect.top);
+    canvas.ClipRect({0.0f, 0.0f, rect.width, rect.height});
+    if (canvas.GetClipBounds().IsEmpty()) {
+        return;  // nothing of it shows: its children cannot either
+    }
+    enabled = enabled && node.UI_IsEnabled();
+    PaintControlBelow(node, canvas, enabled);
+    if (const auto* paintable = dynamic_cast<const PaintableNode*>(&node)) {
+        paintable->PaintContent(canvas);
+    }
+    for (const ui::UI_Node::Ptr& child : node.GetChildren()) {
+        PaintNode(*child, canvas, enabled);
+    }
+    PaintControlAbove(node, canvas, enabled);
+}
+
+}  // namespace
+
+void PaintWindow(const ui::OS_Window& window, Canvas& canvas) {
+    const moxcore::geom::RectF area = window.UI_GetLocalRectF(false);
+    Canvas::ScopedState state(canvas);
+    canvas.ClipRect(area);
+    canvas.FillRect(area, theme::kWindowBackground);
+    // The window is the root: its own rectangle is its origin, so its children are painted
+    // directly in window coordinates.
+    const bool enabled = window.UI_IsEnabled();
+    for (const ui::UI_Node::Ptr& child : window.GetChildren()) {
+        PaintNode(*child, canvas, enabled);
+    }
+}
+
+Bitmap RenderWindow(const ui::OS_Window& window, float scale) {
+    const moxcore::geom::RectF area = window.UI_GetLocalRectF(false);
+    if (!(scale > 0.0f)) {
+        moxcore::utility::ThrowError("RenderWindow: the scale must be above zero");
+    }
+    Bitmap bitmap(static_cast<std::int32_t>(std::lround(area.width * scale)),
+                  static_cast<std::int32_t>(std::lround(area.height * scale)));
+    {
+        Canvas canvas(bitmap, scale);
+        PaintWindow(window, canvas);
+    }
+    return bitmap;
+}
+
+void SnapshotToPng(const ui::OS_Window& window, const std::string& path) {
+    const moxcore::geom::RectF area = window.UI_GetLocalRectF(false);
+    if (area.IsEmpty()) {
+        moxcore::utility::ThrowError("SnapshotToPng: the window has no area to picture for " +
+                                     path);
+    }
+    RenderWindow(window).WritePng(path);
+}
+
+}  // namespace moxui::render

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+
+#include "moxcore/geom/Rect.h"
+
+namespace moxui::render {
+class Canvas;
+}
+
+namespace vell::hierarchyview {
+
+class HierarchyEntryBase;
+class HierarchyGeometry;
+class TreeControlBase;
+
+// Paints a tree control's rows: background, selection highlight, twisty, image, text and the
+// focus row, in track coordinates.
+//
+// Only the rows that meet the canvas's clip are visited: the first is found by its row number
+// through the geometry (O(depth * log children)) and the next ones by walking on, so a frame
+// costs the same for a hundred rows as for a hundred thousand.
+class TreePainter {
+public:
+    explicit TreePainter(const TreeControlBase& tree) : tree(tree) {}
+
+    void Paint(moxui::render::Canvas& canvas, bool viewHasFocus) const;
+
+private:
+    void PaintRow(moxui::render::Canvas& canvas, const HierarchyGeometry& geometry,
+                  const HierarchyEntryBase& entry, std::size_t row,
+                  const moxcore::geom::RectF& clip, bool viewHasFocus) const;
+    void PaintTwisty(moxui::render::Canvas& canvas, const moxcore::geom::RectF& box,
+                     const HierarchyEntryBase& entry, bool onAccent) const;
+
+    const TreeControlBase& tree;
+};
+
+}  // namespace vell::hierarchyview

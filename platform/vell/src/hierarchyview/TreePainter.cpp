@@ -1,0 +1,108 @@
+#include "vell/hierarchyview/TreePainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "moxui/render/Canvas.h"
+#include "moxui/render/Theme.h"
+#include "vell/hierarchyview/HierarchyEntryBase.h"
+#include "vell/hierarchyview/HierarchyGeometry.h"
+#include "vell/hierarchyview/TreeControlBase.h"
+
+namespace vell::hierarchyview {
+
+namespace {
+
+namespace theme = moxui::render::theme;
+using moxcore::geom::RectF;
+
+constexpr float kTextRightMargin = theme::kScrollBarWidth + 4.0f;
+
+}  // namespace
+
+void TreePainter::Paint(moxui::render::Canvas& canvas, bool viewHasFocus) const {
+    const RectF clip = canvas.GetClipBounds();
+    if (clip.IsEmpty()) {
+        return;
+    }
+    canvas.FillRect(clip, tree.GetBackgroundColor());
+    const HierarchyGeometry& geometry = tree.GetGeometry();
+    const std::size_t rows = geometry.RowCount();
+    const float rowHeight = geometry.GetRowHeight();
+    if (rows == 0 || rowHeight <= 0.0f || clip.Bottom() <= 0.0f) {
+        return;
+    }
+    const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor(clip.top / rowHeight)));
+    const auto end = std::min(
+        rows, static_cast<std::size_t>(std::max(0.0f, std::ceil(clip.Bottom() / rowHeight))));
+    const HierarchyEntryBase* entry = first < end ? geometry.EntryAtRow(first) : nullptr;
+    for (std::size_t row = first; row < end && entry != nullptr; ++row) {
+        PaintRow(canvas, geometry, *entry, row, clip, viewHasFocus);
+        entry = geometry.NextShown(entry);
+    }
+    if (viewHasFocus) {
+        canvas.StrokeRoundedRect(clip, 0.0f, theme::kFocusRingWidth, theme::kFocusRing);
+    }
+}
+
+void TreePainter::PaintRow(moxui::render::Canvas& canvas, const HierarchyGeometry& geometry,
+                           const HierarchyEntryBase& entry, std::size_t row, const RectF& clip,
+                           bool viewHasFocus) const {
+    auto* mutableEntry = const_cast<HierarchyEntryBase*>(&entry);  // the queries only read
+    const RectF rowRect = geometry.RowRect(row);
+    const RectF band{clip.left, rowRect.top, clip.width, rowRect.height};
+    const bool selected = tree.IsEntrySelected(mutableEntry);
+    const bool onAccent = selected && viewHasFocus && tree.IsEnabled();
+    if (selected) {
+        canvas.FillRect(band, onAccent ? tree.GetSelectionColor() : theme::kInactiveSelection);
+    }
+    PaintTwisty(canvas, geometry.TwistyRect(&entry), entry, onAccent);
+    if (const HierarchyEntryBase::ImagePtr image = entry.GetNodeImage()) {
+        canvas.DrawImage(*image, geometry.ImageRect(&entry), tree.IsEnabled() ? 1.0f : 0.5f);
+    }
+    std::u16string text;
+    entry.GetNodeText(0, text);
+    const RectF textRect = geometry.TextRect(&entry);
+    const float right = std::min(textRect.Right(), clip.Right() - kTextRightMargin);
+    moxui::render::TextStyle style;
+    const NodeFont font = entry.GetNodeFont();
+    style.size = font.size;
+    style.bold = font.bold;
+    style.italic = font.italic;
+    style.color = !tree.IsEnabled() ? theme::kDisabledText
+                  : onAccent        ? theme::kAccentText
+                                    : tree.GetTextColor();
+    canvas.DrawText(text, {textRect.left, textRect.top, right - textRect.left, textRect.height},
+                    style);
+    if (viewHasFocus && tree.GetFocusItem() == &entry) {
+        canvas.StrokeRoundedRect(band, 0.0f, 1.0f,
+                                 onAccent ? theme::kAccentText : theme::kFocusRing);
+    }
+}
+
+void TreePainter::PaintTwisty(moxui::render::Canvas& canvas, const RectF& box,
+                              const HierarchyEntryBase& entry, bool onAccent) const {
+    const bool expanded = entry.IsExpanded();
+    if (expanded ? !entry.HasChildren() : !entry.CanExpand()) {
+        return;  // nothing to open or close
+    }
+    const HierarchyEntryBase::ImagePtr image =
+        expanded ? tree.GetExpandedTwisty() : tree.GetUnExpandedTwisty();
+    if (image) {
+        const float side = std::min(box.width, box.height);
+        canvas.DrawImage(*image, {box.left + (box.width - side) / 2,
+                                  box.top + (box.height - side) / 2, side, side});
+        return;
+    }
+    const float cx = box.left + box.width / 2;
+    const float cy = box.top + box.height / 2;
+    const moxui::render::Color color = onAccent ? theme::kAccentText : theme::kTwisty;
+    if (expanded) {
+        canvas.FillPolygon({{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 3}}, color);
+    } else {
+        canvas.FillPolygon({{cx - 2, cy - 4}, {cx + 3, cy}, {cx - 2, cy + 4}}, color);
+    }
+}
+
+}  // namespace vell::hierarchyview
