@@ -1,0 +1,121 @@
+// Building the import dialog from its layout, sizing it and laying it out once, against
+// reading its layout archive alone (the same resource, parsed into a property list). The
+// "ratio" counter of BM_DialogVersusArchive is the whole dialog in units of the archive read;
+// "dialog_ms" must stay far under the 100 ms in which a dialog feels instant.
+
+#include <benchmark/benchmark.h>
+
+#include <boost/intrusive_ptr.hpp>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "dialogs/TesselImportDialog.h"
+#include "import/ServerLookup.h"
+#include "moxcore/filesupport/Dir.h"
+#include "moxcore/proplist/PropList.h"
+#include "moxui/backend/HeadlessBackend.h"
+#include "moxui/ui/ArchiveReader.h"
+#include "moxui/utility/OS_ResourceManager.h"
+#include "tessel/BuiltInServers.h"
+#include "vell/sharedui/UIShellTrackView.h"
+
+namespace {
+
+using tesselui::TesselImportDialog;
+
+// The browser lists one small folder rather than the home folder and "/", so the figure is
+// the dialog's own and not the disk's.
+class Setting {
+public:
+    Setting()
+        : folder(std::filesystem::temp_directory_path() / "tessel-bench-import-dialog"),
+          resources(moxui::utility::OS_ResourceManager::ForAddress(
+              reinterpret_cast<const void*>(&tesselui::FindServerForProject))) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "Edit.vireoproj") << "placeholder\n";
+        std::ofstream(folder / "Trailer.kinemoproj") << "placeholder\n";
+        vell::sharedui::UIShellTrackView::SetDefaultRootFolders(
+            {moxcore::filesupport::Dir(folder)});
+        for (const tessel::Server& server : tessel::GetBuiltInServers()) {
+            servers.push_back({server, 0});
+        }
+    }
+    ~Setting() {
+        vell::sharedui::UIShellTrackView::SetDefaultRootFolders({});
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    void BuildSizeAndLayOut() {
+        tessel::Server server;
+        tessel::Project project;
+        tesselui::SourceSelection selection;
+        moxcore::proplist::PropList settings;
+        boost::intrusive_ptr<TesselImportDialog> dialog(new TesselImportDialog(
+            servers, server, project, selection, nullptr, &resources, "ImportLiveCompDlog",
+            u"Import Tessel Source", &settings, nullptr, true, {}));
+        dialog->DoInitialSizing();
+        moxcore::geom::Rect32 rect = dialog->UI_GetGlobalStructureRect();
+        rect.width += 200;
+        rect.height += 100;
+        dialog->UI_SetGlobalStructureRect(rect);  // one relayout through the size change
+        benchmark::DoNotOptimize(dialog->GetTesselTrackView());
+    }
+
+    void ReadArchive() {
+        moxcore::proplist::PropList layout =
+            moxui::ui::ArchiveReader::LoadLayout(resources, "ImportLiveCompDlog");
+        benchmark::DoNotOptimize(layout);
+    }
+
+private:
+    std::filesystem::path folder;
+    moxui::utility::OS_ResourceManager resources;
+    tesselui::ServerList servers;
+    moxui::backend::HeadlessBackend backend;
+    moxui::backend::ScopedDisplayBackend current{backend};
+};
+
+template <typename Work>
+double SecondsOf(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ReadLayoutArchive(benchmark::State& state) {
+    Setting setting;
+    for (auto _ : state) {
+        setting.ReadArchive();
+    }
+}
+
+void BM_BuildSizeAndLayOutDialog(benchmark::State& state) {
+    Setting setting;
+    for (auto _ : state) {
+        setting.BuildSizeAndLayOut();
+    }
+}
+
+// Both in every iteration, so the ratio compares them under the same machine load.
+void BM_DialogVersusArchive(benchmark::State& state) {
+    Setting setting;
+    double archiveSeconds = 0;
+    double dialogSeconds = 0;
+    for (auto _ : state) {
+        archiveSeconds += SecondsOf([&] { setting.ReadArchive(); });
+        dialogSeconds += SecondsOf([&] { setting.BuildSizeAndLayOut(); });
+    }
+    state.counters["ratio"] = dialogSeconds / archiveSeconds;
+    state.counters["archive_ms"] = 1000 * archiveSeconds / double(state.iterations());
+    state.counters["dialog_ms"] = 1000 * dialogSeconds / double(state.iterations());
+}
+
+BENCHMARK(BM_ReadLayoutArchive)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildSizeAndLayOutDialog)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DialogVersusArchive)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

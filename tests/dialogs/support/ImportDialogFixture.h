@@ -1,0 +1,99 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <boost/intrusive_ptr.hpp>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "browser/TesselTrackView.h"
+#include "dialogs/TesselImportDialog.h"
+#include "import/ImportTypes.h"
+#include "moxcore/proplist/PropList.h"
+#include "moxui/backend/HeadlessBackend.h"
+#include "moxui/backend/HeadlessDriver.h"
+#include "moxui/utility/OS_ResourceManager.h"
+#include "support/TreeRows.h"
+#include "tessel/Project.h"
+#include "tessel/Server.h"
+#include "vell/sharedui/UIShellTrackView.h"
+#include "vell/uisupport/AlertPresenter.h"
+
+namespace dialogs_test {
+
+// The person in front of a running import dialog: the driver for buttons, popup and window,
+// and the rows of the file browser and of the source tree.
+struct ImportDialogPerson {
+    ImportDialogPerson(tesselui::TesselImportDialog& dialog, moxui::ui::UI_Dialog& running);
+
+    // The browser row of a file in the fixture's folder (the folder row is the one root).
+    RowPath ProjectFile(const std::u16string& name) const;
+    // Selects the project file in the browser, which shows its sources in the tree.
+    void PickProject(const std::u16string& name);
+
+    moxui::backend::HeadlessDriver driver;
+    TreeRowPerson browser;
+    TreeRowPerson tree;
+    std::u16string folderRow;
+};
+
+// Shows the framework's alerts on the headless backend, which records them, as a display
+// backend's presenter does.
+class BackendAlertPresenter : public vell::uisupport::AlertPresenter {
+public:
+    explicit BackendAlertPresenter(moxui::backend::DisplayBackend& backend);
+    ~BackendAlertPresenter() override;
+    void Present(vell::uisupport::AlertKind kind, const std::u16string& title,
+                 const std::u16string& message, moxui::ui::UI_Node* parent) override;
+
+private:
+    moxui::backend::DisplayBackend& backend;
+    vell::uisupport::AlertPresenter* previous;
+};
+
+// An import dialog over the library's own layout, on the headless backend, with the file
+// browser confined to a fresh folder holding copies of the sample projects
+// (Edit.vireoproj, Trailer.kinemoproj) and a file of no server's type (Notes.txt).
+class ImportDialogTest : public ::testing::Test {
+public:
+    using Dialog = tesselui::TesselImportDialog;
+    using DialogPtr = boost::intrusive_ptr<Dialog>;
+    using Drive = std::function<void(ImportDialogPerson&)>;
+
+    static vell::sharedui::UIShellTrackView& Browser(const Dialog& dialog);
+    static moxcore::geom::RectF LocalRect(const Dialog& dialog, const std::string& id);
+    static bool OkEnabled(const Dialog& dialog);
+
+protected:
+    ImportDialogTest();
+    ~ImportDialogTest() override;
+
+    // Kinemo and Vireo, fresh embedded servers, numbered 7 and -3.
+    static tesselui::ServerList BuiltInServers();
+
+    DialogPtr MakeDialog(tesselui::ServerList& servers, moxcore::proplist::PropList* settings,
+                         moxcore::geom::PointF origin = {});
+    DialogPtr MakeDialog(tesselui::ServerList& servers) { return MakeDialog(servers, &settings); }
+    // Runs the dialog modally with `drive` as the person; the dialog is cancelled when the
+    // drive ends with it open.
+    std::int32_t Run(Dialog& dialog, const Drive& drive);
+
+    std::filesystem::path FilePath(const std::string& name) const { return folder / name; }
+
+    std::filesystem::path folder;
+    moxui::backend::HeadlessBackend backend;
+    moxui::backend::ScopedDisplayBackend currentBackend{backend};
+    BackendAlertPresenter alerts{backend};
+    // The layouts carried inside libtesselui.so.
+    moxui::utility::OS_ResourceManager resources;
+    // The creator's outputs and settings.
+    tessel::Server server;
+    tessel::Project project;
+    tesselui::SourceSelection selection;
+    moxcore::proplist::PropList settings;
+};
+
+}  // namespace dialogs_test
