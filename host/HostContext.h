@@ -20,5 +20,7 @@ int RunFindServerCommand(HostContext& context);
 int RunDndTypeCommand(HostContext& context);
 int RunClipCommand(HostContext& context);
 int RunMakeProjectCommand(HostContext& context);
+int RunImportCommand(HostContext& context);
+int RunSelectCommand(HostContext& context);
 
 }  // namespace tesselhost

@@ -19,6 +19,8 @@ const std::map<std::string, CommandFunction>& Commands() {
         {"dnd-type", tesselhost::RunDndTypeCommand},
         {"clip", tesselhost::RunClipCommand},
         {"make-project", tesselhost::RunMakeProjectCommand},
+        {"import", tesselhost::RunImportCommand},
+        {"select", tesselhost::RunSelectCommand},
     };
     return commands;
 }

@@ -17,7 +17,8 @@ run find-server "$samples/Trailer.kinemoproj"
 run find-server "$samples/Edit.vireoproj"
 run dnd-type
 clip=$(mktemp)
-trap 'rm -f "$clip"' EXIT
+script=$(mktemp)
+trap 'rm -f "$clip" "$script"' EXIT
 cat >"$clip" <<XML
 <?xml version="1.0"?>
 <SourceList>
@@ -28,3 +29,16 @@ cat >"$clip" <<XML
 XML
 echo "(clip data naming two sources of Trailer.kinemoproj and one of Edit.vireoproj)" >&2
 run clip "$clip"
+
+cat >"$script" <<SCRIPT
+# A person picks the trailer project, opens "Main Titles" and confirms two of its sources.
+select-file "$samples/Trailer.kinemoproj"
+tree
+expand "Main Titles"
+select "Main Titles/Title Card" "Main Titles/Credits Roll"
+tree
+ok
+SCRIPT
+echo "(the import dialog, headless, driven by this script:)" >&2
+sed 's/^/    /' "$script" >&2
+run --no-settings --root "$samples" --script "$script" import

@@ -1,0 +1,62 @@
+#include "dialogs/SelectTesselSourceDialog.h"
+
+#include "browser/SourceRootNode.h"
+#include "browser/TesselTrackView.h"
+#include "moxui/utility/DynamicCastOrThrow.h"
+#include "tessel/LinkError.h"
+
+namespace tesselui {
+
+namespace {
+
+// Hides the node `id`; a layout without it is not one this dialog can show.
+void HideNode(moxui::ui::UI_Node& root, const std::string& id) {
+    const moxui::ui::UI_Node::Ptr node = root.GetNodeForID(id);
+    moxui::utility::DynamicCastOrThrow<moxui::ui::UI_Node>(node.get())->UI_Hide(true);
+}
+
+}  // namespace
+
+SelectTesselSourceDialog::SelectTesselSourceDialog(ServerList& servers, SourceSelection& selection,
+                                                   const moxui::pictor::SupplierInterface* supplier,
+                                                   const moxui::utility::ResourceManager* resources,
+                                                   const std::string& layoutName,
+                                                   const std::u16string& title,
+                                                   moxcore::proplist::PropList* settings,
+                                                   const moxcore::filesupport::File& projectFile,
+                                                   moxui::ui::UI_Node* parent, bool isModal,
+                                                   moxcore::geom::PointT<float> origin)
+    : TesselImportDialog(servers, ownServer, ownProject, selection, supplier, resources, layoutName,
+                         title, settings, parent, isModal, origin),
+      ownServer(),
+      ownProject() {
+    HideNode(*this, "ShellView");
+    HideNode(*this, "Stat1");
+    moxui::utility::DynamicCastOrThrow<TesselTrackView>(GetTesselTrackView())
+        ->OpenProject(projectFile);
+}
+
+SelectTesselSourceDialog::~SelectTesselSourceDialog() {
+    // The OK handling opened this project for a caller that only wants the identifiers.
+    if (ownProject.IsLinked()) {
+        try {
+            ownServer.CloseProject(ownProject);
+        } catch (const tessel::LinkError&) {
+            // A server that is gone holds nothing open any more.
+        }
+    }
+}
+
+bool SelectTesselSourceDialog::ShowsProject() const {
+    const TesselTrackView* tree = GetTesselTrackView();
+    const auto* root =
+        tree ? dynamic_cast<const SourceRootNode*>(tree->GetRootEntry().get()) : nullptr;
+    moxcore::filesupport::File file;
+    return root != nullptr && root->GetProjectFile(file);
+}
+
+void SelectTesselSourceDialog::UI_SizeChanged(const moxcore::geom::RectT<float>& rect) {
+    UI_ArchivedDialog::UI_SizeChanged(rect);
+}
+
+}  // namespace tesselui

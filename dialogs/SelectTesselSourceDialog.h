@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dialogs/TesselImportDialog.h"
+#include "moxcore/filesupport/File.h"
+
+namespace tesselui {
+
+// The one-pane select dialog: the source tree of one known project under its label, with OK
+// and Cancel. Built from its own layout, with the file browser and the project label hidden;
+// everything else (selection handling, OK and Cancel, sizing, saved geometry) is the import
+// dialog's. It owns the server and the project that the inherited OK handling fills, and
+// closes that project again when it goes, so a select run leaves nothing open on the server.
+class TESSELUI_API SelectTesselSourceDialog : public TesselImportDialog {
+public:
+    // Opens `projectFile` in the source tree; a link-service error doing so leaves the
+    // constructor. Throws the invalid-type-conversion error for a layout without the file
+    // browser or the project label.
+    SelectTesselSourceDialog(ServerList& servers, SourceSelection& selection,
+                             const moxui::pictor::SupplierInterface* supplier,
+                             const moxui::utility::ResourceManager* resources,
+                             const std::string& layoutName, const std::u16string& title,
+                             moxcore::proplist::PropList* settings,
+                             const moxcore::filesupport::File& projectFile,
+                             moxui::ui::UI_Node* parent, bool isModal,
+                             moxcore::geom::PointT<float> origin);
+    ~SelectTesselSourceDialog() override;
+
+    // Whether the source tree shows the project: false when opening it failed, which the tree
+    // has already reported to the user.
+    bool ShowsProject() const;
+
+protected:
+    // Only the layout's own bindings: no two-column arithmetic in a one-pane dialog.
+    void UI_SizeChanged(const moxcore::geom::RectT<float>& rect) override;
+
+private:
+    // Filled by the inherited OK handling. The import dialog part only binds references to
+    // them while they are not yet constructed, and never reads them during construction.
+    tessel::Server ownServer;
+    tessel::Project ownProject;
+};
+
+}  // namespace tesselui

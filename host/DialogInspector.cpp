@@ -1,0 +1,148 @@
+#include "DialogInspector.h"
+
+#include "JsonLines.h"
+#include "browser/TesselTrackView.h"
+#include "moxcore/utility/UnicodeString.h"
+#include "moxui/controls/UI_Popup.h"
+#include "moxui/controls/UI_ScrollView.h"
+#include "moxui/controls/UI_StaticText.h"
+#include "moxui/controls/UI_TextButton.h"
+#include "moxui/ui/UI_Dialog.h"
+#include "vell/hierarchyview/HierarchyGeometry.h"
+#include "vell/sharedui/UIShellTrackView.h"
+#include "vell/trackview/MOXPlatformView.h"
+#include "vell/trackview/TrackView.h"
+
+namespace tesselhost {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+ordered_json RectJson(const moxcore::geom::RectF& r) {
+    return ordered_json::array({r.left, r.top, r.width, r.height});
+}
+
+template <typename Overlay>
+Overlay* FirstOverlayOf(vell::trackview::MOXPlatformView* view) {
+    if (view == nullptr || view->GetTrackView() == nullptr) {
+        return nullptr;
+    }
+    for (auto* overlay : view->GetTrackView()->GetOverlays()) {
+        if (auto* found = dynamic_cast<Overlay*>(overlay)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+ordered_json TextArray(const std::vector<std::u16string>& texts) {
+    ordered_json array = ordered_json::array();
+    for (const auto& text : texts) {
+        array.push_back(JsonLines::Text(text));
+    }
+    return array;
+}
+
+}  // namespace
+
+vell::trackview::MOXPlatformView* DialogInspector::FindPlatformView(const std::string& id) const {
+    auto node = dialog.GetNodeForID(id);
+    auto* scroll = dynamic_cast<moxui::controls::UI_ScrollView*>(node.get());
+    if (scroll == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<vell::trackview::MOXPlatformView*>(scroll->GetContentView().get());
+}
+
+vell::sharedui::UIShellTrackView* DialogInspector::FindFileBrowser() const {
+    return FirstOverlayOf<vell::sharedui::UIShellTrackView>(FindPlatformView("ShellView"));
+}
+
+tesselui::TesselTrackView* DialogInspector::FindSourceTree() const {
+    return FirstOverlayOf<tesselui::TesselTrackView>(FindPlatformView("CompView"));
+}
+
+std::string DialogInspector::EntryName(const vell::hierarchyview::HierarchyEntryBase& entry) {
+    std::u16string name;
+    entry.GetNodeText(0, name);
+    return moxcore::utility::UTF16to8(name);
+}
+
+vell::hierarchyview::HierarchyEntryBase* DialogInspector::FindEntry(
+    const vell::hierarchyview::TreeControlBase& tree, const std::string& path) {
+    vell::hierarchyview::HierarchyEntryBase* entry = tree.GetRootEntry().get();
+    std::size_t start = 0;
+    while (entry != nullptr && start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::string name =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        vell::hierarchyview::HierarchyEntryBase* next = nullptr;
+        for (const auto& child : entry->GetChildren()) {
+            if (EntryName(*child) == name) {
+                next = child.get();
+                break;
+            }
+        }
+        entry = next;
+        if (slash == std::string::npos) {
+            return entry;
+        }
+        start = slash + 1;
+    }
+    return nullptr;
+}
+
+void DialogInspector::DumpNode(const moxui::ui::UI_Node& node, ordered_json& nodes) const {
+    ordered_json line = {{"id", node.GetID()},
+                         {"class", node.GetAdapterName()},
+                         {"rect", RectJson(node.UI_GetLocalRectF())},
+                         {"visible", node.UI_IsVisible()},
+                         {"enabled", node.UI_IsEnabled()}};
+    if (const auto* text = dynamic_cast<const moxui::controls::UI_StaticText*>(&node)) {
+        line["text"] = JsonLines::Text(text->GetValue());
+    } else if (const auto* popup = dynamic_cast<const moxui::controls::UI_Popup*>(&node)) {
+        line["items"] = TextArray(popup->GetItems());
+        line["value"] = popup->GetValue();
+    } else if (const auto* button = dynamic_cast<const moxui::controls::UI_TextButton*>(&node)) {
+        line["text"] = JsonLines::Text(button->GetText());
+    }
+    if (node.GetID() == "ShellView") {
+        if (auto* browser = FindFileBrowser()) {
+            line["filetypes"] = TextArray(browser->GetFileTypes());
+        }
+    }
+    nodes.push_back(std::move(line));
+    for (const auto& child : node.GetChildren()) {
+        DumpNode(*child, nodes);
+    }
+}
+
+ordered_json DialogInspector::Dump() const {
+    const auto window = dialog.UI_GetGlobalStructureRect();
+    ordered_json nodes = ordered_json::array();
+    for (const auto& child : dialog.GetChildren()) {
+        DumpNode(*child, nodes);
+    }
+    return {{"event", "dump"},
+            {"title", JsonLines::Text(dialog.UI_GetTitle())},
+            {"window", ordered_json::array({window.left, window.top, window.width, window.height})},
+            {"nodes", std::move(nodes)}};
+}
+
+ordered_json DialogInspector::Tree() const {
+    ordered_json entries = ordered_json::array();
+    if (auto* tree = FindSourceTree()) {
+        const auto& geometry = tree->GetGeometry();
+        for (auto* entry : geometry) {
+            entries.push_back({{"depth", geometry.Depth(entry)},
+                               {"name", EntryName(*entry)},
+                               {"kind", tree->IsSourceNode(entry) ? "source" : "container"},
+                               {"expanded", entry->IsExpanded()},
+                               {"selected", tree->IsEntrySelected(entry)}});
+        }
+    }
+    return {{"event", "tree"}, {"entries", std::move(entries)}};
+}
+
+}  // namespace tesselhost

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ScriptParser.h"
+
+namespace moxui::ui {
+class UI_Dialog;
+}
+
+namespace tesselhost {
+
+class JsonLines;
+
+// Plays a host script against the dialogs the library opens, as a person would use them:
+// every command becomes clicks, keys or window changes through the headless driver.
+//
+// Each modal dialog gets the lines that follow the ones played so far, until it closes or the
+// script ends. A command that cannot apply prints a script-error line and the script goes on.
+// A script that ends while a dialog is open leaves it open: the backend then cancels it, and
+// EndedWithDialogOpen() reports it.
+class ScriptPlayer {
+public:
+    // Writes a picture of the dialog; throws std::exception when it cannot.
+    using SnapshotFunction = std::function<void(moxui::ui::UI_Dialog&, const std::string& file)>;
+
+    ScriptPlayer(std::vector<ScriptLine> lines, JsonLines& out);
+
+    void SetSnapshotFunction(SnapshotFunction function) { snapshot = std::move(function); }
+
+    // The backend's driver: plays lines on `dialog` until it closes.
+    void Drive(moxui::ui::UI_Dialog& dialog);
+    // Reports every line no dialog was open for; call after the entry point returned.
+    void Finish();
+
+    bool EndedWithDialogOpen() const { return endedWithDialogOpen; }
+
+private:
+    void Play(moxui::ui::UI_Dialog& dialog, const ScriptLine& line);
+    void Error(const ScriptLine& line, const std::string& message);
+
+    std::vector<ScriptLine> lines;
+    std::size_t next = 0;
+    JsonLines& out;
+    SnapshotFunction snapshot;
+    bool endedWithDialogOpen = false;
+};
+
+}  // namespace tesselhost

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "browser/DoubleClickCallback.h"
+#include "import/Export.h"
+
+namespace tesselui {
+
+class TesselImportDialog;
+
+// Closes its dialog as the OK button does when a source row is double-clicked. Made for one
+// dialog run and handed to that dialog's source tree, which owns it; the tree lives inside the
+// dialog, so the callback never outlives it.
+class TESSELUI_API DialogDoubleClickCallback : public DoubleClickCallback {
+public:
+    explicit DialogDoubleClickCallback(TesselImportDialog* dialog) : dialog(dialog) {}
+    ~DialogDoubleClickCallback() override;
+
+    void operator()() override;
+
+private:
+    TesselImportDialog* dialog;  // not owned
+};
+
+}  // namespace tesselui

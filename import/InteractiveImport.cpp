@@ -1,0 +1,79 @@
+#include "import/InteractiveImport.h"
+
+#include <memory>
+
+#include "browser/TesselTrackView.h"
+#include "dialogs/TesselImportDialog.h"
+#include "import/DialogDoubleClickCallback.h"
+#include "import/ErrorReporting.h"
+#include "import/ImportDialogTitle.h"
+#include "import/LibraryResources.h"
+#include "moxcore/config/Localizer.h"
+#include "moxui/utility/OS_ResourceManager.h"
+#include "tessel/LinkError.h"
+
+namespace tesselui {
+
+std::u16string ImportDialogTitle() {
+    return moxcore::config::Localizer::Get().GetString(
+        u"$$$/tesselui/ImportSource/Title=Import Tessel Source");
+}
+
+bool ImportTesselSource(ServerList& servers, moxui::ui::UI_Node* parent,
+                        moxcore::proplist::PropList* settings, tessel::Server& server,
+                        tessel::Project& project, SourceSelection& selection) {
+    boost::intrusive_ptr<TesselImportDialog> dialog;
+    try {
+        dialog.reset(new TesselImportDialog(
+            servers, server, project, selection, parent->UI_GetDrawSupplier(),
+            GetLibraryResourceManager(), "ImportLiveCompDlog", ImportDialogTitle(), settings,
+            parent, true, moxcore::geom::PointT<float>(0.0f, 0.0f)));
+        dialog->DoInitialSizing();
+    } catch (const tessel::LinkError& error) {
+        ReportLinkError(error);
+        return false;
+    }
+
+    std::unique_ptr<DoubleClickCallback> handler =
+        std::make_unique<DialogDoubleClickCallback>(dialog.get());
+    dialog->GetTesselTrackView()->SetDoubleClickHandler(handler);
+    dialog->RunModal();
+    dialog->SaveSettings();
+    return dialog->GetResponse() == 1;
+}
+
+bool ImportTesselSource(ServerList& servers, moxui::ui::UI_Node* parent,
+                        moxcore::proplist::PropList* settings, tessel::Server& server,
+                        moxcore::filesupport::File& projectFile, SourceSelection& selection) {
+    tessel::Project project;
+    const bool result = ImportTesselSource(servers, parent, settings, server, project, selection);
+    if (result && project.IsLinked()) {
+        try {
+            projectFile = project.GetFile();
+            server.CloseProject(project);
+        } catch (const tessel::LinkError& error) {
+            // The project must not stay open behind the caller's back, whatever failed.
+            if (project.IsLinked()) {
+                try {
+                    server.CloseProject(project);
+                } catch (const tessel::LinkError&) {
+                }
+            }
+            ReportLinkError(error);
+            return false;
+        }
+    }
+    return result;
+}
+
+void ImportTesselSource(ServerList& servers, moxui::ui::UI_Node* parent,
+                        TesselImportFunc& importFunc, moxcore::proplist::PropList* settings) {
+    moxcore::filesupport::File projectFile;
+    SourceSelection selection;
+    tessel::Server server;
+    if (ImportTesselSource(servers, parent, settings, server, projectFile, selection)) {
+        importFunc.Import(server, projectFile, selection);
+    }
+}
+
+}  // namespace tesselui

@@ -1,0 +1,56 @@
+#include "import/SelectSources.h"
+
+#include <memory>
+
+#include "browser/TesselTrackView.h"
+#include "dialogs/SelectTesselSourceDialog.h"
+#include "import/DialogDoubleClickCallback.h"
+#include "import/ErrorReporting.h"
+#include "import/ImportDialogTitle.h"
+#include "import/LibraryResources.h"
+#include "moxui/utility/OS_ResourceManager.h"
+#include "tessel/LinkError.h"
+
+namespace tesselui {
+
+bool SelectSourcesFromProject(const tessel::Server& linkServer, std::int32_t value,
+                              moxui::ui::UI_Node* parent,
+                              const moxcore::filesupport::File& projectFile,
+                              moxcore::proplist::PropList& settings, SourceIdList& sources) {
+    SourceSelection selection;
+    boost::intrusive_ptr<SelectTesselSourceDialog> dialog;
+    try {
+        auto servers = std::make_unique<ServerList>(1, std::make_pair(linkServer, value));
+        dialog.reset(new SelectTesselSourceDialog(
+            *servers, selection, parent->UI_GetDrawSupplier(), GetLibraryResourceManager(),
+            "SelectCompDlog", ImportDialogTitle(), &settings, projectFile, parent, true,
+            moxcore::geom::PointT<float>(0.0f, 0.0f)));
+        dialog->DoInitialSizing();
+        // The dialog keeps its own copy of the list.
+        servers.reset();
+    } catch (const tessel::LinkError& error) {
+        ReportLinkError(error);
+        return false;
+    }
+
+    // The tree reports a project it cannot open itself; a dialog without it has nothing to
+    // offer, so it is not shown.
+    if (!dialog->ShowsProject()) {
+        return false;
+    }
+
+    std::unique_ptr<DoubleClickCallback> handler =
+        std::make_unique<DialogDoubleClickCallback>(dialog.get());
+    dialog->GetTesselTrackView()->SetDoubleClickHandler(handler);
+    dialog->RunModal();
+    dialog->SaveSettings();
+    if (dialog->GetResponse() != 1) {
+        return false;
+    }
+    for (const auto& [id, name] : selection) {
+        sources.push_back(id);
+    }
+    return true;
+}
+
+}  // namespace tesselui
