@@ -1,0 +1,123 @@
+// What each kind of entry answers the framework: texts, images, expansion, directory, tag.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "browser/ContainerNode.h"
+#include "browser/ItemNode.h"
+#include "support/SourceTreeFixture.h"
+#include "tessel/Container.h"
+#include "tessel/Item.h"
+#include "vell/sharedui/ImageFolderIcon.h"
+#include "vell/utility/PictorImageResourceCache.h"
+#include "vell/utility/ResourceManager.h"
+
+namespace tesselui::testing {
+namespace {
+
+using vell::hierarchyview::kNodeCollapsed;
+
+class EntriesTest : public SourceTreeFixture {
+protected:
+    EntriesTest() {
+        // Both written before the browser reads the folder, which it does once.
+        sequences = projects.Write("Seq.vireoproj", {Source("Sequence")});
+        ClickFileInBrowser(projects.Write("Entries.kinemoproj", {Bin("Folder"), Source("Clip")}));
+    }
+    moxcore::filesupport::File sequences;
+
+    // An item entry for "Clip" made with the given extensions.
+    boost::intrusive_ptr<ItemNode> ItemWith(const std::vector<std::u16string>& extensions) {
+        tessel::Project project = servers[0].first.OpenProject(
+            moxcore::filesupport::File(projects.Folder().Path() / "Entries.kinemoproj"));
+        tessel::Item rootItem = project.GetRootItem();
+        tessel::Container top(rootItem);
+        tessel::Item clip = top.GetNextItem(top.GetFirstItem());
+        boost::intrusive_ptr<ItemNode> node(new ItemNode(kNodeCollapsed, nullptr,
+                                                         tree->GetSelJunction(), tree,
+                                                         tree->GetTrackView(), clip, extensions));
+        servers[0].first.CloseProject(project);
+        return node;
+    }
+
+    static ViewNodeBase::ImagePtr Image(const char* name) {
+        return vell::utility::GetPictorImageCache().GetImage(
+            vell::utility::GetResourceManager(), nullptr, name, vell::utility::kRawImageFileType);
+    }
+};
+
+TEST_F(EntriesTest, TextsIgnoreTheColumnAndTheRootLeavesTheOutputAlone) {
+    for (const std::uint32_t column : {0u, 1u, 7u, std::numeric_limits<std::uint32_t>::max()}) {
+        std::u16string text = u"kept";
+        Root()->GetNodeText(column, text);
+        EXPECT_EQ(text, u"kept");
+        EntryAt("Folder")->GetNodeText(column, text);
+        EXPECT_EQ(text, u"Folder");
+        EntryAt("Clip")->GetNodeText(column, text);
+        EXPECT_EQ(text, u"Clip");
+    }
+}
+
+struct ImageCase {
+    std::vector<std::u16string> extensions;
+    const char* image;
+};
+
+class ItemImageTest : public EntriesTest, public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(ItemImageTest, TheSequenceImageGoesWithAnExactVireoExtension) {
+    const ViewNodeBase::ImagePtr expected = Image(GetParam().image);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(ItemWith(GetParam().extensions)->GetNodeImage(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Extensions, ItemImageTest,
+                         ::testing::Values(ImageCase{{u".vireoproj"}, "UIShell_VireoSeq"},
+                                           ImageCase{{u".kinemoproj", u".vireoproj"},
+                                                     "UIShell_VireoSeq"},
+                                           ImageCase{{u".kinemoproj"}, "UIShell_KinemoComp"},
+                                           ImageCase{{u".VIREOPROJ"}, "UIShell_KinemoComp"},
+                                           ImageCase{{u"vireoproj"}, "UIShell_KinemoComp"},
+                                           ImageCase{{u".vireoproj "}, "UIShell_KinemoComp"},
+                                           ImageCase{{}, "UIShell_KinemoComp"}));
+
+TEST_F(EntriesTest, ProjectImagesFollowTheServerThatOpenedIt) {
+    EXPECT_EQ(EntryAt("Clip")->GetNodeImage(), Image("UIShell_KinemoComp"));
+    const auto folder = vell::sharedui::ImageFolderIcon(treePane.get(), {});
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(EntryAt("Folder")->GetNodeImage(), folder);
+    EXPECT_EQ(Root()->GetNodeImage(), nullptr);
+
+    ClickFileInBrowser(sequences);
+    EXPECT_EQ(EntryAt("Sequence")->GetNodeImage(), Image("UIShell_VireoSeq"));
+    EXPECT_NE(Image("UIShell_VireoSeq"), Image("UIShell_KinemoComp"));
+}
+
+TEST_F(EntriesTest, SourcesNeverExpandAndContainersMayUntilFetched) {
+    Entry* clip = EntryAt("Clip");
+    EXPECT_FALSE(clip->CanExpand());
+    EXPECT_FALSE(clip->CanCollapse());
+    EXPECT_FALSE(tree->CanExpandNode(clip));
+    EXPECT_TRUE(EntryAt("Folder")->CanExpand());
+    EXPECT_TRUE(EntryAt("Folder")->CanCollapse());
+}
+
+TEST_F(EntriesTest, NoDirectoryAndOneSharedEmptyTag) {
+    const std::string& tag = Root()->GetNodeTag();
+    EXPECT_TRUE(tag.empty());
+    for (const Entry* entry : {static_cast<Entry*>(Root()), EntryAt("Folder"), EntryAt("Clip")}) {
+        EXPECT_EQ(&entry->GetNodeTag(), &tag);
+        EXPECT_TRUE(entry->GetNodeDirectory().GetPath().empty());
+    }
+}
+
+TEST_F(EntriesTest, EntriesAreSelectableButOnlySourcesCountAsSources) {
+    ClickRow("Folder");
+    ClickRow("Clip", moxui::ui::Modifiers{moxui::ui::kModControl});
+    EXPECT_EQ(tree->NumSelectedEntries(), 2u);
+    EXPECT_FALSE(tree->IsSourceNode(tree->SelectedEntries()[0]));
+    EXPECT_TRUE(tree->IsSourceNode(tree->SelectedEntries()[1]));
+}
+
+}  // namespace
+}  // namespace tesselui::testing
