@@ -1,0 +1,92 @@
+// Caution alerts: through an installed presenter, on the display backend, or into the log.
+#include <gtest/gtest.h>
+
+#include "moxui/backend/HeadlessBackend.h"
+#include "moxui/ui/UI_Node.h"
+#include "vell/uisupport/Alert.h"
+#include "vell/uisupport/AlertLog.h"
+#include "vell/uisupport/DisplayBackendAlertPresenter.h"
+
+namespace {
+
+using vell::uisupport::Alert;
+using vell::uisupport::AlertKind;
+using vell::uisupport::AlertLog;
+using vell::uisupport::AlertRecord;
+
+class RecordingPresenter : public vell::uisupport::AlertPresenter {
+public:
+    void Present(AlertKind kind, const std::u16string& title, const std::u16string& message,
+                 moxui::ui::UI_Node* parent) override {
+        shown.push_back({kind, title, message, parent != nullptr});
+        parents.push_back(parent);
+    }
+    std::vector<AlertRecord> shown;
+    std::vector<moxui::ui::UI_Node*> parents;
+};
+
+class AlertTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        before = Alert::SetPresenter(nullptr);
+        AlertLog::Clear();
+    }
+    void TearDown() override {
+        Alert::SetPresenter(before);
+        AlertLog::Clear();
+    }
+    vell::uisupport::AlertPresenter* before = nullptr;
+};
+
+TEST_F(AlertTest, ShowCautionReachesTheInstalledPresenterWithItsParent) {
+    RecordingPresenter presenter;
+    EXPECT_EQ(Alert::SetPresenter(&presenter), nullptr);
+    EXPECT_EQ(Alert::GetPresenter(), &presenter);
+    boost::intrusive_ptr<moxui::ui::UI_Node> parent(new moxui::ui::UI_Node);
+    Alert::ShowCaution(u"Link", u"Server lost", parent.get());
+    Alert::ShowCaution(u"Link", u"No project", nullptr);
+    ASSERT_EQ(presenter.shown.size(), 2u);
+    EXPECT_EQ(presenter.shown[0],
+              (AlertRecord{AlertKind::kCaution, u"Link", u"Server lost", true}));
+    EXPECT_EQ(presenter.parents, (std::vector<moxui::ui::UI_Node*>{parent.get(), nullptr}));
+    EXPECT_TRUE(AlertLog::Get().empty()) << "a presenter's alerts are not logged";
+    EXPECT_EQ(Alert::SetPresenter(nullptr), &presenter);
+}
+
+TEST_F(AlertTest, WithoutAPresenterAlertsAreLoggedUpToTheCapacity) {
+    Alert::ShowCaution(u"First", u"one", nullptr);
+    ASSERT_EQ(AlertLog::Get().size(), 1u);
+    EXPECT_EQ(AlertLog::Get()[0].title, u"First");
+    for (std::size_t i = 0; i < AlertLog::kCapacity; ++i) {
+        Alert::ShowCaution(u"Later", u"more", nullptr);
+    }
+    EXPECT_EQ(AlertLog::Get().size(), AlertLog::kCapacity);
+    EXPECT_EQ(AlertLog::DroppedCount(), 1u);
+    EXPECT_EQ(AlertLog::Get().front().title, u"Later") << "the oldest went first";
+    EXPECT_EQ(AlertLog::Take().size(), AlertLog::kCapacity);
+    EXPECT_TRUE(AlertLog::Get().empty());
+    EXPECT_EQ(AlertLog::DroppedCount(), 0u);
+}
+
+TEST_F(AlertTest, TheBackendPresenterShowsAlertsOnTheCurrentBackendWhileItLives) {
+    RecordingPresenter outer;
+    Alert::SetPresenter(&outer);
+    moxui::backend::HeadlessBackend backend;
+    {
+        vell::uisupport::DisplayBackendAlertPresenter presenter;
+        EXPECT_EQ(Alert::GetPresenter(), &presenter);
+        Alert::ShowCaution(u"Nobody", u"no backend yet", nullptr);
+        EXPECT_EQ(AlertLog::Get().size(), 1u) << "no backend: logged";
+        moxui::backend::ScopedDisplayBackend current(backend);
+        Alert::ShowCaution(u"Caution", u"Server lost", nullptr);
+        ASSERT_EQ(backend.GetAlerts().size(), 1u);
+        EXPECT_EQ(backend.GetAlerts()[0].title, u"Caution");
+        EXPECT_EQ(backend.GetAlerts()[0].message, u"Server lost");
+    }
+    EXPECT_EQ(Alert::GetPresenter(), &outer) << "the previous presenter is back";
+    Alert::ShowCaution(u"After", u"", nullptr);
+    EXPECT_EQ(outer.shown.size(), 1u);
+    EXPECT_EQ(backend.GetAlerts().size(), 1u);
+}
+
+}  // namespace
