@@ -46,8 +46,9 @@ INSTANTIATE_TEST_SUITE_P(Names, CarriedLayout,
                                            LayoutName{"selectcompdlog", "SELECTCOMPDLOG"}),
                          [](const auto& info) { return std::string(info.param.asked); });
 
-// The probe module is built from the library's own module-handle and resource-manager sources
-// and carries the same two layouts, so a test can load and unload it.
+// The probe module is built from the library's own module-handle and resource-manager sources,
+// so a test can load and unload it. A lookup on its handle also searches the libraries it
+// links, libtesselui.so among them, whose layouts it thus finds.
 class LibraryResourceManagerProbe : public ::testing::Test {
 protected:
     using Probe = const moxui::utility::OS_ResourceManager* (*)();
