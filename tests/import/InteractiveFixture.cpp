@@ -1,0 +1,113 @@
+#include "InteractiveFixture.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "browser/TesselTrackView.h"
+#include "moxcore/filesupport/Dir.h"
+#include "tessel/BuiltInServers.h"
+#include "tessel/Faults.h"
+#include "vell/sharedui/UIShellTrackView.h"
+#include "vell/trackview/TrackView.h"
+#include "vell/uisupport/Alert.h"
+#include "vell/uisupport/AlertPresenter.h"
+
+namespace tesselui::testing {
+
+namespace {
+
+vell::sharedui::UIShellTrackView* BrowserOf(TesselImportDialog& dialog) {
+    auto* track = TesselImportDialog::GetTrackViewForNode(dialog.GetNodeForID("ShellView").get());
+    if (track == nullptr || track->GetOverlays().empty()) {
+        return nullptr;
+    }
+    return dynamic_cast<vell::sharedui::UIShellTrackView*>(track->GetOverlays().front());
+}
+
+}  // namespace
+
+// Shows the framework's alerts on the headless backend, which records them.
+struct InteractiveTest::AlertForwarder : vell::uisupport::AlertPresenter {
+    explicit AlertForwarder(moxui::backend::DisplayBackend& backend)
+        : backend(backend), previous(vell::uisupport::Alert::SetPresenter(this)) {}
+    ~AlertForwarder() override { vell::uisupport::Alert::SetPresenter(previous); }
+    void Present(vell::uisupport::AlertKind, const std::u16string& title,
+                 const std::u16string& message, moxui::ui::UI_Node*) override {
+        backend.ShowAlert(title, message);
+    }
+    moxui::backend::DisplayBackend& backend;
+    vell::uisupport::AlertPresenter* previous;
+};
+
+DialogPerson::DialogPerson(TesselImportDialog& dialog, moxui::ui::UI_Dialog& running)
+    : dialog(dialog), driver(running), tree(driver, *dialog.GetTesselTrackView()) {
+    if (auto* shell = BrowserOf(dialog);
+        shell != nullptr && dialog.GetNodeForID("ShellView")->UI_IsVisible()) {
+        browser.emplace(driver, *shell);
+    }
+}
+
+void DialogPerson::PickProject(const std::u16string& name) {
+    ASSERT_TRUE(browser.has_value()) << "the dialog has no visible file browser";
+    const auto& geometry = BrowserOf(dialog)->GetGeometry();
+    ASSERT_GT(geometry.RowCount(), 0u);
+    const std::u16string folderRow = dialogs_test::RowText(*geometry.EntryAtRow(0));
+    browser->Click({folderRow, name});
+}
+
+InteractiveTest::InteractiveTest() {
+    static std::atomic<int> counter{0};
+    folder = std::filesystem::temp_directory_path() /
+             ("tessel-interactive-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path samples = std::getenv("TESSEL_SAMPLES");
+    for (const char* name : {"Edit.vireoproj", "Trailer.kinemoproj"}) {
+        std::filesystem::copy_file(samples / name, folder / name);
+    }
+    vell::sharedui::UIShellTrackView::SetDefaultRootFolders({moxcore::filesupport::Dir(folder)});
+
+    current.emplace(backend);
+    alertForwarder = std::make_unique<AlertForwarder>(backend);
+    backend.SetDriver([this](moxui::ui::UI_Dialog& running) {
+        ++dialogsShown;
+        auto* dialog = dynamic_cast<TesselImportDialog*>(&running);
+        ASSERT_NE(dialog, nullptr);
+        if (drive) {
+            DialogPerson person(*dialog, running);
+            drive(person);
+        }
+    });
+    hostWindow.reset(new moxui::ui::OS_Window);
+    hostWindow->SetDrawSupplier(backend.GetDrawSupplier());
+
+    std::int32_t number = 7;
+    for (const auto& server : tessel::GetBuiltInServers()) {
+        servers.emplace_back(server, number);
+        number -= 10;
+    }
+    tessel::faults::Clear();
+    tessel::faults::ResetCounters();
+}
+
+InteractiveTest::~InteractiveTest() {
+    tessel::faults::Clear();
+    vell::sharedui::UIShellTrackView::SetDefaultRootFolders({});
+    std::filesystem::remove_all(folder);
+}
+
+void InteractiveTest::WhenShown(Drive newDrive) {
+    drive = std::move(newDrive);
+}
+
+std::size_t InteractiveTest::OpenProjects() const {
+    std::size_t open = 0;
+    for (const auto& [server, number] : servers) {
+        open += server.GetOpenProjectCount();
+    }
+    return open;
+}
+
+}  // namespace tesselui::testing
