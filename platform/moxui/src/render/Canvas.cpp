@@ -328,7 +328,11 @@ void Canvas::DrawImage(const pictor::ImageInterface& image, const moxcore::geom:
     cairo_translate(cr, rect.left, rect.top);
     cairo_scale(cr, rect.width / image.GetWidth(), rect.height / image.GetHeight());
     cairo_set_source_surface(cr, source, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    // Icons are small pixel pictures: enlarged they keep hard edges, reduced they are smoothed.
+    const bool enlarged = rect.width >= image.GetWidth() && rect.height >= image.GetHeight();
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             enlarged ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, image.GetWidth(), image.GetHeight());
     cairo_clip(cr);
     cairo_paint_with_alpha(cr, std::clamp(opacity, 0.0f, 1.0f));
