@@ -1,5 +1,6 @@
 #include "HostAlertPresenter.h"
 
+#include "moxui/backend/DisplayBackend.h"
 #include "vell/uisupport/Alert.h"
 
 namespace tesselhost {
@@ -16,6 +17,11 @@ void HostAlertPresenter::Present(vell::uisupport::AlertKind, const std::u16strin
     lines.Write({{"event", "alert"},
                  {"title", JsonLines::Text(title)},
                  {"message", JsonLines::Text(message)}});
+    // A person at a display sees it too (and dismisses it); commands without a display print
+    // the line only.
+    if (auto* backend = moxui::backend::DisplayBackend::GetCurrent()) {
+        backend->ShowAlert(title, message);
+    }
 }
 
 }  // namespace tesselhost

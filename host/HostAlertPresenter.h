@@ -5,8 +5,9 @@
 
 namespace tesselhost {
 
-// Prints every alert the library shows as an "alert" line and dismisses it. Installed for the
-// presenter's lifetime; the one before is put back on destruction.
+// Prints every alert the library shows as an "alert" line, and shows it on the current display
+// backend when there is one. Installed for the presenter's lifetime; the one before is put back
+// on destruction.
 class HostAlertPresenter : public vell::uisupport::AlertPresenter {
 public:
     explicit HostAlertPresenter(JsonLines& lines);
