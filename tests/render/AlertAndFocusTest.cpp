@@ -1,0 +1,178 @@
+// The caution alert's picture and keys, and keyboard focus moving through a dialog.
+#include <gtest/gtest.h>
+
+#include <boost/intrusive_ptr.hpp>
+#include <cstdlib>
+
+#include "PictureCheck.h"
+#include "moxui/TestLayout.h"
+#include "moxui/backend/CautionAlert.h"
+#include "moxui/backend/HeadlessBackend.h"
+#include "moxui/backend/HeadlessDriver.h"
+#include "moxui/controls/UI_Popup.h"
+#include "moxui/controls/UI_StaticText.h"
+#include "moxui/controls/UI_TextButton.h"
+#include "moxui/render/Renderer.h"
+#include "moxui/render/Theme.h"
+#include "moxui/ui/FocusChain.h"
+#include "moxui/ui/UI_ArchivedDialog.h"
+#include "moxui/utility/MemoryResourceManager.h"
+
+namespace render_test {
+namespace {
+
+namespace theme = moxui::render::theme;
+using moxui::backend::CautionAlert;
+using moxui::render::RenderWindow;
+using moxui::ui::Key;
+using moxui::ui::UI_Node;
+
+RectF RectOf(const moxui::ui::OS_Window& window, const std::string& id) {
+    return window.GetNodeForID(id)->UI_GetWindowRectF();
+}
+
+TEST(CautionAlertTest, ShowsTheSignTheTitleTheMessageAndADefaultOk) {
+    auto alert = CautionAlert::Make(u"Tessel Error", u"The project could not be opened.");
+    const Bitmap picture = RenderWindow(*alert);
+    EXPECT_EQ(picture.GetWidth(), static_cast<std::int32_t>(CautionAlert::kWidth));
+    EXPECT_GT(CountNear(picture, RectOf(*alert, "CautionIcon"), theme::kCautionFill, 10), 300)
+        << "no caution sign";
+    for (const char* id : {"AlertTitle", "AlertMessage"}) {
+        EXPECT_LT(DarkestLuminance(picture, RectOf(*alert, id)), 80) << id << " shows no text";
+    }
+    const RectF ok = RectOf(*alert, "OkButton");
+    EXPECT_GT(CountNear(picture, Shrunk(ok, 3), theme::kAccent, 10), ok.width * ok.height * 0.5f);
+    EXPECT_LE(ok.Bottom(), picture.GetHeight());
+    EXPECT_EQ(alert->UI_GetTitle(), u"Tessel Error");
+    if (const char* keep = std::getenv("RENDER_SNAPSHOT_DIR")) {
+        moxui::render::SnapshotToPng(*alert, std::string(keep) + "/caution-alert.png");
+    }
+}
+
+TEST(CautionAlertTest, GrowsWithItsMessageUpToALimitAndKeepsTheTextInside) {
+    const std::u16string sentence =
+        u"The link server stopped answering while the project was read. ";
+    std::u16string longer;
+    for (int i = 0; i < 6; ++i) {
+        longer += sentence;
+    }
+    std::u16string huge;
+    for (int i = 0; i < 200; ++i) {
+        huge += sentence;
+    }
+    const auto shortAlert = CautionAlert::Make(u"Error", sentence);
+    const auto longAlert = CautionAlert::Make(u"Error", longer);
+    const auto hugeAlert = CautionAlert::Make(u"Error", huge);
+    const auto height = [](const CautionAlert& a) { return a.UI_GetGlobalStructureRect().height; };
+    EXPECT_GT(height(*longAlert), height(*shortAlert) + 30);
+    EXPECT_LE(RectOf(*hugeAlert, "AlertMessage").height, CautionAlert::kMaxMessageHeight);
+    EXPECT_LT(height(*hugeAlert), 600);
+
+    const Bitmap picture = RenderWindow(*longAlert);
+    const RectF message = RectOf(*longAlert, "AlertMessage");
+    const std::optional<RectF> ink =
+        InkBounds(picture, {message.left - 4, message.top, message.width + 8, message.height},
+                  theme::kWindowBackground);
+    ASSERT_TRUE(ink);
+    EXPECT_GE(ink->left, message.left);
+    EXPECT_LE(ink->Right(), message.Right());
+}
+
+TEST(CautionAlertTest, ReturnEscapeAndTheButtonEachDismissIt) {
+    moxui::backend::HeadlessBackend backend;
+    moxui::backend::ScopedDisplayBackend scope(backend);
+    for (const std::string how : {"return", "escape", "click"}) {
+        auto alert = CautionAlert::Make(u"Error", u"Message");
+        backend.SetDriver([&](moxui::ui::UI_Dialog& dialog) {
+            moxui::backend::HeadlessDriver driver(dialog);
+            if (how == "return") {
+                driver.Key(Key::kReturn);
+            } else if (how == "escape") {
+                driver.Key(Key::kEscape);
+            } else {
+                driver.ClickNode("OkButton");
+            }
+            EXPECT_FALSE(dialog.IsOpen()) << how;
+        });
+        EXPECT_EQ(alert->RunModal(), moxui::ui::OS_Dialog::kResponseOk) << how;
+    }
+}
+
+class FocusTest : public ::testing::Test {
+protected:
+    FocusTest() {
+        resources.Add("XML", "TESTDLOG", 1033, moxui_test::ToXML(moxui_test::TestDialogLayout()));
+        dialog.reset(new moxui::ui::UI_ArchivedDialog(nullptr, &resources, "TestDlog", u"Test",
+                                                      nullptr, true, true, {}, {}, false));
+        ok = Get("OkButton");
+        cancel = Get("CancelButton");
+        popup = Get("Popup");
+        dialog->SetButtons(static_cast<moxui::controls::UI_Button*>(ok),
+                           static_cast<moxui::controls::UI_Button*>(cancel));
+        driver = std::make_unique<moxui::backend::HeadlessDriver>(*dialog);
+    }
+    UI_Node* Get(const std::string& id) const { return dialog->GetNodeForID(id).get(); }
+    UI_Node* TabFrom(UI_Node* from, bool backwards = false) {
+        dialog->UI_SetFocus(from);
+        driver->Key(Key::kTab, backwards ? moxui::ui::Modifiers(moxui::ui::kModShift)
+                                         : moxui::ui::Modifiers());
+        return dialog->UI_GetFocus();
+    }
+
+    moxui::utility::MemoryResourceManager resources;
+    boost::intrusive_ptr<moxui::ui::UI_ArchivedDialog> dialog;
+    std::unique_ptr<moxui::backend::HeadlessDriver> driver;
+    UI_Node* ok = nullptr;
+    UI_Node* cancel = nullptr;
+    UI_Node* popup = nullptr;
+};
+
+TEST_F(FocusTest, TabAndShiftTabCycleThroughTheControlsInTreeOrder) {
+    // The stops in tree order: the popup, then the two buttons as the layout lists them.
+    EXPECT_EQ(moxui::ui::FocusChain(*dialog).TabStops(),
+              (std::vector<UI_Node*>{popup, cancel, ok}));
+    struct Case {
+        UI_Node* from;
+        bool backwards;
+        UI_Node* to;
+    };
+    for (const Case& c :
+         {Case{nullptr, false, popup}, Case{popup, false, cancel}, Case{ok, false, popup},
+          Case{nullptr, true, ok}, Case{popup, true, ok}, Case{ok, true, cancel}}) {
+        EXPECT_EQ(TabFrom(c.from, c.backwards), c.to);
+    }
+}
+
+TEST_F(FocusTest, HiddenAndDisabledControlsAreSkipped) {
+    cancel->UI_SetDisabled(true);
+    EXPECT_EQ(TabFrom(popup), ok);
+    cancel->UI_SetDisabled(false);
+    popup->UI_Hide(true);
+    EXPECT_EQ(TabFrom(ok), cancel);
+    // Nothing reachable: Tab leaves no focus behind.
+    dialog->GetRootView()->UI_SetDisabled(true);
+    EXPECT_EQ(TabFrom(nullptr), nullptr);
+}
+
+TEST_F(FocusTest, SpacePressesTheFocusedButtonReturnIsOkOnlyWhileEnabledEscapeIsCancel) {
+    int okPresses = 0;
+    // OK is observed through its action; Cancel keeps closing (a dialog not running records
+    // the response).
+    static_cast<moxui::controls::UI_Button*>(ok)->SetAction([&] { ++okPresses; });
+    ok->UI_SetDisabled(true);
+    driver->Key(Key::kReturn);
+    EXPECT_EQ(okPresses, 0) << "Return pressed a disabled OK";
+    ok->UI_SetDisabled(false);
+    driver->Key(Key::kReturn);
+    EXPECT_EQ(okPresses, 1);
+
+    dialog->UI_SetFocus(ok);
+    driver->Key(Key::kSpace);
+    EXPECT_EQ(okPresses, 2);
+
+    driver->Key(Key::kEscape);
+    EXPECT_EQ(dialog->GetResponse(), moxui::ui::OS_Dialog::kResponseCancel);
+}
+
+}  // namespace
+}  // namespace render_test
