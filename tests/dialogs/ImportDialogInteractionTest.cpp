@@ -2,6 +2,7 @@
 // browser, selecting entries of the source tree, OK, Cancel, and a link error on OK.
 #include <gtest/gtest.h>
 
+#include "browser/DoubleClickCallback.h"
 #include "moxcore/proplist/Rect32.h"
 #include "moxcore/utility/Guid.h"
 #include "support/ImportDialogFixture.h"
@@ -262,6 +263,50 @@ TEST_F(ImportDialogTest, ReleasingTheDialogClosesTheTreesProjectAndDetachesItsLi
     EXPECT_EQ(vireo.GetOpenProjectCount(), 1u);
     dialog.reset();
     EXPECT_EQ(vireo.GetOpenProjectCount(), 0u);
+}
+
+// What the interactive entry points install on the tree: a double-click on a source closes the
+// dialog through its OK close.
+class CloseWithOk : public tesselui::DoubleClickCallback {
+public:
+    explicit CloseWithOk(tesselui::TesselImportDialog& dialog) : dialog(dialog) {}
+    void operator()() override { dialog.DefaultCloseOk(); }
+
+private:
+    tesselui::TesselImportDialog& dialog;
+};
+
+TEST_F(ImportDialogTest, ADoubleClickOnASourceClosesLikeOk) {
+    tesselui::ServerList servers = BuiltInServers();
+    DialogPtr dialog = MakeDialog(servers);
+    std::unique_ptr<tesselui::DoubleClickCallback> handler = std::make_unique<CloseWithOk>(*dialog);
+    dialog->GetTesselTrackView()->SetDoubleClickHandler(handler);
+    bool openAfterContainer = false;
+    const std::int32_t response = Run(*dialog, [&](ImportDialogPerson& p) {
+        p.PickProject(u"Edit.vireoproj");
+        p.tree.DoubleClick({u"Reels"});  // a container only expands
+        openAfterContainer = dialog->IsOpen();
+        p.tree.DoubleClick({u"Reels", u"Reel 1"});
+    });
+    EXPECT_TRUE(openAfterContainer);
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(selection, (tesselui::SourceSelection{{EditGuid(3), u"Reel 1"}}));
+    EXPECT_TRUE(settings.Has(Dialog::kGeometryKey));
+    ASSERT_TRUE(project.IsLinked());
+    server.CloseProject(project);
+}
+
+TEST_F(ImportDialogTest, OnTheSelectLayoutTheServerRowIsSkippedAndTheLabelsStillLift) {
+    tesselui::ServerList all = BuiltInServers();
+    tesselui::ServerList servers{all[0]};
+    DialogPtr dialog(new Dialog(servers, server, project, selection, nullptr, &resources,
+                                "SelectCompDlog", u"Ignored", &settings, nullptr, true, {}));
+    EXPECT_FALSE(dialog->GetNodeForID("ServerPopup"));
+    EXPECT_EQ(dialog->UI_GetTitle(), u"Import Kinemo Composition");
+    EXPECT_FLOAT_EQ(LocalRect(*dialog, "Stat1").top, -38.0f);
+    EXPECT_FLOAT_EQ(LocalRect(*dialog, "Stat2").top, -38.0f);
+    EXPECT_EQ(Browser(*dialog).GetFileTypes(), Texts{u".kinemoproj"});
+    EXPECT_FALSE(OkEnabled(*dialog));
 }
 
 }  // namespace
