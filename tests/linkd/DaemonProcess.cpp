@@ -81,8 +81,10 @@ DaemonProcess::DaemonProcess(DaemonSetup setup) {
     ::close(ready[0]);
     if (!isReady) {
         const int status = Wait();
+        const std::string why = Stderr();
+        std::filesystem::remove(stderrFile);
         throw std::runtime_error("tessel-linkd did not start (status " + std::to_string(status) +
-                                 "): " + Stderr());
+                                 "): " + why);
     }
 }
 

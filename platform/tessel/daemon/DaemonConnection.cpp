@@ -27,6 +27,8 @@ void DaemonConnection::Start() {
         Close("refused");
         return;
     }
+    Touch();
+    ArmIdleTimer(idleTimeout);
     ReadHeader();
 }
 
@@ -67,8 +69,7 @@ bool DaemonConnection::PeerIsThisUser() {
 }
 
 void DaemonConnection::ReadHeader() {
-    inMessage = false;
-    ArmIdleTimer();
+    state = State::kBetweenMessages;
     asio::async_read(socket, asio::buffer(header),
                      [self = shared_from_this()](boost::system::error_code error, std::size_t) {
                          if (error) {
@@ -85,7 +86,8 @@ void DaemonConnection::ReadPayload(std::uint32_t length) {
               std::to_string(wire::kMaxRequestBytes));
         return;
     }
-    inMessage = true;
+    state = State::kReading;
+    Touch();
     payload.assign(length, '\0');
     asio::async_read(
         socket, asio::buffer(payload),
@@ -99,7 +101,8 @@ void DaemonConnection::ReadPayload(std::uint32_t length) {
 }
 
 void DaemonConnection::AnswerPayload() {
-    idleTimer.cancel();
+    state = State::kWriting;
+    Touch();
     try {
         answer = handler.Answer(wire::DecodeRequest(payload));
     } catch (const wire::MalformedMessage& error) {
@@ -115,12 +118,13 @@ void DaemonConnection::AnswerPayload() {
                               self->Close(error.message());
                               return;
                           }
+                          self->Touch();
                           self->ReadHeader();
                       });
 }
 
-void DaemonConnection::ArmIdleTimer() {
-    idleTimer.expires_after(idleTimeout);
+void DaemonConnection::ArmIdleTimer(std::chrono::steady_clock::duration after) {
+    idleTimer.expires_after(after);
     idleTimer.async_wait([self = shared_from_this()](boost::system::error_code error) {
         if (!error) {
             self->OnIdle();
@@ -132,13 +136,20 @@ void DaemonConnection::OnIdle() {
     if (closed) {
         return;
     }
-    // A client between requests that holds projects is a user looking at them; closing it
-    // would close them under the user.
-    if (!inMessage && handler.CountOwnedProjects() != 0) {
-        ArmIdleTimer();
+    const auto quiet = std::chrono::steady_clock::now() - lastActivity;
+    if (quiet < idleTimeout) {
+        ArmIdleTimer(idleTimeout - quiet);
         return;
     }
-    Close(inMessage ? "stalled in the middle of a message" : "idle");
+    // A client between requests that holds projects is a user looking at them; closing it
+    // would close them under the user.
+    if (state == State::kBetweenMessages && handler.CountOwnedProjects() != 0) {
+        ArmIdleTimer(idleTimeout);
+        return;
+    }
+    Close(state == State::kBetweenMessages ? "idle"
+          : state == State::kReading       ? "stalled in the middle of a message"
+                                           : "stalled reading its reply");
 }
 
 void DaemonConnection::Log(const std::string& message) const {

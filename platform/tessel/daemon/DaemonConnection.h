@@ -36,8 +36,11 @@ private:
     void ReadHeader();
     void ReadPayload(std::uint32_t length);
     void AnswerPayload();
-    void ArmIdleTimer();
+    // The timer runs for the connection's whole life; each expiry checks how long the
+    // connection has really been quiet, since a completion may already be queued behind it.
+    void ArmIdleTimer(std::chrono::steady_clock::duration after);
     void OnIdle();
+    void Touch() { lastActivity = std::chrono::steady_clock::now(); }
     void Log(const std::string& message) const;
 
     Socket socket;
@@ -49,7 +52,9 @@ private:
     unsigned char header[wire::kFrameHeaderBytes] = {};
     std::string payload;
     std::string answer;
-    bool inMessage = false;
+    enum class State { kBetweenMessages, kReading, kWriting };
+    State state = State::kBetweenMessages;
+    std::chrono::steady_clock::time_point lastActivity;
     bool closed = false;
 };
 

@@ -18,6 +18,14 @@ std::string Frame(const wire::Reply& reply) {
     return frame;
 }
 
+// The error's own detail, without the description and code that the client's LinkError adds
+// again.
+std::string DetailOf(const LinkError& error) {
+    const std::string bare = LinkError(error.errorCode).what();
+    const std::string text = error.what();
+    return text.rfind(bare + ": ", 0) == 0 ? text.substr(bare.size() + 2) : std::string();
+}
+
 std::string ItemFrame(ItemRecord item) {
     wire::Reply reply;
     reply.items.push_back(std::move(item));
@@ -38,7 +46,7 @@ std::string RequestHandler::Answer(const wire::Request& request) {
     } catch (const LinkError& error) {
         wire::Reply reply;
         reply.error = error.errorCode;
-        reply.detail = error.what();
+        reply.detail = DetailOf(error);
         return Frame(reply);
     }
 }

@@ -53,9 +53,12 @@ void SocketBackend::CloseProject(ProjectId project) {
     std::lock_guard lock(mutex);
     try {
         CallOnce(MakeProjectRequest(Operation::kCloseProject, project));
-    } catch (const LinkError&) {
-        // Lost with its connection, or unknown to the daemon: the project is open nowhere.
-        projects.erase(project);
+    } catch (const LinkError& error) {
+        // A project lost with its daemon keeps its entry, so that every later call on it says
+        // so (kServerUnavailable) rather than kProjectNotOpen.
+        if (error.errorCode == errors::kProjectNotOpen) {
+            projects.erase(project);
+        }
         throw;
     }
     projects.erase(project);
