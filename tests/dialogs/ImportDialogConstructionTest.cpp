@@ -19,7 +19,7 @@ using moxui::controls::UI_Popup;
 using moxui::controls::UI_StaticText;
 using Texts = std::vector<std::u16string>;
 
-struct ServerSpec {
+struct ServerSetup {
     std::u16string name;
     std::u16string kind;
     Texts extensions;
@@ -27,7 +27,7 @@ struct ServerSpec {
 
 struct ConstructionCase {
     const char* label;
-    std::vector<ServerSpec> servers;
+    std::vector<ServerSetup> servers;
     Texts popupItems;
     bool serverRowShown;
     Texts fileTypes;
@@ -36,10 +36,10 @@ struct ConstructionCase {
     float labelTop;
 };
 
-tesselui::ServerList MakeServers(const std::vector<ServerSpec>& specs) {
+tesselui::ServerList MakeServers(const std::vector<ServerSetup>& setups) {
     tesselui::ServerList servers;
-    for (const ServerSpec& spec : specs) {
-        servers.push_back({tessel::MakeEmbeddedServer(spec.name, spec.kind, spec.extensions), 0});
+    for (const ServerSetup& setup : setups) {
+        servers.push_back({tessel::MakeEmbeddedServer(setup.name, setup.kind, setup.extensions), 0});
     }
     return servers;
 }
