@@ -435,6 +435,28 @@ TEST(TreeScale, HundredThousandChildrenExpandAndResolveRows) {
     EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
+TEST(ChildRowIndexTest, StaysRightWhenOneChildOfManySingleRowsGrowsAndShrinks) {
+    vell::hierarchyview::ChildRowIndex index;
+    for (int i = 0; i < 100; ++i) {
+        index.Append(1);
+    }
+    EXPECT_EQ(index.Find(57), 57u);
+    index.Change(10, 5);  // rows 10..14 are child 10's
+    EXPECT_EQ(index.Find(12), 10u);
+    EXPECT_EQ(index.Find(15), 11u);
+    EXPECT_EQ(index.Prefix(11), 15u);
+    index.Change(10, 1);
+    index.Append(1);
+    EXPECT_EQ(index.Find(15), 15u);
+    index.Change(99, 3);  // the prefix tree kept up while every child was a single row
+    EXPECT_EQ(index.Prefix(100), 102u);
+    EXPECT_EQ(index.Find(101), 99u);
+    EXPECT_EQ(index.Find(102), 100u);
+    index.Erase(99);
+    EXPECT_EQ(index.Find(99), 99u);
+    EXPECT_EQ(index.Total(), 100u);
+}
+
 TEST(ChildRowIndexTest, AgreesWithPlainSumsThroughMixedChanges) {
     vell::hierarchyview::ChildRowIndex index;
     std::vector<std::size_t> plain;
@@ -442,12 +464,14 @@ TEST(ChildRowIndexTest, AgreesWithPlainSumsThroughMixedChanges) {
     for (int step = 0; step < 3000; ++step) {
         const int op = static_cast<int>(random() % 10);
         if (op < 5 || plain.empty()) {
-            const std::size_t rows = 1 + random() % 5;
+            // Mostly single rows, so the index keeps passing between its all-single-row state
+            // and its prefix tree.
+            const std::size_t rows = random() % 3 == 0 ? 1 + random() % 5 : 1;
             index.Append(rows);
             plain.push_back(rows);
         } else if (op < 8) {
             const std::size_t i = random() % plain.size();
-            const std::size_t rows = 1 + random() % 9;
+            const std::size_t rows = random() % 2 == 0 ? 1 + random() % 9 : 1;
             index.Change(i, rows);
             plain[i] = rows;
         } else if (op < 9) {
@@ -460,7 +484,9 @@ TEST(ChildRowIndexTest, AgreesWithPlainSumsThroughMixedChanges) {
             for (std::size_t i = 0; i < plain.size(); ++i) {
                 ASSERT_EQ(index.Prefix(i), before);
                 ASSERT_EQ(index.Find(before), i);
-                ASSERT_EQ(index.Find(before + plain[i] - 1), i);
+                std::size_t rowsBefore = 0;
+                ASSERT_EQ(index.Find(before + plain[i] - 1, rowsBefore), i);
+                ASSERT_EQ(rowsBefore, before);
                 before += plain[i];
             }
             ASSERT_EQ(index.Total(), before);

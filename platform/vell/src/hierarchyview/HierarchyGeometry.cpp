@@ -32,8 +32,7 @@ HierarchyGeometry::HierarchyGeometry(const TreeControlBase& tree, float rowHeigh
 
 HierarchyGeometry::~HierarchyGeometry() = default;
 
-HierarchyGeometry::iterator HierarchyGeometry::FindEntry(
-    const moxcore::geom::PointF& point) const {
+HierarchyGeometry::iterator HierarchyGeometry::FindEntry(const moxcore::geom::PointF& point) const {
     if (point.y < 0.0f || point.x < 0.0f || !std::isfinite(point.y)) {
         return end();
     }
@@ -44,7 +43,9 @@ HierarchyGeometry::iterator HierarchyGeometry::FindEntry(
     return {this, EntryAtRow(static_cast<std::size_t>(row))};
 }
 
-HierarchyGeometry::iterator HierarchyGeometry::begin() const { return {this, EntryAtRow(0)}; }
+HierarchyGeometry::iterator HierarchyGeometry::begin() const {
+    return {this, EntryAtRow(0)};
+}
 
 HierarchyGeometry::iterator HierarchyGeometry::Find(const HierarchyEntryBase* entry) const {
     if (!RowOfEntry(entry)) {
@@ -65,9 +66,10 @@ HierarchyEntryBase* HierarchyGeometry::EntryAtRow(std::size_t row) const {
     HierarchyEntryBase* node = tree->GetRootEntry().get();
     std::size_t offset = row;
     for (;;) {
-        const std::size_t index = node->FindChildAtRowOffset(offset);
+        std::size_t rowsBefore = 0;
+        const std::size_t index = node->FindChildAtRowOffset(offset, rowsBefore);
         HierarchyEntryBase* child = node->GetChildren()[index].get();
-        offset -= node->GetChildRowsBefore(index);
+        offset -= rowsBefore;
         if (offset == 0) {
             return child;
         }

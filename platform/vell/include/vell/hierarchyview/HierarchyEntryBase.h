@@ -115,6 +115,10 @@ public:
     std::size_t GetChildRowsBefore(std::size_t index) const { return childRows.Prefix(index); }
     // The child whose rows cover `offset` within this entry's child rows.
     std::size_t FindChildAtRowOffset(std::size_t offset) const { return childRows.Find(offset); }
+    // The same, also giving the rows of the children before the one found.
+    std::size_t FindChildAtRowOffset(std::size_t offset, std::size_t& rowsBefore) const {
+        return childRows.Find(offset, rowsBefore);
+    }
 
     // The tree control attaches itself to its root entry; null detaches.
     void SetObserver(HierarchyObserver* newObserver) { observer = newObserver; }
@@ -128,7 +132,7 @@ private:
     void Detach();
 
     std::vector<Ptr> children;
-    HierarchyEntryBase* parent = nullptr;  // back-reference; the parent owns this entry
+    HierarchyEntryBase* parent = nullptr;   // back-reference; the parent owns this entry
     HierarchyObserver* observer = nullptr;  // set on a root by its tree control
     std::size_t indexInParent = kNoIndex;
     std::size_t subtreeRows = 1;
