@@ -35,6 +35,8 @@ HostOptions ParseHostOptions(int argc, char** argv) {
         }
         if (arg == "--servers") {
             options.serversFile = TakeValue(argc, argv, i);
+        } else if (arg == "--spawn-linkd") {
+            options.spawnLinkd = true;
         } else if (arg == "--settings") {
             options.settingsFile = TakeValue(argc, argv, i);
         } else if (arg == "--no-settings") {
@@ -71,9 +73,9 @@ HostOptions ParseHostOptions(int argc, char** argv) {
 }
 
 const char* UsageText() {
-    return "usage: tessel-host [--servers FILE] [--settings FILE | --no-settings] [--root DIR]\n"
-           "                   [--locale NAME] [--backend window|headless] [--script FILE]\n"
-           "                   COMMAND [ARGS]\n"
+    return "usage: tessel-host [--servers FILE] [--spawn-linkd] [--settings FILE | --no-settings]\n"
+           "                   [--root DIR] [--locale NAME] [--backend window|headless]\n"
+           "                   [--script FILE] COMMAND [ARGS]\n"
            "  import [--form project|file|callback]   interactive import (default: callback)\n"
            "  select PROJECT [--server NAME]          select sources of a known project\n"
            "  clip [FILE|-]                           clip data import, no dialog\n"

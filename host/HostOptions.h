@@ -18,6 +18,8 @@ enum class BackendChoice { kAuto, kWindow, kHeadless };
 // The global options, the command and the command's own arguments.
 struct HostOptions {
     std::optional<std::string> serversFile;
+    // Serve the servers from a tessel-linkd that the host starts and stops itself.
+    bool spawnLinkd = false;
     std::optional<std::string> settingsFile;
     bool noSettings = false;
     std::optional<std::string> root;

@@ -9,11 +9,34 @@
 
 namespace tesselhost {
 
-HostServers::HostServers(const std::optional<std::string>& serversFile) {
-    std::vector<tessel::Server> servers;
+namespace {
+
+std::vector<tessel::ServerConfig> ConfigsOf(const std::optional<std::string>& serversFile) {
     if (serversFile) {
-        servers = tessel::MakeServers(tessel::ReadServerConfig(
-            moxcore::filesupport::File(std::filesystem::path(*serversFile))));
+        return tessel::ReadServerConfig(
+            moxcore::filesupport::File(std::filesystem::path(*serversFile)));
+    }
+    std::vector<tessel::ServerConfig> configs;
+    for (const tessel::Server& server : tessel::GetBuiltInServers()) {
+        configs.push_back({server.GetServerName(), server.GetSourceKind(),
+                           server.GetProjectExtensions(), std::string()});
+    }
+    return configs;
+}
+
+}  // namespace
+
+HostServers::HostServers(const std::optional<std::string>& serversFile, bool spawnLinkd) {
+    std::vector<tessel::Server> servers;
+    if (spawnLinkd) {
+        auto configs = ConfigsOf(serversFile);
+        linkd = std::make_unique<SpawnedLinkd>(serversFile);
+        for (auto& config : configs) {
+            config.socket = linkd->GetSocketPath().string();
+        }
+        servers = tessel::MakeServers(configs);
+    } else if (serversFile) {
+        servers = tessel::MakeServers(ConfigsOf(serversFile));
     } else {
         servers = tessel::GetBuiltInServers();
     }

@@ -33,7 +33,7 @@ int RunHost(const tesselhost::HostOptions& options) {
     if (options.locale) {
         tesselhost::LoadLocale(*options.locale);
     }
-    tesselhost::HostServers servers(options.serversFile);
+    tesselhost::HostServers servers(options.serversFile, options.spawnLinkd);
     auto settings = tesselhost::HostSettings::Open(options.settingsFile, options.noSettings);
     tesselhost::JsonLines lines(std::cout);
     tesselhost::HostAlertPresenter alerts(lines);
