@@ -7,7 +7,9 @@
 // "find_ratio", "click_ratio" and "resize_ratio" are the large tree's time over the small one's
 // (target <= 2: no event may walk every row). The argument 0 makes every child a leaf; 1 makes
 // every hundredth child an expanded container of two leaves, so the rows no longer map to
-// children one to one and the lookups go through the prefix sums.
+// children one to one and the lookups go through the prefix sums. Points fall as a person's
+// do: on the rows of a 22-row view port that jumps to another part of the tree every 20 events
+// (a scroll), so the large tree is read all over while each event stays local.
 //
 // BM_ExpandScaling: expanding a container of 10,000 and of 100,000 children, fetched on that
 // expansion, in a fresh tree each time; "scaling" is the larger's time over the smaller's
@@ -102,7 +104,7 @@ public:
         std::size_t found = 0;
         const auto start = Clock::now();
         for (int i = 0; i < kEventsPerIteration; ++i) {
-            const std::size_t row = (static_cast<std::size_t>(i) * 7919u) % rows;
+            const std::size_t row = RowOfEvent(i, rows);
             found +=
                 g.FindEntry({40.0f, static_cast<float>(row) * g.GetRowHeight() + 1}) != g.end();
         }
@@ -117,7 +119,7 @@ public:
         const auto start = Clock::now();
         for (int i = 0; i < kEventsPerIteration; ++i) {
             moxui::ui::MouseEvent click;
-            const std::size_t row = (static_cast<std::size_t>(i) * 104729u) % rows;
+            const std::size_t row = RowOfEvent(i + 7, rows);
             click.where = {60.0f, static_cast<float>(row) * g.GetRowHeight() + 1};
             track.DispatchMouseDown(click);
             track.DispatchMouseUp(click);
@@ -137,6 +139,13 @@ public:
             tree->CollapseNode(small);
         }
         return Seconds(Clock::now() - start);
+    }
+
+    // The row of event `i`: one of 22 rows shown from a top row that jumps every 20 events.
+    static std::size_t RowOfEvent(int i, std::size_t rows) {
+        const auto event = static_cast<std::size_t>(i);
+        const std::size_t top = ((event / 20) * 7919u) % rows;
+        return (top + (event * 5) % 22) % rows;
     }
 
     static double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
