@@ -32,8 +32,11 @@ SelectTesselSourceDialog::SelectTesselSourceDialog(ServerList& servers, SourceSe
       ownProject() {
     HideNode(*this, "ShellView");
     HideNode(*this, "Stat1");
-    moxui::utility::DynamicCastOrThrow<TesselTrackView>(GetTesselTrackView())
-        ->OpenProject(projectFile);
+    auto* tree = moxui::utility::DynamicCastOrThrow<TesselTrackView>(GetTesselTrackView());
+    tree->OpenProject(projectFile);
+    // Opening does not lay the tree out; without this the scroll view would not know how
+    // many rows it has to scroll through until the first expansion.
+    tree->ResizeHierarchy();
 }
 
 SelectTesselSourceDialog::~SelectTesselSourceDialog() {

@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "InteractiveFixture.h"
+#include "browser/TesselTrackView.h"
 #include "dialogs/SelectTesselSourceDialog.h"
 #include "import/InteractiveImport.h"
 #include "import/SelectSources.h"
+#include "moxcore/proplist/PropListXML.h"
 #include "moxcore/utility/Error.h"
 #include "moxcore/utility/Guid.h"
 #include "moxui/backend/HeadlessDriver.h"
+#include "moxui/controls/UI_ScrollView.h"
+#include "tessel/ProjectGenerator.h"
+#include "vell/hierarchyview/HierarchyGeometry.h"
 
 namespace tesselui::testing {
 namespace {
@@ -126,6 +131,29 @@ TEST_F(SelectSourcesTest, OpensWhereTheImportDialogClosedAndStretchesTheTree) {
     });
     SourceIdList ids;
     EXPECT_FALSE(Select(ids));
+}
+
+// A project opened at construction is laid out at once: the scroll view can reach every row
+// before anything is expanded.
+TEST_F(SelectSourcesTest, ALongProjectCanBeScrolledToItsLastRow) {
+    const auto big = FilePath("Long.kinemoproj");
+    moxcore::proplist::WritePropListFile(tessel::GenerateProject({.items = 500}),
+                                         moxcore::filesupport::File(big));
+    WhenShown([](DialogPerson& person) {
+        auto* tree = person.dialog.GetTesselTrackView();
+        const auto& geometry = tree->GetGeometry();
+        ASSERT_EQ(geometry.RowCount(), 500u);
+        auto* scroll = dynamic_cast<moxui::controls::UI_ScrollView*>(
+            person.dialog.GetNodeForID("CompView").get());
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_GE(scroll->GetContentSize().y, 500 * geometry.GetRowHeight());
+        person.Cancel();
+    });
+    SourceIdList ids;
+    EXPECT_FALSE(SelectSourcesFromProject(servers.front().first, servers.front().second,
+                                          hostWindow.get(), moxcore::filesupport::File(big),
+                                          settings, ids));
+    EXPECT_EQ(DialogsShown(), 1);
 }
 
 }  // namespace
