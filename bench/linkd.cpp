@@ -1,0 +1,245 @@
+// The socket transport against the embedded server, in one run: expanding a container of 10,000
+// sources in the source tree, and a clip data import of 2,000 sources over 20 projects. The
+// daemon is a real tessel-linkd child process (TESSEL_LINKD names it; otherwise the one of this
+// build tree).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "browser/TesselTrackView.h"
+#include "import/ClipDataImport.h"
+#include "import/ImportTypes.h"
+#include "moxcore/proplist/PropList.h"
+#include "moxcore/proplist/PropListXML.h"
+#include "tessel/EmbeddedServer.h"
+#include "tessel/SocketServer.h"
+#include "vell/hierarchyview/HierarchyEntryBase.h"
+#include "vell/selection/Manager.h"
+#include "vell/trackview/TrackView.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using moxcore::filesupport::File;
+
+constexpr std::size_t kContainerSources = 10'000;
+constexpr std::size_t kClipProjects = 20;
+constexpr std::size_t kClipSourcesPerProject = 100;
+
+double Seconds(Clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+std::string GuidText(std::size_t project, std::size_t item) {
+    char guid[40];
+    std::snprintf(guid, sizeof guid, "%08zx-0000-4000-8000-%012zx", project + 1, item + 1);
+    return guid;
+}
+
+// A folder for the run's files, removed at exit.
+const fs::path& Folder() {
+    static const struct Holder {
+        Holder() {
+            path = fs::temp_directory_path() / ("bench-linkd-" + std::to_string(::getpid()));
+            fs::create_directory(path);
+        }
+        ~Holder() { fs::remove_all(path); }
+        fs::path path;
+    } holder;
+    return holder.path;
+}
+
+// A project whose root holds `containers` (one container holding `sources` sources) or just
+// `sources` sources.
+File WriteProject(const std::string& name, std::size_t project, std::size_t sources,
+                  bool inOneContainer) {
+    moxcore::proplist::PropList top;
+    top.SetUInt32("TesselProject", 1);
+    moxcore::proplist::PropList* parent = &top.SetList("root");
+    parent->SetInt32("type", 1);
+    if (inOneContainer) {
+        moxcore::proplist::PropList& children = parent->SetList("children");
+        children.SetUInt32("count", 1);
+        parent = &children.SetList("child-0");
+        parent->SetInt32("type", 1);
+        parent->SetUString("name", u"Bin");
+        parent->SetString("guid", GuidText(project, sources));
+    }
+    moxcore::proplist::PropList& children = parent->SetList("children");
+    children.SetUInt32("count", static_cast<std::uint32_t>(sources));
+    for (std::size_t i = 0; i < sources; ++i) {
+        moxcore::proplist::PropList& item = children.SetList("child-" + std::to_string(i));
+        item.SetInt32("type", 0);
+        const std::string number = std::to_string(i);
+        item.SetUString("name", u"Comp " + std::u16string(number.begin(), number.end()));
+        item.SetString("guid", GuidText(project, i));
+    }
+    const File file(Folder() / name);
+    moxcore::proplist::WritePropListFile(top, file);
+    return file;
+}
+
+fs::path FindLinkd() {
+    if (const char* named = std::getenv("TESSEL_LINKD")) {
+        return named;
+    }
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "platform" / "tessel" /
+           "daemon" / "tessel-linkd";
+}
+
+// tessel-linkd serving the built-in servers for the whole run.
+class Daemon {
+public:
+    Daemon() : socket(Folder() / "linkd.sock") {
+        int ready[2];
+        if (::pipe(ready) != 0) {
+            throw std::runtime_error("pipe");
+        }
+        const std::string linkd = FindLinkd().string();
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            ::execl(linkd.c_str(), linkd.c_str(), "--socket", socket.c_str(), "--ready-fd",
+                    fd.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        char got[8] = {};
+        pollfd entry{ready[0], POLLIN, 0};
+        const bool started = ::poll(&entry, 1, 20000) == 1 && ::read(ready[0], got, 6) == 6;
+        ::close(ready[0]);
+        if (!started) {
+            throw std::runtime_error("tessel-linkd did not start: " + linkd);
+        }
+    }
+    ~Daemon() {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    }
+    tessel::Server Kinemo() const { return tessel::MakeSocketServer(socket.string(), u"Kinemo"); }
+
+private:
+    fs::path socket;
+    pid_t pid = -1;
+};
+
+const Daemon& TheDaemon() {
+    static const Daemon daemon;
+    return daemon;
+}
+
+// A source tree over one server, showing the project with the big container.
+struct Tree {
+    explicit Tree(tessel::Server server, const File& project) {
+        servers.emplace_back(std::move(server), 0);
+        view = static_cast<tesselui::TesselTrackView*>(trackView.InstallOverlay(
+            std::make_unique<tesselui::TesselTrackView>(servers, &trackView, fileSelection, false),
+            false));
+        view->BuildHierarchy();
+        view->OpenProject(project);
+    }
+    vell::hierarchyview::HierarchyEntryBase& Bin() const {
+        return *view->GetRootEntry()->GetChildren().at(0);
+    }
+    // Expands the container as the framework does on a click, and collapses it again.
+    double TimeExpand(std::size_t& shown) const {
+        const auto start = Clock::now();
+        Bin().BuildChildList();
+        const auto end = Clock::now();
+        shown = Bin().GetChildren().size();
+        Bin().ClearChildList();
+        return Seconds(end - start);
+    }
+
+    tesselui::ServerList servers;
+    vell::selection::Manager fileSelection;
+    vell::trackview::TrackView trackView;
+    tesselui::TesselTrackView* view = nullptr;  // owned by trackView
+};
+
+// Per iteration the same expansion on both trees; the iteration time is the socket's.
+void BM_ExpandContainer(benchmark::State& state) {
+    const File project = WriteProject("big.kinemoproj", 0, kContainerSources, true);
+    const Tree embedded(tessel::MakeEmbeddedServer(u"Kinemo", u"Composition", {u".kinemoproj"}),
+                        project);
+    const Tree remote(TheDaemon().Kinemo(), project);
+    double embeddedSeconds = 0, socketSeconds = 0;
+    std::size_t embeddedShown = 0, socketShown = 0;
+    for (auto _ : state) {
+        embeddedSeconds += embedded.TimeExpand(embeddedShown);
+        const double seconds = remote.TimeExpand(socketShown);
+        socketSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    if (embeddedShown != kContainerSources || socketShown != kContainerSources) {
+        state.SkipWithError("the container did not show every source");
+    }
+    state.counters["socket_vs_embedded"] = socketSeconds / embeddedSeconds;
+    state.counters["embedded_ms"] = embeddedSeconds * 1e3 / double(state.iterations());
+}
+BENCHMARK(BM_ExpandContainer)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+class CountingImport : public tesselui::TesselImportFunc {
+public:
+    void Import(tessel::Server&, File&, tesselui::SourceSelection& selection) override {
+        delivered += selection.size();
+    }
+    std::size_t delivered = 0;
+};
+
+std::string ClipDocument() {
+    std::string document = "<Clip>\n";
+    for (std::size_t p = 0; p < kClipProjects; ++p) {
+        const File file = WriteProject("clip-" + std::to_string(p) + ".kinemoproj", p,
+                                       kClipSourcesPerProject, false);
+        const std::string path = file.GetFSPath().string();
+        for (std::size_t i = 0; i < kClipSourcesPerProject; ++i) {
+            document += "<Source><ProjectPath>" + path + "</ProjectPath><ID>" + GuidText(p, i) +
+                        "</ID></Source>\n";
+        }
+    }
+    return document + "</Clip>\n";
+}
+
+double TimeClipImport(tesselui::ServerList& servers, const std::string& document) {
+    CountingImport import;
+    const auto start = Clock::now();
+    const bool ok = tesselui::ParseAndImportTesselClipData(servers, document, import);
+    const auto end = Clock::now();
+    if (!ok || import.delivered != kClipProjects * kClipSourcesPerProject) {
+        std::abort();
+    }
+    return Seconds(end - start);
+}
+
+void BM_ClipImport(benchmark::State& state) {
+    const std::string document = ClipDocument();
+    tesselui::ServerList embedded = {
+        {tessel::MakeEmbeddedServer(u"Kinemo", u"Composition", {u".kinemoproj"}), 0}};
+    tesselui::ServerList remote = {{TheDaemon().Kinemo(), 0}};
+    double embeddedSeconds = 0, socketSeconds = 0;
+    for (auto _ : state) {
+        embeddedSeconds += TimeClipImport(embedded, document);
+        const double seconds = TimeClipImport(remote, document);
+        socketSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["socket_vs_embedded"] = socketSeconds / embeddedSeconds;
+    state.counters["embedded_ms"] = embeddedSeconds * 1e3 / double(state.iterations());
+}
+BENCHMARK(BM_ClipImport)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
