@@ -207,16 +207,25 @@ TEST(MessageCodecTest, EveryTruncationOfAMessageIsRefused) {
     }
 }
 
+// One packed item whose name claims `units` UTF-16 units and has `bytes` bytes.
+std::vector<std::uint8_t> NamedItemBytes(std::uint32_t units, std::size_t bytes) {
+    std::vector<std::uint8_t> item(28, 0);
+    for (int i = 0; i < 4; ++i) {
+        item.push_back(static_cast<std::uint8_t>(units >> (8 * i)));
+    }
+    item.resize(item.size() + bytes, 'n');
+    return item;
+}
+
 TEST(MessageCodecTest, MalformedRepliesAreRefused) {
     using nlohmann::json;
     const std::vector<MalformedCase> cases = {
         {"error 0", Pack({{"error", 0}})},
         {"error beyond 32 bits", Pack({{"error", 0x100000000ll}})},
-        {"items not an array", Pack({{"items", 3}})},
-        {"item of 3 fields", Pack({{"items", json::array({json::array({0, Bin({}), 0})})}})},
-        {"item type as text",
-         Pack({{"items", json::array({json::array(
-                             {"0", Bin({}), Bin(std::vector<std::uint8_t>(16, 0)), 0})})}})},
+        {"items not a table", Pack({{"items", json::array({1})}})},
+        {"a table cut inside an item", Pack({{"items", Bin(std::vector<std::uint8_t>(31, 0))}})},
+        {"a name running past the table", Pack({{"items", Bin(NamedItemBytes(100, 99))}})},
+        {"a name of an odd byte count", Pack({{"items", Bin(NamedItemBytes(1, 1))}})},
         {"more not a boolean", Pack({{"more", 1}})},
         {"texts holding a number", Pack({{"texts", json::array({1})}})},
     };

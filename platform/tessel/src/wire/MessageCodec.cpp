@@ -18,8 +18,8 @@ namespace {
 using Json = nlohmann::json;
 using Bytes = std::vector<std::uint8_t>;
 
-// A reply of items: map -> "items" -> one item -> its fields.
-constexpr std::size_t kMaxDepth = 3;
+// No message nests deeper than a map holding an array ("texts").
+constexpr std::size_t kMaxDepth = 2;
 // Where a run of item frames is cut; a frame stays near this size.
 constexpr std::size_t kItemFrameBudget = 256u * 1024u;
 
@@ -90,21 +90,79 @@ std::int32_t ReadInt32(const Json& value, const char* what) {
     return static_cast<std::int32_t>(number);
 }
 
-Json ItemValue(const ItemRecord& item) {
-    return Json::array({static_cast<std::int32_t>(item.type), TextValue(item.name),
-                        GuidValue(item.guid), item.children});
+// Items travel as one packed table per frame rather than as a MessagePack array each: a
+// container of ten thousand items is then a single value to write and to read. Per item, all
+// little-endian: type (4 bytes), container (8), guid (16), name length in UTF-16 units (4),
+// the name's units.
+constexpr std::size_t kItemFixedBytes = 4 + 8 + 16 + 4;
+
+void PutLittleEndian(Bytes& out, std::uint64_t value, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
 }
 
-ItemRecord ReadItem(const Json& value) {
-    if (!value.is_array() || value.size() != 4) {
-        Malformed("an item is not an array of 4");
+std::uint64_t GetLittleEndian(const std::uint8_t* in, std::size_t bytes) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        value |= std::uint64_t{in[i]} << (8 * i);
     }
-    ItemRecord item;
-    item.type = static_cast<ItemType>(ReadInt32(value[0], "an item's type"));
-    item.name = ReadText(value[1], "an item's name");
-    item.guid = ReadGuid(value[2]);
-    item.children = ReadUnsigned(value[3], "an item's container");
-    return item;
+    return value;
+}
+
+void PackItem(Bytes& out, const ItemRecord& item) {
+    PutLittleEndian(out, static_cast<std::uint32_t>(item.type), 4);
+    PutLittleEndian(out, item.children, 8);
+    out.insert(out.end(), item.guid.Bytes().begin(), item.guid.Bytes().end());
+    PutLittleEndian(out, item.name.size(), 4);
+    for (const char16_t unit : item.name) {
+        PutLittleEndian(out, unit, 2);
+    }
+}
+
+Json ItemTable(const ItemList& items, std::size_t begin, std::size_t end) {
+    Bytes table;
+    std::size_t size = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        size += kItemFixedBytes + 2 * items[i].name.size();
+    }
+    table.reserve(size);
+    for (std::size_t i = begin; i < end; ++i) {
+        PackItem(table, items[i]);
+    }
+    return Json::binary(std::move(table));
+}
+
+ItemList ReadItemTable(const Json& value) {
+    if (!value.is_binary()) {
+        Malformed("\"items\" is not an item table");
+    }
+    const Bytes& table = value.get_binary();
+    ItemList items;
+    std::size_t at = 0;
+    while (at < table.size()) {
+        if (table.size() - at < kItemFixedBytes) {
+            Malformed("an item is cut short");
+        }
+        const std::uint8_t* fixed = table.data() + at;
+        ItemRecord item;
+        item.type = static_cast<ItemType>(static_cast<std::int32_t>(GetLittleEndian(fixed, 4)));
+        item.children = GetLittleEndian(fixed + 4, 8);
+        std::array<std::uint8_t, 16> guid{};
+        std::copy_n(fixed + 12, 16, guid.begin());
+        item.guid = moxcore::utility::Guid::FromBytes(guid);
+        const std::uint64_t units = GetLittleEndian(fixed + 28, 4);
+        at += kItemFixedBytes;
+        if ((table.size() - at) / 2 < units) {
+            Malformed("an item's name runs past the table");
+        }
+        item.name.resize(units);
+        for (std::size_t i = 0; i < units; ++i, at += 2) {
+            item.name[i] = static_cast<char16_t>(GetLittleEndian(table.data() + at, 2));
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
 }
 
 // ---- messages ----
@@ -227,11 +285,7 @@ std::string EncodeReply(const Reply& reply) {
         message["path"] = TextValue(reply.path);
     }
     if (!reply.items.empty()) {
-        Json items = Json::array();
-        for (const auto& item : reply.items) {
-            items.push_back(ItemValue(item));
-        }
-        message["items"] = std::move(items);
+        message["items"] = ItemTable(reply.items, 0, reply.items.size());
     }
     if (reply.more) {
         message["more"] = true;
@@ -271,13 +325,7 @@ Reply DecodeReply(std::string_view payload) {
         reply.path = ReadText(*path, "\"path\"");
     }
     if (const Json* items = Find(message, "items")) {
-        if (!items->is_array()) {
-            Malformed("\"items\" is not an array");
-        }
-        reply.items.reserve(items->size());
-        for (const Json& item : *items) {
-            reply.items.push_back(ReadItem(item));
-        }
+        reply.items = ReadItemTable(*items);
     }
     if (const Json* more = Find(message, "more")) {
         if (!more->is_boolean()) {
@@ -291,13 +339,12 @@ Reply DecodeReply(std::string_view payload) {
 void AppendItemFrames(std::string& out, const ItemList& items) {
     std::size_t next = 0;
     do {
-        Json chunk = Json::array();
+        const std::size_t begin = next;
         std::size_t budget = 0;
         while (next < items.size() && budget < kItemFrameBudget) {
-            budget += 2 * items[next].name.size() + 32;
-            chunk.push_back(ItemValue(items[next++]));
+            budget += kItemFixedBytes + 2 * items[next++].name.size();
         }
-        Json message = {{"items", std::move(chunk)}};
+        Json message = {{"items", ItemTable(items, begin, next)}};
         if (next < items.size()) {
             message["more"] = true;
         }

@@ -17,7 +17,7 @@ public:
 
 // Payloads, without the frame header. UTF-16 texts travel as their little-endian code units,
 // so every string (a lone surrogate included) arrives exactly as it was sent; guids as their
-// 16 bytes.
+// 16 bytes; the items of a reply as one packed table.
 std::string EncodeRequest(const Request& request);
 // Throws MalformedMessage.
 Request DecodeRequest(std::string_view payload);
