@@ -128,9 +128,13 @@ public:
                 dirty = false;
                 if (observer) {
                     observer(dialog, ++frames);
-                    dirty = true;  // what the observer did may show
-                    continue;
+                    // What the observer did may show; it sees a frame again after the next
+                    // batch of events or the next wait.
+                    dirty = true;
                 }
+            }
+            if (!dialog.IsOpen()) {
+                break;
             }
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, kWaitMilliseconds) == 0) {

@@ -1,0 +1,237 @@
+// The SDL window backend on a real display (Xvfb in the test run): input posted into SDL's own
+// event queue reaches the dialog through the window's event entry points, resizing goes both
+// ways, alerts run as nested modal windows. Without a display the tests are skipped.
+#include <gtest/gtest.h>
+
+#if defined(RENDER_TEST_HAVE_SDL2)
+
+#include <SDL.h>
+
+#include <boost/intrusive_ptr.hpp>
+#include <functional>
+
+#include "moxui/TestLayout.h"
+#include "moxui/backend/CautionAlert.h"
+#include "moxui/backend/WindowBackend.h"
+#include "moxui/controls/UI_Button.h"
+#include "moxui/ui/UI_ArchivedDialog.h"
+#include "moxui/utility/MemoryResourceManager.h"
+
+namespace render_test {
+namespace {
+
+using moxui::backend::WindowBackend;
+using moxui::ui::OS_Dialog;
+using moxui::ui::UI_Dialog;
+
+// Posts SDL_QUIT after a while, so that a test whose expected event never comes fails instead
+// of waiting for ever.
+class Watchdog {
+public:
+    explicit Watchdog(std::uint32_t milliseconds)
+        : timer(SDL_AddTimer(milliseconds, &Watchdog::Fire, nullptr)) {}
+    ~Watchdog() { SDL_RemoveTimer(timer); }
+
+private:
+    static std::uint32_t Fire(std::uint32_t, void*) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        return 0;
+    }
+    SDL_TimerID timer;
+};
+
+class WindowBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        backend = moxui::backend::CreateWindowBackend(&reason);
+        if (!backend) {
+            GTEST_SKIP() << "no window backend: " << reason;
+        }
+        SDL_InitSubSystem(SDL_INIT_TIMER);
+        scope = std::make_unique<moxui::backend::ScopedDisplayBackend>(*backend);
+        resources.Add("XML", "TESTDLOG", 1033, moxui_test::ToXML(moxui_test::TestDialogLayout()));
+        dialog.reset(new moxui::ui::UI_ArchivedDialog(nullptr, &resources, "TestDlog", u"Test",
+                                                      nullptr, true, true, {}, {}, false));
+        dialog->SetButtons(Button("OkButton"), Button("CancelButton"));
+    }
+    void TearDown() override {
+        scope.reset();
+        dialog.reset();
+        backend.reset();
+    }
+
+    moxui::controls::UI_Button* Button(const std::string& id) const {
+        return dynamic_cast<moxui::controls::UI_Button*>(dialog->GetNodeForID(id).get());
+    }
+    moxcore::geom::PointF Centre(const std::string& id) const {
+        const moxcore::geom::RectF r = dialog->GetNodeForID(id)->UI_GetWindowRectF();
+        return {r.left + r.width / 2, r.top + r.height / 2};
+    }
+    std::uint32_t Window() const { return backend->GetTopWindowID(); }
+
+    void PostClick(moxcore::geom::PointF at) const {
+        for (const std::uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = Window();
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = static_cast<int>(at.x);
+            event.button.y = static_cast<int>(at.y);
+            SDL_PushEvent(&event);
+        }
+    }
+    void PostKey(SDL_Keycode key) const {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.windowID = Window();
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = key;
+        SDL_PushEvent(&event);
+    }
+    // Runs the dialog with `onFrame` seeing each frame; returns the response.
+    std::int32_t Run(std::function<void(UI_Dialog&, std::int32_t)> onFrame) {
+        backend->SetFrameObserver(std::move(onFrame));
+        Watchdog watchdog(5000);
+        const std::int32_t response = dialog->RunModal();
+        backend->SetFrameObserver({});
+        return response;
+    }
+
+    std::unique_ptr<WindowBackend> backend;
+    std::unique_ptr<moxui::backend::ScopedDisplayBackend> scope;
+    moxui::utility::MemoryResourceManager resources;
+    boost::intrusive_ptr<moxui::ui::UI_ArchivedDialog> dialog;
+};
+
+TEST_F(WindowBackendTest, TheWindowShowsTheDialogAtItsRectangleOnAScreenOfTheDisplay) {
+    const auto screens = backend->GetScreens();
+    ASSERT_FALSE(screens.empty());
+    EXPECT_GT(screens.front().width, 0);
+    dialog->UI_SetGlobalStructureRect({40, 50, 400, 300});
+    const std::int32_t response = Run([&](UI_Dialog& running, std::int32_t frame) {
+        if (frame != 1) {
+            return;
+        }
+        SDL_Window* window = SDL_GetWindowFromID(Window());
+        ASSERT_NE(window, nullptr);
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(w, 400);
+        EXPECT_EQ(h, 300);
+        EXPECT_EQ(SDL_GetWindowTitle(window), std::string("Test"));
+        running.DefaultCloseOk();
+    });
+    EXPECT_EQ(response, OS_Dialog::kResponseOk);
+    EXPECT_EQ(backend->GetTopWindowID(), 0u) << "the window outlived its run";
+}
+
+TEST_F(WindowBackendTest, ClicksAndKeysReachTheDialogsButtons) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::int32_t response;
+    };
+    const Case cases[] = {
+        {"click on Cancel", [&] { PostClick(Centre("CancelButton")); }, OS_Dialog::kResponseCancel},
+        {"click on OK", [&] { PostClick(Centre("OkButton")); }, OS_Dialog::kResponseOk},
+        {"Return", [&] { PostKey(SDLK_RETURN); }, OS_Dialog::kResponseOk},
+        {"Escape", [&] { PostKey(SDLK_ESCAPE); }, OS_Dialog::kResponseCancel},
+    };
+    for (const Case& c : cases) {
+        const std::int32_t response = Run([&](UI_Dialog&, std::int32_t frame) {
+            if (frame == 1) {
+                c.act();
+            }
+        });
+        EXPECT_EQ(response, c.response) << c.what;
+    }
+}
+
+TEST_F(WindowBackendTest, ReturnIgnoresADisabledOkAndTabMovesTheFocus) {
+    Button("OkButton")->UI_SetDisabled(true);
+    const std::int32_t response = Run([&](UI_Dialog& running, std::int32_t frame) {
+        if (frame == 1) {
+            PostKey(SDLK_RETURN);
+            PostKey(SDLK_TAB);
+        } else if (running.UI_GetFocus() != nullptr) {
+            EXPECT_TRUE(running.IsOpen()) << "Return pressed a disabled OK";
+            EXPECT_EQ(running.UI_GetFocus(), running.GetNodeForID("Popup").get());
+            running.DefaultCloseCancel();
+        }
+    });
+    EXPECT_EQ(response, OS_Dialog::kResponseCancel);
+    EXPECT_EQ(dialog->UI_GetFocus(), dialog->GetNodeForID("Popup").get());
+}
+
+TEST_F(WindowBackendTest, ResizingTheWindowLaysTheDialogOutAndTheDialogCanResizeTheWindow) {
+    dialog->UI_SetGlobalStructureRect({40, 50, 400, 300});
+    const moxcore::geom::RectF okBefore = dialog->GetNodeForID("OkButton")->UI_GetLocalRectF();
+    bool askedBack = false;
+    const std::int32_t response = Run([&](UI_Dialog& running, std::int32_t frame) {
+        SDL_Window* window = SDL_GetWindowFromID(Window());
+        const moxcore::geom::Rect32 rect = running.UI_GetGlobalStructureRect();
+        if (frame == 1) {
+            SDL_SetWindowSize(window, 500, 400);  // as a person dragging the corner
+        } else if (!askedBack && rect.width == 500 && rect.height == 400) {
+            const moxcore::geom::RectF ok = running.GetNodeForID("OkButton")->UI_GetLocalRectF();
+            EXPECT_EQ(ok.left, okBefore.left + 100);
+            EXPECT_EQ(ok.top, okBefore.top + 100);
+            askedBack = true;
+            running.UI_SetGlobalStructureRect({rect.left, rect.top, 450, 350});
+        } else if (askedBack) {
+            int w = 0;
+            int h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            if (w == 450 && h == 350) {
+                running.DefaultCloseOk();
+            }
+        }
+    });
+    EXPECT_TRUE(askedBack) << "the window's new size never reached the dialog";
+    EXPECT_EQ(response, OS_Dialog::kResponseOk) << "the dialog's size never reached the window";
+}
+
+TEST_F(WindowBackendTest, AnAlertRunsAsANestedModalWindowAndReturnsToTheDialog) {
+    bool alertShown = false;
+    const std::int32_t response = Run([&](UI_Dialog& running, std::int32_t frame) {
+        if (dynamic_cast<moxui::backend::CautionAlert*>(&running) != nullptr) {
+            alertShown = true;
+            EXPECT_NE(Window(), 0u);
+            PostKey(SDLK_RETURN);
+            return;
+        }
+        if (frame == 1) {
+            const std::uint32_t dialogWindow = Window();
+            backend->ShowAlert(u"Tessel Error", u"The project could not be opened.");
+            EXPECT_EQ(Window(), dialogWindow) << "not back at the dialog's window";
+            EXPECT_TRUE(running.IsOpen()) << "the alert's Return reached the dialog";
+            running.DefaultCloseCancel();
+        }
+    });
+    EXPECT_TRUE(alertShown);
+    EXPECT_EQ(response, OS_Dialog::kResponseCancel);
+}
+
+TEST_F(WindowBackendTest, ClosingTheWindowCancelsTheDialog) {
+    const std::int32_t response = Run([&](UI_Dialog&, std::int32_t frame) {
+        if (frame == 1) {
+            SDL_Event event{};
+            event.type = SDL_WINDOWEVENT;
+            event.window.windowID = Window();
+            event.window.event = SDL_WINDOWEVENT_CLOSE;
+            SDL_PushEvent(&event);
+        }
+    });
+    EXPECT_EQ(response, OS_Dialog::kResponseCancel);
+}
+
+}  // namespace
+}  // namespace render_test
+
+#endif
