@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "LinkdFixture.h"
@@ -51,8 +52,10 @@ public:
         if (::poll(&entry, 1, 20000) != 1) {
             return false;
         }
+        // A close with our request still unread reaches us as a reset.
         char byte;
-        return ::recv(fd, &byte, 1, 0) == 0;
+        const ssize_t got = ::recv(fd, &byte, 1, 0);
+        return got == 0 || (got < 0 && errno == ECONNRESET);
     }
     // The next reply frame, decoded.
     wire::Reply Receive() const {
@@ -235,7 +238,7 @@ TEST_F(OtherUserTest, APeerOfAnotherUserIsRefusedAndTheOwnerServedOn) {
         if (!raw.Connected()) {
             return 2;
         }
-        raw.SendRequest(NameRequest());
+        // Refused on arrival, before it has said anything.
         if (!raw.ClosedByDaemon()) {
             return 3;
         }
