@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "moxcore/utility/Error.h"
 #include "moxcore/utility/UnicodeString.h"
@@ -89,6 +90,16 @@ ui::MouseButton ButtonOf(std::uint8_t button) {
 
 [[noreturn]] void FailWithSdl(const std::string& what) {
     moxcore::utility::ThrowError(what + ": " + SDL_GetError());
+}
+
+bool SomeDisplayIsNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -298,6 +309,12 @@ private:
 };
 
 SdlBackend::SdlBackend() : supplier(std::make_unique<WindowSupplier>()) {
+    // Without a display named there is nothing to open: say so at once instead of letting SDL
+    // load and unload each of its video drivers in turn.
+    if (!SomeDisplayIsNamed()) {
+        moxcore::utility::ThrowError(
+            "cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         FailWithSdl("cannot open the display");
     }
@@ -307,7 +324,8 @@ SdlBackend::~SdlBackend() {
     if (GetCurrent() == this) {
         SetCurrent(nullptr);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The display connection stays open until the process exits: quitting would unload SDL's
+    // video driver and the display libraries it loaded, which a later backend loads again.
 }
 
 std::vector<moxcore::geom::Rect32> SdlBackend::GetScreens() const {

@@ -54,6 +54,14 @@ std::vector<std::uint32_t> Premultiplied(const pictor::ImageInterface& image) {
     return out;
 }
 
+// The fonts every canvas lays text out with. Loading fonts is slow, so one font map serves the
+// whole process and keeps what it loaded until the library unloads; it is held here rather than
+// as pango's per-thread default so that it stays one object, reachable from one place.
+PangoFontMap* SharedFontMap() {
+    static PangoFontMap* const fontMap = pango_cairo_font_map_new();
+    return fontMap;
+}
+
 }  // namespace
 
 class Canvas::Impl {
@@ -64,7 +72,10 @@ public:
             target.GetWidth(), target.GetHeight(), target.GetWidth() * 4);
         cr = cairo_create(surface);
         cairo_scale(cr, scale, scale);
-        layout = pango_cairo_create_layout(cr);
+        PangoContext* context = pango_font_map_create_context(SharedFontMap());
+        pango_cairo_update_context(cr, context);
+        layout = pango_layout_new(context);
+        g_object_unref(context);  // the layout holds it
         // Fixed font options, so that text measures the same on every surface and machine
         // setting: grey anti-aliasing, no hinting of outlines or metrics.
         cairo_font_options_t* options = cairo_font_options_create();
