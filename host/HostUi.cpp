@@ -7,7 +7,10 @@
 #include "ScriptPlayer.h"
 #include "moxcore/filesupport/Dir.h"
 #include "moxui/backend/HeadlessBackend.h"
+#include "moxui/backend/WindowBackend.h"
+#include "moxui/render/Renderer.h"
 #include "moxui/ui/OS_Window.h"
+#include "moxui/ui/UI_Dialog.h"
 #include "vell/sharedui/UIShellTrackView.h"
 
 namespace tesselhost {
@@ -27,9 +30,6 @@ std::string ReadScript(const std::string& path) {
 }  // namespace
 
 HostUi::HostUi(const HostOptions& options, JsonLines& lines) {
-    if (options.backend == BackendChoice::kWindow && !options.script) {
-        throw UsageError("this build of tessel-host has no window backend; use --backend headless");
-    }
     if (options.root) {
         const std::filesystem::path root = std::filesystem::absolute(*options.root);
         if (!std::filesystem::is_directory(root)) {
@@ -37,12 +37,26 @@ HostUi::HostUi(const HostOptions& options, JsonLines& lines) {
         }
         vell::sharedui::UIShellTrackView::SetDefaultRootFolders({moxcore::filesupport::Dir(root)});
     }
-    auto headless = std::make_unique<moxui::backend::HeadlessBackend>();
     if (options.script) {
+        // A script drives the dialogs itself: always headless.
+        auto headless = std::make_unique<moxui::backend::HeadlessBackend>();
         player = std::make_unique<ScriptPlayer>(ParseScript(ReadScript(*options.script)), lines);
+        player->SetSnapshotFunction([](moxui::ui::UI_Dialog& dialog, const std::string& file) {
+            moxui::render::SnapshotToPng(dialog, file);
+        });
         headless->SetDriver([this](moxui::ui::UI_Dialog& dialog) { player->Drive(dialog); });
+        backend = std::move(headless);
+    } else if (options.backend != BackendChoice::kHeadless) {
+        std::string reason;
+        backend = moxui::backend::CreateWindowBackend(&reason);
+        if (!backend && options.backend == BackendChoice::kWindow) {
+            throw UsageError("no window backend: " + reason);
+        }
     }
-    backend = std::move(headless);
+    if (!backend) {
+        // No display and no script: the dialog opens and is cancelled at once.
+        backend = std::make_unique<moxui::backend::HeadlessBackend>();
+    }
     current = std::make_unique<moxui::backend::ScopedDisplayBackend>(*backend);
 
     mainWindow.reset(new moxui::ui::OS_Window);

@@ -27,7 +27,7 @@ bool ImportTesselSource(ServerList& servers, moxui::ui::UI_Node* parent,
         dialog.reset(new TesselImportDialog(
             servers, server, project, selection, parent->UI_GetDrawSupplier(),
             GetLibraryResourceManager(), "ImportLiveCompDlog", ImportDialogTitle(), settings,
-            parent, true, moxcore::geom::PointT<float>(0.0f, 0.0f)));
+            parent, true, moxcore::geom::PointT<float>{0.0f, 0.0f}));
         dialog->DoInitialSizing();
     } catch (const tessel::LinkError& error) {
         ReportLinkError(error);

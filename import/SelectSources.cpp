@@ -24,7 +24,7 @@ bool SelectSourcesFromProject(const tessel::Server& linkServer, std::int32_t val
         dialog.reset(new SelectTesselSourceDialog(
             *servers, selection, parent->UI_GetDrawSupplier(), GetLibraryResourceManager(),
             "SelectCompDlog", ImportDialogTitle(), &settings, projectFile, parent, true,
-            moxcore::geom::PointT<float>(0.0f, 0.0f)));
+            moxcore::geom::PointT<float>{0.0f, 0.0f}));
         dialog->DoInitialSizing();
         // The dialog keeps its own copy of the list.
         servers.reset();

@@ -1,7 +1,9 @@
 // tessel-host import and select, driven by scripts as a person would use the dialogs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 #include "E2ESupport.h"
 #include "HostProcess.h"
@@ -163,17 +165,23 @@ TEST(HostImport, DumpDescribesEveryControl) {
 
 TEST(HostImport, CommandsThatCannotApplyAreReportedAndTheScriptGoesOn) {
     DialogRun host;
+    // A project outside the browser's only root does not show.
+    std::filesystem::copy_file(Samples() / "Trailer.kinemoproj",
+                               host.folder / "Outside.kinemoproj");
     const auto run = host.Run({"import"},
                               "ok\n"                         // OK is disabled
                               "expand \"No Such Folder\"\n"  // no project yet
                               "select-file /nowhere/x.kinemoproj\n"
                               "resize wide 3\n"
                               "bogus\n"
-                              "cancel\n");
+                              "select-file " +
+                                  (host.folder / "Outside.kinemoproj").string() +
+                                  "\n"
+                                  "cancel\n");
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     const auto errors = run.Events("script-error");
-    ASSERT_EQ(errors.size(), 5u) << run.stdoutText;
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(errors.size(), 6u) << run.stdoutText;
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(errors[i]["line"], i + 1);
         EXPECT_FALSE(errors[i]["message"].get<std::string>().empty());
     }
@@ -186,6 +194,33 @@ TEST(HostImport, ScriptEndingWithTheDialogOpenCancelsAndExitsOne) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.Single("result")["value"], false);
     EXPECT_EQ(run.lines.back()["open_projects"], 0);
+}
+
+// The PNG's width and height from its header chunk.
+std::pair<std::uint32_t, std::uint32_t> PngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    EXPECT_TRUE(in) << file;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(header + 1), 3), "PNG");
+    auto be32 = [&](int at) {
+        return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 |
+               std::uint32_t(header[at + 2]) << 8 | header[at + 3];
+    };
+    return {be32(16), be32(20)};
+}
+
+TEST(HostImport, SnapshotWritesAPictureOfTheWindow) {
+    DialogRun host;
+    const auto picture = host.folder / "dialog.png";
+    const auto run = host.Run({"import"}, "resize 700 500\nsnapshot " + picture.string() +
+                                              "\nsnapshot /nonexistent-folder/x.png\ncancel\n");
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(PngSize(picture), std::make_pair(700u, 500u));
+    // A picture that cannot be written is a script error, not a crash.
+    const auto errors = run.Events("script-error");
+    ASSERT_EQ(errors.size(), 1u) << run.stdoutText;
+    EXPECT_EQ(errors[0]["line"], 3);
 }
 
 TEST(HostSelect, OkAppendsTheChosenIdentifiers) {
@@ -216,7 +251,8 @@ TEST(HostSelect, ShowsOnlyTheSourceTree) {
     DialogRun host;
     const auto run = host.Run({"select", Trailer()}, "dump\ncancel\n");
     ExpectClean(run);
-    for (const auto& node : run.Single("dump")["nodes"]) {
+    const json dump = run.Single("dump");
+    for (const auto& node : dump["nodes"]) {
         EXPECT_NE(node["id"], "ServerPopup");
         if (node["id"] == "ShellView" || node["id"] == "Stat1") {
             EXPECT_EQ(node["visible"], false) << node;
