@@ -315,6 +315,9 @@ SdlBackend::SdlBackend() : supplier(std::make_unique<WindowSupplier>()) {
         moxcore::utility::ThrowError(
             "cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
+    // A second click counts as a double-click only near the first, as desktops do; SDL's own
+    // radius of 32 pixels turns a quick click on the next row of a list into a double-click.
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         FailWithSdl("cannot open the display");
     }
