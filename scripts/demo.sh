@@ -30,6 +30,14 @@ XML
 echo "(clip data naming two sources of Trailer.kinemoproj and one of Edit.vireoproj)" >&2
 run clip "$clip"
 
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "(the import dialog in a window: pick a project file, choose sources, press OK)" >&2
+    run --no-settings --root "$samples" --backend window import
+    exit 0
+fi
+
+mkdir -p "$build/demo"
+picture="$build/demo/import-dialog.png"
 cat >"$script" <<SCRIPT
 # A person picks the trailer project, opens "Main Titles" and confirms two of its sources.
 select-file "$samples/Trailer.kinemoproj"
@@ -37,8 +45,10 @@ tree
 expand "Main Titles"
 select "Main Titles/Title Card" "Main Titles/Credits Roll"
 tree
+snapshot "$picture"
 ok
 SCRIPT
-echo "(the import dialog, headless, driven by this script:)" >&2
+echo "(no display: the import dialog, headless, driven by this script:)" >&2
 sed 's/^/    /' "$script" >&2
 run --no-settings --root "$samples" --script "$script" import
+echo "The dialog as it looked before OK: $picture" >&2
