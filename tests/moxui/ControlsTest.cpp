@@ -151,6 +151,51 @@ TEST_F(ControlFixture, PopupMenuClosesWithoutChangeOnAClickOutsideOrEscape) {
     EXPECT_EQ(window->GetChildren().size(), 1u);  // no menu left open
 }
 
+// The keyboard alone: Space on the focused popup opens its menu, the arrows, Home and End move
+// the highlighted entry within the list, Return picks it.
+TEST_F(ControlFixture, PopupMenuIsUsableWithTheKeyboard) {
+    auto popup = Place(new UI_Popup, {20, 30, 100, 19});
+    popup->SetID("P");
+    for (const char16_t* item : {u"a", u"b", u"c"}) {
+        popup->AddItem(item);
+    }
+    popup->SetValue(1);
+    ChangeSpy spy;
+    popup->NotifyWhenChanged(spy.Callback());
+    using moxui::ui::Key;
+    auto openMenu = [&]() -> moxui::controls::UI_PopupMenu* {
+        window->UI_SetFocus(popup.get());
+        driver.Key(Key::kSpace);
+        return dynamic_cast<moxui::controls::UI_PopupMenu*>(window->GetChildren().back().get());
+    };
+
+    auto* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetHighlighted(), 1u);  // starts at the value
+    const struct {
+        Key key;
+        std::size_t highlighted;
+    } steps[] = {{Key::kDown, 2}, {Key::kDown, 2}, {Key::kHome, 0}, {Key::kUp, 0},
+                 {Key::kEnd, 2},  {Key::kUp, 1},   {Key::kUp, 0}};
+    for (const auto& step : steps) {
+        driver.Key(step.key);
+        EXPECT_EQ(menu->GetHighlighted(), step.highlighted);
+    }
+    EXPECT_TRUE(spy.messages.empty());  // moving picks nothing
+    driver.Key(Key::kReturn);
+    EXPECT_EQ(window->GetChildren().size(), 1u);
+    EXPECT_EQ(popup->GetValue(), 0);
+    ASSERT_EQ(spy.messages.size(), 1u);
+
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    driver.Key(Key::kDown);
+    driver.Key(Key::kEscape);  // closes without a change
+    EXPECT_EQ(window->GetChildren().size(), 1u);
+    EXPECT_EQ(popup->GetValue(), 0);
+    EXPECT_EQ(spy.messages.size(), 1u);
+}
+
 TEST_F(ControlFixture, PopupMenuNearTheBottomMovesUpIntoTheWindow) {
     auto popup = Place(new UI_Popup, {20, 170, 100, 19});
     popup->SetID("Low");

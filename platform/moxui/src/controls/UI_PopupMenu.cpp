@@ -7,6 +7,10 @@
 namespace moxui::controls {
 
 UI_PopupMenu::UI_PopupMenu(UI_Popup& popup) : popup(&popup) {
+    if (popup.GetValue() >= 0 &&
+        static_cast<std::size_t>(popup.GetValue()) < popup.GetItems().size()) {
+        highlighted = static_cast<std::size_t>(popup.GetValue());
+    }
     const moxcore::geom::RectF popupRect = popup.UI_GetWindowRectF();
     listOrigin = {popupRect.left, popupRect.Bottom()};
     listWidth = popupRect.width;
@@ -62,9 +66,37 @@ bool UI_PopupMenu::UI_MouseDown(const ui::MouseEvent& event) {
 }
 
 bool UI_PopupMenu::UI_KeyDown(const ui::KeyEvent& event) {
-    if (event.key == ui::Key::kEscape) {
-        boost::intrusive_ptr<UI_PopupMenu> keep(this);
-        Close();
+    const std::size_t count = GetItemCount();
+    switch (event.key) {
+        case ui::Key::kEscape: {
+            boost::intrusive_ptr<UI_PopupMenu> keep(this);
+            Close();
+            break;
+        }
+        case ui::Key::kUp:
+            highlighted = highlighted > 0 ? highlighted - 1 : 0;
+            break;
+        case ui::Key::kDown:
+            highlighted = count > 0 && highlighted + 1 < count ? highlighted + 1 : highlighted;
+            break;
+        case ui::Key::kHome:
+            highlighted = 0;
+            break;
+        case ui::Key::kEnd:
+            highlighted = count > 0 ? count - 1 : 0;
+            break;
+        case ui::Key::kReturn:
+        case ui::Key::kSpace: {
+            boost::intrusive_ptr<UI_PopupMenu> keep(this);  // Close drops the window's reference
+            boost::intrusive_ptr<UI_Popup> target = popup;
+            Close();
+            if (highlighted < count) {
+                target->PickItem(static_cast<std::int32_t>(highlighted));
+            }
+            break;
+        }
+        default:
+            break;
     }
     // The menu is modal for keys while open.
     return true;

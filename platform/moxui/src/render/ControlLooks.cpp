@@ -170,10 +170,11 @@ void PaintPopupMenu(const controls::UI_PopupMenu& menu, Canvas& canvas) {
     for (std::size_t i = 0; i < count; ++i) {
         const RectF row = menu.GetItemRect(i);
         const bool current = static_cast<std::int32_t>(i) == popup->GetValue();
-        if (current) {
+        const bool highlighted = i == menu.GetHighlighted();
+        if (highlighted) {
             canvas.FillRect(Inset(row, 3, 0), theme::kAccent);
         }
-        style.color = current ? theme::kAccentText : theme::kText;
+        style.color = highlighted ? theme::kAccentText : theme::kText;
         if (current) {
             canvas.DrawText(u"\u2713", {row.left + 6, row.top, 14, row.height}, style);
         }

@@ -9,6 +9,9 @@ namespace moxui::controls {
 // The open menu of a UI_Popup. It covers its whole window as the front-most child, so it
 // takes every click while open: a click on an entry picks it, any other click or Escape
 // closes the menu. The entries are listed under the popup, one row of kRowHeight each.
+//
+// Keys, while open: Up and Down move the highlighted entry (it starts at the popup's value),
+// Home and End go to the first and the last, Return or Space pick the highlighted entry.
 class UI_PopupMenu : public ui::UI_Node {
 public:
     static constexpr float kRowHeight = 19.0f;
@@ -21,6 +24,8 @@ public:
     std::size_t GetItemCount() const;
     // Entry `index`'s row in the menu's (= the window's) coordinates.
     moxcore::geom::RectF GetItemRect(std::size_t index) const;
+    // The entry the keys act on.
+    std::size_t GetHighlighted() const { return highlighted; }
     // Removes the menu from its window.
     void Close();
 
@@ -37,6 +42,7 @@ private:
     boost::intrusive_ptr<UI_Popup> popup;
     moxcore::geom::PointF listOrigin;  // window coordinates of the first row's top-left
     float listWidth = 0;
+    std::size_t highlighted = 0;
 };
 
 }  // namespace moxui::controls
