@@ -41,7 +41,8 @@ function(tessel_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
+    # A hung test fails after the timeout instead of stalling the whole run.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900
         ENVIRONMENT "TESSEL_SAMPLES=${PROJECT_SOURCE_DIR}/samples;TESSEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 include(MoxuiResources)
