@@ -15,7 +15,7 @@ HierarchyEntryBase::Ptr MakeEntry(tessel::Item& item, HierarchyEntryBase* parent
                                   vell::sharedui::UIShellSelectionJunction& junction,
                                   vell::hierarchyview::TreeControlBase* treeControl,
                                   vell::trackview::TrackView* trackView, SourceRootNode* root,
-                                  const std::vector<std::u16string>& projectExtensions) {
+                                  const ProjectExtensions& projectExtensions) {
     const vell::hierarchyview::ENodeState collapsed = vell::hierarchyview::kNodeCollapsed;
     const tessel::ItemType type = item.GetType();
     if (type == tessel::kItemTypeContainer) {
@@ -37,7 +37,7 @@ void AddChildEntries(tessel::Container& container, HierarchyEntryBase* parent,
                      vell::sharedui::UIShellSelectionJunction& junction,
                      vell::hierarchyview::TreeControlBase* treeControl,
                      vell::trackview::TrackView* trackView, SourceRootNode* root,
-                     const std::vector<std::u16string>& projectExtensions) {
+                     const ProjectExtensions& projectExtensions) {
     for (tessel::Item item = container.GetFirstItem(); item.IsLinked();
          item = container.GetNextItem(item)) {
         const HierarchyEntryBase::Ptr entry =

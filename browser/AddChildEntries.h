@@ -1,8 +1,6 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
+#include "browser/ProjectExtensions.h"
 #include "tessel/Container.h"
 #include "vell/hierarchyview/HierarchyEntryBase.h"
 
@@ -23,12 +21,12 @@ class SourceRootNode;
 // Appends one entry to `parent` for each item of `container`, in the service's order: a
 // ContainerNode for an item of type 1, an ItemNode for type 0, nothing for any other type. The
 // new entries start collapsed and share the junction, tree control, track view, root and
-// extensions given. Each entry is appended before the next item is asked for, so when the link
+// extension list given. Each entry is appended before the next item is asked for, so when the link
 // service throws (tessel::LinkError, passed on) the entries appended so far stay.
 void AddChildEntries(tessel::Container& container, vell::hierarchyview::HierarchyEntryBase* parent,
                      vell::sharedui::UIShellSelectionJunction& junction,
                      vell::hierarchyview::TreeControlBase* treeControl,
                      vell::trackview::TrackView* trackView, SourceRootNode* root,
-                     const std::vector<std::u16string>& projectExtensions);
+                     const ProjectExtensions& projectExtensions);
 
 }  // namespace tesselui

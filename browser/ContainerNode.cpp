@@ -15,7 +15,7 @@ ContainerNode::ContainerNode(const vell::hierarchyview::ENodeState& state,
                              vell::hierarchyview::TreeControlBase* treeControl,
                              vell::trackview::TrackView* trackView, tessel::Item& item,
                              const tessel::Container& container, SourceRootNode* root,
-                             const std::vector<std::u16string>& projectExtensions)
+                             const ProjectExtensions& projectExtensions)
     : ViewNodeBase(state, parent, junction, treeControl, trackView),
       container(container),
       name(item.GetName()),

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "browser/ProjectExtensions.h"
 #include "browser/ViewNodeBase.h"
 #include "tessel/Container.h"
 #include "tessel/Item.h"
@@ -28,7 +28,7 @@ public:
                   vell::hierarchyview::TreeControlBase* treeControl,
                   vell::trackview::TrackView* trackView, tessel::Item& item,
                   const tessel::Container& container, SourceRootNode* root,
-                  const std::vector<std::u16string>& projectExtensions);
+                  const ProjectExtensions& projectExtensions);
     ~ContainerNode() override;
 
     // The framework's generic folder image.
@@ -41,7 +41,7 @@ private:
     tessel::Container container;
     std::u16string name;
     SourceRootNode* root;  // back-reference; the root owns this entry through its children
-    std::vector<std::u16string> projectExtensions;
+    ProjectExtensions projectExtensions;  // handed on to the children it builds
 };
 
 }  // namespace tesselui

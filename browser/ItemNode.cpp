@@ -27,7 +27,7 @@ ItemNode::ItemNode(const vell::hierarchyview::ENodeState& state,
                    vell::sharedui::UIShellSelectionJunction& junction,
                    vell::hierarchyview::TreeControlBase* treeControl,
                    vell::trackview::TrackView* trackView, tessel::Item& item,
-                   const std::vector<std::u16string>& projectExtensions)
+                   const ProjectExtensions& projectExtensions)
     : ViewNodeBase(state, parent, junction, treeControl, trackView),
       name(item.GetName()),
       guid(item.GetGuid()),
@@ -37,8 +37,9 @@ ItemNode::~ItemNode() = default;
 
 ViewNodeBase::ImagePtr ItemNode::GetNodeImage() const {
     const std::u16string vireoExtension = moxcore::utility::UTF8to16(".vireoproj");
-    const bool servesSequences = std::find(projectExtensions.begin(), projectExtensions.end(),
-                                           vireoExtension) != projectExtensions.end();
+    const bool servesSequences = projectExtensions != nullptr &&
+                                 std::find(projectExtensions->begin(), projectExtensions->end(),
+                                           vireoExtension) != projectExtensions->end();
     const char* imageName = servesSequences ? "UIShell_VireoSeq" : "UIShell_KinemoComp";
     return vell::utility::GetPictorImageCache().GetImage(vell::utility::GetResourceManager(),
                                                          DrawSupplierOf(GetTrackView()), imageName,

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "browser/ProjectExtensions.h"
 #include "browser/ViewNodeBase.h"
 #include "moxcore/utility/Guid.h"
 #include "tessel/Item.h"
@@ -18,7 +18,7 @@ public:
              vell::sharedui::UIShellSelectionJunction& junction,
              vell::hierarchyview::TreeControlBase* treeControl,
              vell::trackview::TrackView* trackView, tessel::Item& item,
-             const std::vector<std::u16string>& projectExtensions);
+             const ProjectExtensions& projectExtensions);
     ~ItemNode() override;
 
     // "UIShell_VireoSeq" when the project's server serves ".vireoproj" files (exact match),
@@ -37,7 +37,7 @@ public:
 private:
     std::u16string name;
     moxcore::utility::Guid guid;
-    std::vector<std::u16string> projectExtensions;
+    ProjectExtensions projectExtensions;  // shared with every entry of the project
 };
 
 }  // namespace tesselui

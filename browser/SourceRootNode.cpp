@@ -1,5 +1,9 @@
 #include "browser/SourceRootNode.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "browser/AddChildEntries.h"
 #include "import/ErrorReporting.h"
 #include "import/ServerLookup.h"
@@ -61,7 +65,8 @@ void SourceRootNode::OpenProject(const moxcore::filesupport::File& file) {
         tessel::Item rootItem = project.GetRootItem();
         tessel::Container topContainer(rootItem);
         if (topContainer.IsLinked()) {
-            const std::vector<std::u16string> extensions = server.GetProjectExtensions();
+            const ProjectExtensions extensions =
+                std::make_shared<const std::vector<std::u16string>>(server.GetProjectExtensions());
             AddChildEntries(topContainer, this, GetSelJunction(), GetTreeControl(), GetTrackView(),
                             this, extensions);
         }

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "browser/ContainerNode.h"
 #include "browser/ItemNode.h"
@@ -21,13 +24,14 @@ class EntriesTest : public SourceTreeFixture {
 protected:
     EntriesTest() {
         // Both written before the browser reads the folder, which it does once.
-        sequences = projects.Write("Seq.vireoproj", {Source("Sequence")});
+        sequences =
+            projects.Write("Seq.vireoproj", {Source("Sequence"), Bin("Edits", {Source("Nested")})});
         ClickFileInBrowser(projects.Write("Entries.kinemoproj", {Bin("Folder"), Source("Clip")}));
     }
     moxcore::filesupport::File sequences;
 
-    // An item entry for "Clip" made with the given extensions.
-    boost::intrusive_ptr<ItemNode> ItemWith(const std::vector<std::u16string>& extensions) {
+    // An item entry for "Clip" made with the given extension list.
+    boost::intrusive_ptr<ItemNode> ItemWith(const ProjectExtensions& extensions) {
         tessel::Project project = servers[0].first.OpenProject(
             moxcore::filesupport::File(projects.Folder().Path() / "Entries.kinemoproj"));
         tessel::Item rootItem = project.GetRootItem();
@@ -68,7 +72,13 @@ class ItemImageTest : public EntriesTest, public ::testing::WithParamInterface<I
 TEST_P(ItemImageTest, TheSequenceImageGoesWithAnExactVireoExtension) {
     const ViewNodeBase::ImagePtr expected = Image(GetParam().image);
     ASSERT_NE(expected, nullptr);
-    EXPECT_EQ(ItemWith(GetParam().extensions)->GetNodeImage(), expected);
+    const auto extensions =
+        std::make_shared<const std::vector<std::u16string>>(GetParam().extensions);
+    EXPECT_EQ(ItemWith(extensions)->GetNodeImage(), expected);
+}
+
+TEST_F(EntriesTest, AnItemWithoutAnExtensionListShowsTheCompositionImage) {
+    EXPECT_EQ(ItemWith(nullptr)->GetNodeImage(), Image("UIShell_KinemoComp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Extensions, ItemImageTest,
@@ -90,6 +100,9 @@ TEST_F(EntriesTest, ProjectImagesFollowTheServerThatOpenedIt) {
 
     ClickFileInBrowser(sequences);
     EXPECT_EQ(EntryAt("Sequence")->GetNodeImage(), Image("UIShell_VireoSeq"));
+    // A container hands the project's list on to the entries it builds.
+    ClickTwisty("Edits");
+    EXPECT_EQ(EntryAt("Edits/Nested")->GetNodeImage(), Image("UIShell_VireoSeq"));
     EXPECT_NE(Image("UIShell_VireoSeq"), Image("UIShell_KinemoComp"));
 }
 

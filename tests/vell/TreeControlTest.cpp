@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <random>
+#include <string>
 
 #include "support/TreeFixture.h"
 #include "vell/hierarchyview/ChildRowIndex.h"
@@ -410,6 +413,101 @@ TEST_F(RemovalTest, MovingAnEntryToAnotherParentKeepsCounts) {
     FakeEntry& b = dynamic_cast<FakeEntry&>(*root->GetChildren()[1]);
     b.AddChild(&Child(a, 0), true);
     EXPECT_EQ(RowNames(), (Names{"a", "a1", "b", "b0", "b1", "a0", "c", "d"}));
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+// A way for the expanded container a to lose its children and a way to give it others: x, a
+// leaf, and y, a container shown expanded with its leaves y0 and y1.
+class RefillTest;
+struct RefillCase {
+    std::string name;
+    std::function<void(RefillTest& test, FakeEntry& a)> empty;
+    std::function<void(RefillTest& test, FakeEntry& a)> refill;
+    friend void PrintTo(const RefillCase& refillCase, std::ostream* out) {
+        *out << refillCase.name;
+    }
+};
+
+class RefillTest : public RemovalTest, public ::testing::WithParamInterface<RefillCase> {
+public:
+    static FakeEntry* X() { return new FakeEntry("x"); }
+    static FakeEntry* Y() { return new FakeEntry("y", FakeEntry::Leaves(2, "y")); }
+    void Expand(Entry& entry) { tree->ExpandNode(&entry); }
+    void ExpandY(FakeEntry& a) { Expand(Child(a, 1)); }
+};
+
+TEST_P(RefillTest, AnEntryThatLostItsChildrenShowsTheNewOnesInTheRightRows) {
+    FakeEntry& a = Row(0);
+    const auto& children = a.GetChildren();
+    for (int round = 0; round < 2; ++round) {
+        GetParam().empty(*this, a);
+        EXPECT_EQ(RowNames(), (Names{"a", "b", "c", "d"})) << "round " << round;
+        EXPECT_EQ(a.GetChildRows(), 0u);
+        EXPECT_TRUE(TreeInvariants::Check(*tree));
+
+        GetParam().refill(*this, a);
+        EXPECT_EQ(RowNames(), (Names{"a", "x", "y", "y0", "y1", "b", "c", "d"}))
+            << "round " << round;
+        EXPECT_EQ(a.GetChildRows(), 4u);
+        EXPECT_EQ(root->GetChildRows(), 8u);
+        EXPECT_TRUE(TreeInvariants::Check(*tree));
+    }
+    EXPECT_EQ(&children, &a.GetChildren()) << "an entry that had children keeps its vector";
+    EXPECT_EQ(children.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RefillTest,
+    ::testing::Values(RefillCase{"RemoveAllThenAdd",
+                                 [](RefillTest&, FakeEntry& a) { a.RemoveAllChildren(); },
+                                 [](RefillTest& test, FakeEntry& a) {
+                                     a.AddChild(RefillTest::X(), true);
+                                     a.AddChild(RefillTest::Y(), true);
+                                     test.ExpandY(a);
+                                 }},
+                      RefillCase{"RemoveEachThenAdd",
+                                 [](RefillTest&, FakeEntry& a) {
+                                     while (a.HasChildren()) {
+                                         a.RemoveChild(a.GetChildren().back().get());
+                                     }
+                                 },
+                                 [](RefillTest& test, FakeEntry& a) {
+                                     a.AddChild(RefillTest::X(), false);
+                                     a.AddChild(RefillTest::Y(), false);
+                                     test.ExpandY(a);
+                                 }},
+                      RefillCase{"SetNoneThenSet",
+                                 [](RefillTest&, FakeEntry& a) { a.SetChildren({}); },
+                                 [](RefillTest& test, FakeEntry& a) {
+                                     a.SetChildren({RefillTest::X(), nullptr, RefillTest::Y()});
+                                     test.ExpandY(a);
+                                 }},
+                      RefillCase{"ClearThenFetchOnExpansion",
+                                 [](RefillTest&, FakeEntry& a) {
+                                     a.ClearChildList();
+                                     a.plan = FakeEntry::Children({RefillTest::X, RefillTest::Y});
+                                 },
+                                 [](RefillTest& test, FakeEntry& a) {
+                                     test.Expand(a);
+                                     test.ExpandY(a);
+                                 }}),
+    [](const ::testing::TestParamInfo<RefillCase>& info) { return info.param.name; });
+
+TEST_F(RemovalTest, AnEntryThatNeverHadChildrenTakesEveryChildOperation) {
+    FakeEntry& d = Row(5);
+    d.ResortChildren();
+    d.RemoveAllChildren();
+    d.SetChildren({nullptr});
+    EXPECT_FALSE(d.RemoveChild(&Row(1)));
+    EXPECT_TRUE(d.GetChildren().empty());
+    EXPECT_EQ(d.GetChildRows(), 0u);
+    EXPECT_EQ(RowNames(), (Names{"a", "a0", "a1", "b", "c", "d"}));
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+
+    d.SetChildren({nullptr, new FakeEntry("d0")});
+    d.SetNodeState(kNodeExpanded);
+    tree->ResizeHierarchy();
+    EXPECT_EQ(RowNames(), (Names{"a", "a0", "a1", "b", "c", "d", "d0"}));
     EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 

@@ -11,13 +11,14 @@ namespace vell::hierarchyview {
 HierarchyEntryBase::HierarchyEntryBase(const ENodeState& state) : state(state) {}
 
 HierarchyEntryBase::~HierarchyEntryBase() {
-    for (const Ptr& child : children) {
-        child->parent = nullptr;
-        child->indexInParent = kNoIndex;
+    for (const Ptr& child : GetChildren()) {
+        child->Detach();
     }
 }
 
-ENodeState HierarchyEntryBase::GetNodeState() const { return state; }
+ENodeState HierarchyEntryBase::GetNodeState() const {
+    return state;
+}
 
 void HierarchyEntryBase::SetNodeState(const ENodeState& newState) {
     if (newState == state) {
@@ -28,32 +29,49 @@ void HierarchyEntryBase::SetNodeState(const ENodeState& newState) {
     EntryStateChanged();
 }
 
-bool HierarchyEntryBase::HasMarquee() const { return false; }
+bool HierarchyEntryBase::HasMarquee() const {
+    return false;
+}
 
-HierarchyEntryBase::ImagePtr HierarchyEntryBase::GetNodeImage() const { return {}; }
+HierarchyEntryBase::ImagePtr HierarchyEntryBase::GetNodeImage() const {
+    return {};
+}
 
-NodeFont HierarchyEntryBase::GetNodeFont() const { return {}; }
+NodeFont HierarchyEntryBase::GetNodeFont() const {
+    return {};
+}
 
 void HierarchyEntryBase::SortChildren() {}
 
 void HierarchyEntryBase::ResortChildren() {
     SortChildren();
-    childRows.Clear();
+    if (!childList) {
+        return;
+    }
+    const std::vector<Ptr>& children = childList->entries;
+    ChildRowIndex& rows = childList->rows;
+    rows.Clear();
     for (std::size_t i = 0; i < children.size(); ++i) {
         children[i]->indexInParent = i;
-        childRows.Append(children[i]->subtreeRows);
+        rows.Append(children[i]->subtreeRows);
     }
 }
 
-bool HierarchyEntryBase::HasSortAxis() const { return false; }
+bool HierarchyEntryBase::HasSortAxis() const {
+    return false;
+}
 
 void HierarchyEntryBase::GetNodeText(const std::uint32_t&, std::u16string&) const {}
 
 void HierarchyEntryBase::Selected(bool) {}
 
-bool HierarchyEntryBase::CanExpand() const { return HasChildren(); }
+bool HierarchyEntryBase::CanExpand() const {
+    return HasChildren();
+}
 
-bool HierarchyEntryBase::CanCollapse() const { return true; }
+bool HierarchyEntryBase::CanCollapse() const {
+    return true;
+}
 
 selection::Node* HierarchyEntryBase::GetDataAsSelNode() {
     return dynamic_cast<selection::Node*>(this);
@@ -61,11 +79,15 @@ selection::Node* HierarchyEntryBase::GetDataAsSelNode() {
 
 void HierarchyEntryBase::BuildChildList() {}
 
-void HierarchyEntryBase::ClearChildList() { RemoveAllChildren(); }
+void HierarchyEntryBase::ClearChildList() {
+    RemoveAllChildren();
+}
 
 void HierarchyEntryBase::EntryStateChanged() {}
 
-moxcore::filesupport::Dir HierarchyEntryBase::GetNodeDirectory() const { return {}; }
+moxcore::filesupport::Dir HierarchyEntryBase::GetNodeDirectory() const {
+    return {};
+}
 
 const std::string& HierarchyEntryBase::GetNodeTag() const {
     static const std::string kEmptyTag;
@@ -83,10 +105,11 @@ void HierarchyEntryBase::AddChild(const Ptr& child, bool notifyTree) {
     if (child->parent != nullptr) {
         child->parent->RemoveChild(child.get());
     }
+    ChildList& list = OwnChildren();
     child->parent = this;
-    child->indexInParent = children.size();
-    children.push_back(child);
-    childRows.Append(child->subtreeRows);
+    child->indexInParent = list.entries.size();
+    list.entries.push_back(child);
+    list.rows.Append(child->subtreeRows);
     UpdateSubtreeRows();
     if (notifyTree) {
         if (HierarchyObserver* tree = FindObserver()) {
@@ -103,9 +126,11 @@ bool HierarchyEntryBase::RemoveChild(HierarchyEntryBase* child) {
         tree->EntryChildrenRemoving(*this, child);
     }
     const Ptr keep(child);
+    // A child's parent pointer is only set by this entry's adders, which made the block.
+    std::vector<Ptr>& children = childList->entries;
     const std::size_t index = child->indexInParent;
     children.erase(children.begin() + static_cast<std::ptrdiff_t>(index));
-    childRows.Erase(index);
+    childList->rows.Erase(index);
     for (std::size_t i = index; i < children.size(); ++i) {
         children[i]->indexInParent = i;
     }
@@ -115,7 +140,7 @@ bool HierarchyEntryBase::RemoveChild(HierarchyEntryBase* child) {
 }
 
 void HierarchyEntryBase::RemoveAllChildren() {
-    if (children.empty()) {
+    if (!HasChildren()) {
         return;
     }
     if (HierarchyObserver* tree = FindObserver()) {
@@ -124,8 +149,8 @@ void HierarchyEntryBase::RemoveAllChildren() {
     // The children die after this entry's counts are consistent again: their destructors may
     // call back into the hierarchy.
     std::vector<Ptr> dropped;
-    dropped.swap(children);
-    childRows.Clear();
+    dropped.swap(childList->entries);
+    childList->rows.Clear();
     for (const Ptr& child : dropped) {
         child->Detach();
     }
@@ -144,25 +169,31 @@ void HierarchyEntryBase::SetChildren(std::vector<Ptr> newChildren) {
         kept.insert(child.get());
     }
     HierarchyObserver* tree = FindObserver();
-    for (const Ptr& child : children) {
+    for (const Ptr& child : GetChildren()) {
         if (tree != nullptr && !kept.contains(child.get())) {
             tree->EntryChildrenRemoving(*this, child.get());
         }
     }
+    // An entry without a block that is given none keeps going without one.
+    kept.erase(nullptr);
+    if (!childList && kept.empty()) {
+        return;
+    }
+    ChildList& list = OwnChildren();
     std::vector<Ptr> dropped;
-    dropped.swap(children);
+    dropped.swap(list.entries);
     for (const Ptr& child : dropped) {
         child->Detach();
     }
-    childRows.Clear();
+    list.rows.Clear();
     for (Ptr& child : newChildren) {
         if (!child) {
             continue;
         }
         child->parent = this;
-        child->indexInParent = children.size();
-        childRows.Append(child->subtreeRows);
-        children.push_back(std::move(child));
+        child->indexInParent = list.entries.size();
+        list.rows.Append(child->subtreeRows);
+        list.entries.push_back(std::move(child));
     }
     UpdateSubtreeRows();
 }
@@ -184,15 +215,30 @@ HierarchyEntryBase& HierarchyEntryBase::GetTopEntry() {
     return *top;
 }
 
-HierarchyObserver* HierarchyEntryBase::FindObserver() { return GetTopEntry().observer; }
+HierarchyObserver* HierarchyEntryBase::FindObserver() {
+    return GetTopEntry().observer;
+}
+
+const HierarchyEntryBase::ChildList& HierarchyEntryBase::NoChildren() {
+    static const ChildList kNoChildren;
+    return kNoChildren;
+}
+
+HierarchyEntryBase::ChildList& HierarchyEntryBase::OwnChildren() {
+    if (!childList) {
+        childList = std::make_unique<ChildList>();
+    }
+    return *childList;
+}
 
 void HierarchyEntryBase::ChildRowsChanged(std::size_t index, std::size_t newRows) {
-    childRows.Change(index, newRows);
+    // Only a child reports, and it was added through this entry's block.
+    childList->rows.Change(index, newRows);
     UpdateSubtreeRows();
 }
 
 void HierarchyEntryBase::UpdateSubtreeRows() {
-    const std::size_t rows = 1 + (IsExpanded() ? childRows.Total() : 0);
+    const std::size_t rows = 1 + (IsExpanded() ? GetChildRows() : 0);
     if (rows == subtreeRows) {
         return;
     }

@@ -3,6 +3,7 @@
 #include <boost/intrusive_ptr.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ class HierarchyObserver;
 // entry keeps the row count of its subtree and prefix sums over its children's counts, updated
 // incrementally on each change, so the tree control finds the entry at a row and the row of an
 // entry in O(depth * log children), never by walking every row.
+//
+// Memory: most entries of a large tree are leaves, so the children and their row index live in
+// one block that an entry allocates when it first gains a child and keeps from then on. A leaf
+// pays one pointer for them.
 //
 // The virtual operations are the framework's defaults: derived entries override what they
 // show (text, image) and how they get their children (BuildChildList).
@@ -94,9 +99,12 @@ public:
     // not among them are removed as by RemoveChild; new ones must have no parent yet.
     void SetChildren(std::vector<Ptr> newChildren);
 
-    const std::vector<Ptr>& GetChildren() const { return children; }
-    std::size_t CountChildren() const { return children.size(); }
-    bool HasChildren() const { return !children.empty(); }
+    // An entry that never had a child answers one shared empty vector: take the reference
+    // again after adding children. Once it has had one, the reference stays valid while the
+    // entry lives.
+    const std::vector<Ptr>& GetChildren() const { return Children().entries; }
+    std::size_t CountChildren() const { return Children().entries.size(); }
+    bool HasChildren() const { return !Children().entries.empty(); }
     // The parent (not owned; null for a top entry).
     HierarchyEntryBase* GetParent() const { return parent; }
     // The position among the parent's children.
@@ -110,14 +118,18 @@ public:
     // This entry's row and the rows of its shown descendants.
     std::size_t GetSubtreeRows() const { return subtreeRows; }
     // Rows shown below this entry while it is expanded.
-    std::size_t GetChildRows() const { return childRows.Total(); }
+    std::size_t GetChildRows() const { return Children().rows.Total(); }
     // Rows of the children before child `index`.
-    std::size_t GetChildRowsBefore(std::size_t index) const { return childRows.Prefix(index); }
+    std::size_t GetChildRowsBefore(std::size_t index) const {
+        return Children().rows.Prefix(index);
+    }
     // The child whose rows cover `offset` within this entry's child rows.
-    std::size_t FindChildAtRowOffset(std::size_t offset) const { return childRows.Find(offset); }
+    std::size_t FindChildAtRowOffset(std::size_t offset) const {
+        return Children().rows.Find(offset);
+    }
     // The same, also giving the rows of the children before the one found.
     std::size_t FindChildAtRowOffset(std::size_t offset, std::size_t& rowsBefore) const {
-        return childRows.Find(offset, rowsBefore);
+        return Children().rows.Find(offset, rowsBefore);
     }
 
     // The tree control attaches itself to its root entry; null detaches.
@@ -127,17 +139,28 @@ public:
     static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
 
 private:
+    // The children in order and their row counts, kept in step: entry i has rows.ValueAt(i).
+    struct ChildList {
+        std::vector<Ptr> entries;
+        ChildRowIndex rows;
+    };
+
+    // This entry's block, or one shared empty block when it never had a child.
+    const ChildList& Children() const { return childList ? *childList : NoChildren(); }
+    static const ChildList& NoChildren();
+    // This entry's block, allocated on first use.
+    ChildList& OwnChildren();
     void ChildRowsChanged(std::size_t index, std::size_t newRows);
     void UpdateSubtreeRows();
     void Detach();
 
-    std::vector<Ptr> children;
+    // Declared first so that it fits the padding at the end of the reference count.
+    ENodeState state;
+    std::unique_ptr<ChildList> childList;   // null until the first child arrives
     HierarchyEntryBase* parent = nullptr;   // back-reference; the parent owns this entry
     HierarchyObserver* observer = nullptr;  // set on a root by its tree control
     std::size_t indexInParent = kNoIndex;
     std::size_t subtreeRows = 1;
-    ChildRowIndex childRows;
-    ENodeState state;
 };
 
 }  // namespace vell::hierarchyview
