@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -103,9 +104,11 @@ protected:
     // Runs `tessel-host import` in a window while `person` acts on it with xdotool.
     HostRun RunWithPerson(const std::function<void(const std::string& window)>& person) {
         const std::string display = xserver->display;
-        std::thread actor([&] {
+        std::jthread actor([&] {
             std::string window = FindWindow(display);
             if (!window.empty()) {
+                // A person looks before acting; the window has its first frame by then.
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
                 person(window);
             }
         });
@@ -195,6 +198,24 @@ TEST_F(WindowImportTest, ReturnIsOkAndEscapeIsCancel) {
     });
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_TRUE(run.Events("import").empty()) << run.stdoutText;
+    EXPECT_EQ(run.lines.back()["open_projects"], 0);
+}
+
+// The keyboard alone: Tab into the file browser, open the folder and go down to the trailer,
+// Tab past Cancel (OK is still disabled) on to the source tree, open "Main Titles", extend the
+// selection over its two sources and press Return.
+TEST_F(WindowImportTest, TheKeyboardAloneImports) {
+    const std::string display = xserver->display;
+    const auto run = RunWithPerson([&](const std::string&) {
+        // The dialog has the keyboard as it opens: no click first.
+        for (const char* keys : {"Tab", "Down", "Right", "Down Down Down Down Down", "Tab Tab",
+                                 "Down", "Right", "Down", "shift+Down"}) {
+            EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
+        }
+        XDo(display, "key Return");
+    });
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Single("import")["sources"], kTwoTitles) << run.stdoutText;
     EXPECT_EQ(run.lines.back()["open_projects"], 0);
 }
 

@@ -187,5 +187,37 @@ TEST_F(InteractiveImportTest, FileFormLinkErrorAfterTheDialogClosesTheProjectAny
     EXPECT_EQ(OpenProjects(), 0u);
 }
 
+// The whole import with the keyboard alone, through the keys a window would deliver.
+TEST_F(InteractiveImportTest, TheKeyboardAloneImports) {
+    using moxui::ui::Key;
+    WhenShown([](DialogPerson& person) {
+        auto& driver = person.driver;
+        auto press = [&](Key key, moxui::ui::Modifiers modifiers = {}) {
+            driver.Key(key, modifiers);
+            ASSERT_TRUE(person.dialog.IsOpen());
+        };
+        press(Key::kTab);  // into the file browser
+        press(Key::kDown);
+        press(Key::kRight);  // opens the folder
+        for (int i = 0; i < 5; ++i) {
+            press(Key::kDown);  // down to Trailer.kinemoproj
+        }
+        press(Key::kTab);  // Cancel
+        press(Key::kTab);  // OK is still disabled: on to the source tree
+        press(Key::kDown);
+        press(Key::kRight);  // opens "Main Titles"
+        press(Key::kDown);
+        press(Key::kDown, moxui::ui::Modifiers(moxui::ui::kModShift));
+        driver.Key(Key::kReturn);
+        EXPECT_FALSE(person.dialog.IsOpen());
+    });
+    RecordingImport importFunc;
+    ImportTesselSource(servers, hostWindow.get(), importFunc, &settings);
+    ASSERT_EQ(importFunc.calls, 1);
+    ASSERT_EQ(importFunc.selection.size(), 2u);
+    EXPECT_EQ(importFunc.selection.front().first, kTitleCard);
+    EXPECT_EQ(importFunc.selection.back().second, u"Credits Roll");
+}
+
 }  // namespace
 }  // namespace tesselui::testing

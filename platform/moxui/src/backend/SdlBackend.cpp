@@ -119,6 +119,10 @@ public:
         if (parent != nullptr) {
             SDL_SetWindowModalFor(window, parent);
         }
+        // A modal dialog takes the keyboard as it opens, so a person can type at once without
+        // clicking it first (and without a window manager to hand the focus over).
+        SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
         shown = rect;
     }
     ~ModalWindow() { SDL_DestroyWindow(window); }
