@@ -5,28 +5,12 @@
 #include <sstream>
 
 #include "HostContext.h"
+#include "PrintingImportFunc.h"
 #include "import/ClipDataImport.h"
 
 namespace tesselhost {
 
 namespace {
-
-// Prints each delivered import as one line.
-class PrintingImportFunc : public tesselui::TesselImportFunc {
-public:
-    explicit PrintingImportFunc(JsonLines& lines) : lines(lines) {}
-
-    void Import(tessel::Server& server, moxcore::filesupport::File& projectFile,
-                tesselui::SourceSelection& selection) override {
-        lines.Write({{"event", "import"},
-                     {"server", JsonLines::ServerName(server)},
-                     {"project", JsonLines::Path(projectFile)},
-                     {"sources", JsonLines::Sources(selection)}});
-    }
-
-private:
-    JsonLines& lines;
-};
 
 std::string ReadClipData(const std::string& source) {
     std::ostringstream data;

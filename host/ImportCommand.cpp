@@ -5,6 +5,7 @@
 
 #include "HostContext.h"
 #include "HostUi.h"
+#include "PrintingImportFunc.h"
 #include "import/InteractiveImport.h"
 #include "import/SelectSources.h"
 #include "import/ServerLookup.h"
@@ -15,22 +16,6 @@
 namespace tesselhost {
 
 namespace {
-
-class PrintingImportFunc : public tesselui::TesselImportFunc {
-public:
-    explicit PrintingImportFunc(JsonLines& lines) : lines(lines) {}
-
-    void Import(tessel::Server& server, moxcore::filesupport::File& projectFile,
-                tesselui::SourceSelection& selection) override {
-        lines.Write({{"event", "import"},
-                     {"server", JsonLines::ServerName(server)},
-                     {"project", JsonLines::Path(projectFile)},
-                     {"sources", JsonLines::Sources(selection)}});
-    }
-
-private:
-    JsonLines& lines;
-};
 
 std::string ParseForm(const std::vector<std::string>& args) {
     if (args.empty()) {

@@ -1,10 +1,8 @@
 #include "import/InteractiveImport.h"
 
-#include <memory>
-
 #include "browser/TesselTrackView.h"
 #include "dialogs/TesselImportDialog.h"
-#include "import/DialogDoubleClickCallback.h"
+#include "import/DialogRun.h"
 #include "import/ErrorReporting.h"
 #include "import/ImportDialogTitle.h"
 #include "import/LibraryResources.h"
@@ -34,12 +32,7 @@ bool ImportTesselSource(ServerList& servers, moxui::ui::UI_Node* parent,
         return false;
     }
 
-    std::unique_ptr<DoubleClickCallback> handler =
-        std::make_unique<DialogDoubleClickCallback>(dialog.get());
-    dialog->GetTesselTrackView()->SetDoubleClickHandler(handler);
-    dialog->RunModal();
-    dialog->SaveSettings();
-    return dialog->GetResponse() == 1;
+    return RunSourceDialog(*dialog);
 }
 
 bool ImportTesselSource(ServerList& servers, moxui::ui::UI_Node* parent,

@@ -4,7 +4,7 @@
 
 #include "browser/TesselTrackView.h"
 #include "dialogs/SelectTesselSourceDialog.h"
-#include "import/DialogDoubleClickCallback.h"
+#include "import/DialogRun.h"
 #include "import/ErrorReporting.h"
 #include "import/ImportDialogTitle.h"
 #include "import/LibraryResources.h"
@@ -39,12 +39,7 @@ bool SelectSourcesFromProject(const tessel::Server& linkServer, std::int32_t val
         return false;
     }
 
-    std::unique_ptr<DoubleClickCallback> handler =
-        std::make_unique<DialogDoubleClickCallback>(dialog.get());
-    dialog->GetTesselTrackView()->SetDoubleClickHandler(handler);
-    dialog->RunModal();
-    dialog->SaveSettings();
-    if (dialog->GetResponse() != 1) {
+    if (!RunSourceDialog(*dialog)) {
         return false;
     }
     for (const auto& [id, name] : selection) {

@@ -11,8 +11,6 @@
 #include "tessel/Faults.h"
 #include "vell/sharedui/UIShellTrackView.h"
 #include "vell/trackview/TrackView.h"
-#include "vell/uisupport/Alert.h"
-#include "vell/uisupport/AlertPresenter.h"
 
 namespace tesselui::testing {
 
@@ -27,19 +25,6 @@ vell::sharedui::UIShellTrackView* BrowserOf(TesselImportDialog& dialog) {
 }
 
 }  // namespace
-
-// Shows the framework's alerts on the headless backend, which records them.
-struct InteractiveTest::AlertForwarder : vell::uisupport::AlertPresenter {
-    explicit AlertForwarder(moxui::backend::DisplayBackend& backend)
-        : backend(backend), previous(vell::uisupport::Alert::SetPresenter(this)) {}
-    ~AlertForwarder() override { vell::uisupport::Alert::SetPresenter(previous); }
-    void Present(vell::uisupport::AlertKind, const std::u16string& title,
-                 const std::u16string& message, moxui::ui::UI_Node*) override {
-        backend.ShowAlert(title, message);
-    }
-    moxui::backend::DisplayBackend& backend;
-    vell::uisupport::AlertPresenter* previous;
-};
 
 DialogPerson::DialogPerson(TesselImportDialog& dialog, moxui::ui::UI_Dialog& running)
     : dialog(dialog), driver(running), tree(driver, *dialog.GetTesselTrackView()) {
@@ -70,7 +55,7 @@ InteractiveTest::InteractiveTest() {
     vell::sharedui::UIShellTrackView::SetDefaultRootFolders({moxcore::filesupport::Dir(folder)});
 
     current.emplace(backend);
-    alertForwarder = std::make_unique<AlertForwarder>(backend);
+    alerts.emplace();
     backend.SetDriver([this](moxui::ui::UI_Dialog& running) {
         ++dialogsShown;
         auto* dialog = dynamic_cast<TesselImportDialog*>(&running);

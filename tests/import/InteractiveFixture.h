@@ -14,6 +14,7 @@
 #include "moxui/backend/HeadlessDriver.h"
 #include "moxui/ui/OS_Window.h"
 #include "support/TreeRows.h"
+#include "vell/uisupport/DisplayBackendAlertPresenter.h"
 
 namespace tesselui::testing {
 
@@ -60,8 +61,8 @@ protected:
 private:
     Drive drive;
     int dialogsShown = 0;
-    struct AlertForwarder;
-    std::unique_ptr<AlertForwarder> alertForwarder;
+    // Alerts go to the headless backend, which records them.
+    std::optional<vell::uisupport::DisplayBackendAlertPresenter> alerts;
 };
 
 }  // namespace tesselui::testing

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "JsonLines.h"
+#include "import/ImportTypes.h"
+
+namespace tesselhost {
+
+// The host's import callback: prints each import the library delivers as one "import" line.
+class PrintingImportFunc : public tesselui::TesselImportFunc {
+public:
+    explicit PrintingImportFunc(JsonLines& lines) : lines(lines) {}
+
+    void Import(tessel::Server& server, moxcore::filesupport::File& projectFile,
+                tesselui::SourceSelection& selection) override {
+        lines.Write({{"event", "import"},
+                     {"server", JsonLines::ServerName(server)},
+                     {"project", JsonLines::Path(projectFile)},
+                     {"sources", JsonLines::Sources(selection)}});
+    }
+
+private:
+    JsonLines& lines;
+};
+
+}  // namespace tesselhost
