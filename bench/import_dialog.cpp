@@ -2,6 +2,11 @@
 // reading its layout archive alone (the same resource, parsed into a property list). The
 // "ratio" counter of BM_DialogVersusArchive is the whole dialog in units of the archive read;
 // "dialog_ms" must stay far under the 100 ms in which a dialog feels instant.
+//
+// BM_ImportDialogFirstFrame/window:0 and /window:1: the real import dialog, built and sized,
+// from RunModal until its first frame is painted: headless (the renderer paints the window into
+// a picture) and in a real window when there is a display (skipped without one).
+// "first_frame_ms" is the figure to report (target < 100 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -9,12 +14,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "dialogs/TesselImportDialog.h"
 #include "import/ServerLookup.h"
 #include "moxcore/filesupport/Dir.h"
 #include "moxcore/proplist/PropList.h"
 #include "moxui/backend/HeadlessBackend.h"
+#include "moxui/backend/WindowBackend.h"
+#include "moxui/render/Renderer.h"
 #include "moxui/ui/ArchiveReader.h"
 #include "moxui/utility/OS_ResourceManager.h"
 #include "tessel/BuiltInServers.h"
@@ -63,6 +71,15 @@ public:
         benchmark::DoNotOptimize(dialog->GetTesselTrackView());
     }
 
+    // A built and sized dialog for a modal run; its outputs live in the setting.
+    boost::intrusive_ptr<TesselImportDialog> BuildAndSize() {
+        boost::intrusive_ptr<TesselImportDialog> dialog(new TesselImportDialog(
+            servers, runServer, runProject, runSelection, nullptr, &resources, "ImportLiveCompDlog",
+            u"Import Tessel Source", &runSettings, nullptr, true, {}));
+        dialog->DoInitialSizing();
+        return dialog;
+    }
+
     void ReadArchive() {
         moxcore::proplist::PropList layout =
             moxui::ui::ArchiveReader::LoadLayout(resources, "ImportLiveCompDlog");
@@ -73,6 +90,10 @@ private:
     std::filesystem::path folder;
     moxui::utility::OS_ResourceManager resources;
     tesselui::ServerList servers;
+    tessel::Server runServer;
+    tessel::Project runProject;
+    tesselui::SourceSelection runSelection;
+    moxcore::proplist::PropList runSettings;
     moxui::backend::HeadlessBackend backend;
     moxui::backend::ScopedDisplayBackend current{backend};
 };
@@ -112,9 +133,58 @@ void BM_DialogVersusArchive(benchmark::State& state) {
     state.counters["dialog_ms"] = 1000 * dialogSeconds / double(state.iterations());
 }
 
+void BM_ImportDialogFirstFrame(benchmark::State& state) {
+    const bool window = state.range(0) == 1;
+    Setting setting;  // makes the headless backend current
+    std::unique_ptr<moxui::backend::WindowBackend> windowBackend;
+    std::optional<moxui::backend::ScopedDisplayBackend> windowScope;
+    if (window) {
+        std::string reason;
+        windowBackend = moxui::backend::CreateWindowBackend(&reason);
+        if (!windowBackend) {
+            state.SkipWithError(("no window backend: " + reason).c_str());
+            return;
+        }
+        windowScope.emplace(*windowBackend);
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point painted;
+    const auto closeAtFirstFrame = [&](moxui::ui::UI_Dialog& dialog, std::int32_t) {
+        painted = Clock::now();
+        dialog.DefaultCloseCancel();
+    };
+    moxui::backend::HeadlessBackend headless;
+    std::optional<moxui::backend::ScopedDisplayBackend> headlessScope;
+    if (window) {
+        windowBackend->SetFrameObserver(closeAtFirstFrame);
+    } else {
+        headless.SetDriver([&](moxui::ui::UI_Dialog& dialog) {
+            benchmark::DoNotOptimize(moxui::render::RenderWindow(dialog));
+            closeAtFirstFrame(dialog, 1);
+        });
+        headlessScope.emplace(headless);
+    }
+    double total = 0;
+    for (auto _ : state) {
+        auto dialog = setting.BuildAndSize();
+        const auto start = Clock::now();
+        dialog->RunModal();
+        const double one = std::chrono::duration<double>(painted - start).count();
+        total += one;
+        state.SetIterationTime(one);
+    }
+    state.counters["first_frame_ms"] = 1000 * total / static_cast<double>(state.iterations());
+}
+
 BENCHMARK(BM_ReadLayoutArchive)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildSizeAndLayOutDialog)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DialogVersusArchive)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ImportDialogFirstFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("window")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
