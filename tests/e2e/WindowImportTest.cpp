@@ -1,7 +1,8 @@
 // tessel-host import in a real window on a virtual X display, used with real synthetic input:
 // the mouse and keys come from xdotool, through the X server, as a person's would.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +15,6 @@
 
 #include "E2ESupport.h"
 #include "HostProcess.h"
-
-extern char** environ;
 
 namespace {
 
@@ -44,8 +43,18 @@ public:
             argv.push_back(a.data());
         }
         argv.push_back(nullptr);
-        if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) {
-            pid = -1;
+        pid = fork();
+        if (pid == 0) {
+            // The server dies with the test, however the test ends, and holds none of its
+            // output pipes: a test runner waiting on them would otherwise wait for ever.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            close(fds[0]);
+            execvp("Xvfb", argv.data());
+            _exit(127);
         }
         close(fds[1]);
         char buffer[16] = {};
