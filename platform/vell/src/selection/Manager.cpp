@@ -39,6 +39,7 @@ void Manager::Toggle(Node* node) {
 }
 
 void Manager::AddToSelection(const std::vector<Node*>& nodes) {
+    positions.reserve(positions.size() + nodes.size());
     std::vector<Node*> changed;
     for (Node* node : nodes) {
         if (Insert(node)) {
@@ -71,6 +72,9 @@ void Manager::SetSelection(const std::vector<Node*>& nodes) {
         Erase(node);
         changed.push_back(node);
     }
+    // One table of the right size instead of a rehash at each doubling.
+    positions.reserve(positions.size() + nodes.size());
+    changed.reserve(changed.size() + nodes.size());
     for (Node* node : nodes) {
         if (Insert(node)) {
             changed.push_back(node);
