@@ -4,6 +4,9 @@ JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
 CMAKE_COMMON := $(GENERATOR) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 FUZZ_SECONDS ?= 60
+# The build/ tree's configuration, fixed when it is first configured; CI builds Debug, which
+# compiles fastest (the benchmarks build Release in their own tree).
+BUILD_TYPE ?= RelWithDebInfo
 
 .PHONY: all deps build demo test sanitize bench fuzz format clean
 
@@ -13,7 +16,7 @@ deps:
 	@scripts/deps.sh
 
 build: deps
-	@[ -f build/build.ninja ] || cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@[ -f build/build.ninja ] || cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 	cmake --build build -j $(JOBS)
 
 demo: build
