@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "DialogInspector.h"
+#include "DialogScanner.h"
 #include "JsonLines.h"
 #include "browser/TesselTrackView.h"
 #include "moxcore/utility/Error.h"
@@ -56,7 +56,7 @@ public:
         : driver(driver), view(view), tree(tree) {}
 
     HierarchyEntryBase& ShownEntry(const std::string& path) const {
-        HierarchyEntryBase* entry = DialogInspector::FindEntry(tree, path);
+        HierarchyEntryBase* entry = DialogScanner::FindEntry(tree, path);
         if (entry == nullptr) {
             throw CannotApply("no entry \"" + path + "\" in the tree");
         }
@@ -147,12 +147,12 @@ void ScriptPlayer::Error(const ScriptLine& line, const std::string& message) {
 
 void ScriptPlayer::Play(moxui::ui::UI_Dialog& dialog, const ScriptLine& line) {
     moxui::backend::HeadlessDriver driver(dialog);
-    DialogInspector inspector(dialog);
+    DialogScanner scanner(dialog);
     const std::string& command = line.command;
 
     auto browserPointer = [&]() {
-        auto* view = inspector.FindPlatformView("ShellView");
-        auto* browser = inspector.FindFileBrowser();
+        auto* view = scanner.FindPlatformView("ShellView");
+        auto* browser = scanner.FindFileBrowser();
         if (view == nullptr || browser == nullptr) {
             throw CannotApply("this dialog has no file browser");
         }
@@ -162,8 +162,8 @@ void ScriptPlayer::Play(moxui::ui::UI_Dialog& dialog, const ScriptLine& line) {
         return std::make_pair(TreePointer(driver, *view, *browser), browser);
     };
     auto treePointer = [&]() {
-        auto* view = inspector.FindPlatformView("CompView");
-        auto* tree = inspector.FindSourceTree();
+        auto* view = scanner.FindPlatformView("CompView");
+        auto* tree = scanner.FindSourceTree();
         if (view == nullptr || tree == nullptr) {
             throw CannotApply("this dialog has no source tree");
         }
@@ -233,10 +233,10 @@ void ScriptPlayer::Play(moxui::ui::UI_Dialog& dialog, const ScriptLine& line) {
                     ParseInt(line.args[1], "the top edge"));
     } else if (command == "dump") {
         ExpectArgs(line, 0, 0, "dump");
-        out.Write(inspector.Dump());
+        out.Write(scanner.Dump());
     } else if (command == "tree") {
         ExpectArgs(line, 0, 0, "tree");
-        out.Write(inspector.Tree());
+        out.Write(scanner.Tree());
     } else if (command == "snapshot") {
         ExpectArgs(line, 1, 1, "snapshot FILE.png");
         if (!snapshot) {

@@ -157,16 +157,16 @@ TEST_F(FaultsTest, TheApiRefusesBadRules) {
 using Outcome = std::optional<std::int32_t>;
 const Outcome kOk = std::nullopt;
 
-struct SpecCase {
-    std::string spec;
+struct RuleListCase {
+    std::string text;
     // Outcomes of three GetServerName calls, then of three GetSourceKind calls.
     std::vector<Outcome> names;
     std::vector<Outcome> kinds;
 };
 
-TEST_F(FaultsTest, LoadReadsGoodSpecs) {
+TEST_F(FaultsTest, LoadReadsGoodRuleLists) {
     const std::int32_t lost = errors::kServerUnavailable;
-    const std::vector<SpecCase> cases = {
+    const std::vector<RuleListCase> cases = {
         {"", {kOk, kOk, kOk}, {kOk, kOk, kOk}},
         {"Server.GetServerName@2=0x800706BA", {kOk, lost, kOk}, {kOk, kOk, kOk}},
         {"Server.GetServerName@1=5;Server.GetSourceKind@3=6", {5, kOk, kOk}, {kOk, kOk, 6}},
@@ -177,17 +177,17 @@ TEST_F(FaultsTest, LoadReadsGoodSpecs) {
         {"Server.GetServerName@2=1;Server.GetServerName@2=2", {kOk, 1, kOk}, {kOk, kOk, kOk}},
         {"Server.GetServerName@1+=3;Server.GetServerName@2=4", {3, 3, 3}, {kOk, kOk, kOk}},
     };
-    for (const SpecCase& c : cases) {
+    for (const RuleListCase& c : cases) {
         faults::Clear();
         faults::ResetCounters();
-        faults::Load(c.spec);
-        EXPECT_EQ(Outcomes([&] { kinemo.GetServerName(); }, 3), c.names) << c.spec;
-        EXPECT_EQ(Outcomes([&] { kinemo.GetSourceKind(); }, 3), c.kinds) << c.spec;
+        faults::Load(c.text);
+        EXPECT_EQ(Outcomes([&] { kinemo.GetServerName(); }, 3), c.names) << c.text;
+        EXPECT_EQ(Outcomes([&] { kinemo.GetSourceKind(); }, 3), c.kinds) << c.text;
     }
 }
 
-TEST_F(FaultsTest, LoadRefusesBadSpecsAndAddsNothing) {
-    for (const std::string spec : {
+TEST_F(FaultsTest, LoadRefusesBadRuleListsAndAddsNothing) {
+    for (const std::string text : {
              "Server.GetServerName",
              "Server.GetServerName=5",
              "Server.GetServerName@=5",
@@ -208,8 +208,8 @@ TEST_F(FaultsTest, LoadRefusesBadSpecsAndAddsNothing) {
              "@1=5",
              "Server.GetServerName@1=5;Server.Nope@1=5",
          }) {
-        EXPECT_THROW(faults::Load(spec), std::invalid_argument) << spec;
-        EXPECT_EQ(CodeOf([&] { kinemo.GetServerName(); }), kOk) << spec << " added a rule";
+        EXPECT_THROW(faults::Load(text), std::invalid_argument) << text;
+        EXPECT_EQ(CodeOf([&] { kinemo.GetServerName(); }), kOk) << text << " added a rule";
     }
 }
 
@@ -230,7 +230,7 @@ protected:
     std::exit(outcomes == expected ? 0 : 1);
 }
 
-TEST_F(FaultsEnvironmentTest, AGoodSpecApplies) {
+TEST_F(FaultsEnvironmentTest, AGoodRuleListApplies) {
     setenv("TESSEL_FAULTS", "Server.GetServerName@2=0x800706BA;Server.OpenProject@1=5", 1);
     EXPECT_EXIT(CheckNames({kOk, errors::kServerUnavailable, kOk}), ::testing::ExitedWithCode(0),
                 "");
@@ -259,12 +259,12 @@ TEST_F(FaultsEnvironmentTest, ClearRemovesItsRules) {
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(FaultsEnvironmentTest, AMalformedSpecIsReportedAndIgnored) {
-    for (const char* spec :
+TEST_F(FaultsEnvironmentTest, AMalformedRuleListIsReportedAndIgnored) {
+    for (const char* text :
          {"garbage", "Server.GetServerName@1=5;Nope@1=1", "@@@=;;=", "Server.GetServerName@0=5"}) {
-        setenv("TESSEL_FAULTS", spec, 1);
+        setenv("TESSEL_FAULTS", text, 1);
         EXPECT_EXIT(CheckNames({kOk, kOk}), ::testing::ExitedWithCode(0), "TESSEL_FAULTS ignored")
-            << spec;
+            << text;
     }
 }
 

@@ -33,12 +33,12 @@ FaultRegistry::FaultRegistry() {
 }
 
 void FaultRegistry::LoadEnvironment() {
-    const char* spec = std::getenv("TESSEL_FAULTS");
-    if (spec == nullptr) {
+    const char* text = std::getenv("TESSEL_FAULTS");
+    if (text == nullptr) {
         return;
     }
     try {
-        Add(ParseFaultSpec(spec));
+        Add(ParseFaultRules(text));
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "tessel: TESSEL_FAULTS ignored: %s\n", error.what());
     }

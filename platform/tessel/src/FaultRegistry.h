@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "FaultSpec.h"
+#include "FaultRules.h"
 
 namespace tessel::faults {
 

@@ -32,9 +32,9 @@ void InjectFrom(const std::string& operation, std::uint64_t firstCall, std::int3
     AddRule(operation, firstCall, true, code);
 }
 
-void Load(const std::string& spec) {
-    // Parsed before the registry is touched, so that a bad spec adds nothing.
-    const auto rules = ParseFaultSpec(spec);
+void Load(const std::string& text) {
+    // Parsed before the registry is touched, so that a bad rule list adds nothing.
+    const auto rules = ParseFaultRules(text);
     FaultRegistry::Get().Add(rules);
 }
 

@@ -14,7 +14,7 @@ namespace tessel::faults {
 // "Project.GetRootItem", "Container.GetFirstItem", "Container.GetNextItem", "Item.GetName",
 // "Item.GetGuid", "Item.GetType".
 //
-// The environment variable TESSEL_FAULTS holds a spec in the form Load takes. It is read once,
+// The environment variable TESSEL_FAULTS holds rules in the form Load takes. It is read once,
 // before the first counted call or the first use of this API, whichever comes first; a malformed
 // value is reported on stderr and ignored. All functions here are thread-safe.
 
@@ -24,11 +24,11 @@ void Inject(const std::string& operation, std::uint64_t nthCall, std::int32_t co
 // The same from the `firstCall`-th call on: that call and every later one throw.
 void InjectFrom(const std::string& operation, std::uint64_t firstCall, std::int32_t code);
 
-// Adds the rules of `spec`: "Op@N=CODE;Op@N+=CODE;..." with CODE in decimal or 0x hex (the
+// Adds the rules of `text`: "Op@N=CODE;Op@N+=CODE;..." with CODE in decimal or 0x hex (the
 // 32-bit pattern, so 0x800706BA works) and "+=" meaning that call and every later one. Blanks
-// around the parts and empty entries are allowed. A bad spec throws std::invalid_argument and
+// around the parts and empty entries are allowed. A bad rule list throws std::invalid_argument and
 // adds nothing.
-void Load(const std::string& spec);
+void Load(const std::string& text);
 
 // Removes every rule (counters keep running).
 void Clear();

@@ -25,9 +25,9 @@ namespace tesselhost {
 
 // Finds the parts of an import or select dialog that a script works with, and describes what a
 // person would see of the dialog as JSON.
-class DialogInspector {
+class DialogScanner {
 public:
-    explicit DialogInspector(moxui::ui::UI_Dialog& dialog) : dialog(dialog) {}
+    explicit DialogScanner(moxui::ui::UI_Dialog& dialog) : dialog(dialog) {}
 
     // The platform view inside the scroll view node `id`, or null.
     vell::trackview::MOXPlatformView* FindPlatformView(const std::string& id) const;

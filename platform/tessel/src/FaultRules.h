@@ -22,7 +22,7 @@ struct FaultRule {
 };
 
 // Parses "Op@N=CODE;Op@N+=CODE;...". Throws std::invalid_argument saying which entry is bad.
-std::vector<FaultRule> ParseFaultSpec(std::string_view spec);
+std::vector<FaultRule> ParseFaultRules(std::string_view text);
 
 // Checks one rule's parts as the API receives them; throws std::invalid_argument.
 void CheckRule(const FaultRule& rule);

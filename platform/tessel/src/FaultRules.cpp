@@ -1,4 +1,4 @@
-#include "FaultSpec.h"
+#include "FaultRules.h"
 
 #include <charconv>
 #include <limits>
@@ -104,16 +104,16 @@ void CheckRule(const FaultRule& rule) {
     }
 }
 
-std::vector<FaultRule> ParseFaultSpec(std::string_view spec) {
+std::vector<FaultRule> ParseFaultRules(std::string_view text) {
     std::vector<FaultRule> rules;
-    while (!spec.empty()) {
-        const auto semicolon = spec.find(';');
-        const std::string_view entry = Trim(spec.substr(0, semicolon));
+    while (!text.empty()) {
+        const auto semicolon = text.find(';');
+        const std::string_view entry = Trim(text.substr(0, semicolon));
         if (!entry.empty()) {
             rules.push_back(ParseEntry(entry));
         }
-        spec =
-            semicolon == std::string_view::npos ? std::string_view{} : spec.substr(semicolon + 1);
+        text =
+            semicolon == std::string_view::npos ? std::string_view{} : text.substr(semicolon + 1);
     }
     return rules;
 }

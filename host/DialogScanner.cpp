@@ -1,4 +1,4 @@
-#include "DialogInspector.h"
+#include "DialogScanner.h"
 
 #include "JsonLines.h"
 #include "browser/TesselTrackView.h"
@@ -46,7 +46,7 @@ ordered_json TextArray(const std::vector<std::u16string>& texts) {
 
 }  // namespace
 
-vell::trackview::MOXPlatformView* DialogInspector::FindPlatformView(const std::string& id) const {
+vell::trackview::MOXPlatformView* DialogScanner::FindPlatformView(const std::string& id) const {
     auto node = dialog.GetNodeForID(id);
     auto* scroll = dynamic_cast<moxui::controls::UI_ScrollView*>(node.get());
     if (scroll == nullptr) {
@@ -55,21 +55,21 @@ vell::trackview::MOXPlatformView* DialogInspector::FindPlatformView(const std::s
     return dynamic_cast<vell::trackview::MOXPlatformView*>(scroll->GetContentView().get());
 }
 
-vell::sharedui::UIShellTrackView* DialogInspector::FindFileBrowser() const {
+vell::sharedui::UIShellTrackView* DialogScanner::FindFileBrowser() const {
     return FirstOverlayOf<vell::sharedui::UIShellTrackView>(FindPlatformView("ShellView"));
 }
 
-tesselui::TesselTrackView* DialogInspector::FindSourceTree() const {
+tesselui::TesselTrackView* DialogScanner::FindSourceTree() const {
     return FirstOverlayOf<tesselui::TesselTrackView>(FindPlatformView("CompView"));
 }
 
-std::string DialogInspector::EntryName(const vell::hierarchyview::HierarchyEntryBase& entry) {
+std::string DialogScanner::EntryName(const vell::hierarchyview::HierarchyEntryBase& entry) {
     std::u16string name;
     entry.GetNodeText(0, name);
     return moxcore::utility::UTF16to8(name);
 }
 
-vell::hierarchyview::HierarchyEntryBase* DialogInspector::FindEntry(
+vell::hierarchyview::HierarchyEntryBase* DialogScanner::FindEntry(
     const vell::hierarchyview::TreeControlBase& tree, const std::string& path) {
     vell::hierarchyview::HierarchyEntryBase* entry = tree.GetRootEntry().get();
     std::size_t start = 0;
@@ -93,7 +93,7 @@ vell::hierarchyview::HierarchyEntryBase* DialogInspector::FindEntry(
     return nullptr;
 }
 
-void DialogInspector::DumpNode(const moxui::ui::UI_Node& node, ordered_json& nodes) const {
+void DialogScanner::DumpNode(const moxui::ui::UI_Node& node, ordered_json& nodes) const {
     ordered_json line = {{"id", node.GetID()},
                          {"class", node.GetAdapterName()},
                          {"rect", RectJson(node.UI_GetLocalRectF())},
@@ -118,7 +118,7 @@ void DialogInspector::DumpNode(const moxui::ui::UI_Node& node, ordered_json& nod
     }
 }
 
-ordered_json DialogInspector::Dump() const {
+ordered_json DialogScanner::Dump() const {
     const auto window = dialog.UI_GetGlobalStructureRect();
     ordered_json nodes = ordered_json::array();
     for (const auto& child : dialog.GetChildren()) {
@@ -130,7 +130,7 @@ ordered_json DialogInspector::Dump() const {
             {"nodes", std::move(nodes)}};
 }
 
-ordered_json DialogInspector::Tree() const {
+ordered_json DialogScanner::Tree() const {
     ordered_json entries = ordered_json::array();
     if (auto* tree = FindSourceTree()) {
         const auto& geometry = tree->GetGeometry();
