@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "moxcore/utility/UnicodeString.h"
 #include "moxui/backend/HeadlessBackend.h"
@@ -133,9 +134,12 @@ void BM_TreeFrame(benchmark::State& state) {
 BENCHMARK(BM_TreeFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 std::string ImportLayout() {
-    const std::filesystem::path file = std::filesystem::path(__FILE__).parent_path().parent_path() /
-                                       "dialogs" / "layouts" / "IMPORTLIVECOMPDLOG.xml";
+    const std::filesystem::path file =
+        std::filesystem::path(TESSEL_SOURCE_DIR) / "dialogs" / "layouts" / "IMPORTLIVECOMPDLOG.xml";
     std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + file.string());
+    }
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -170,8 +174,7 @@ void BM_FirstFrame(benchmark::State& state) {
         window ? static_cast<moxui::backend::DisplayBackend&>(*windowBackend) : headless;
     moxui::backend::ScopedDisplayBackend scope(backend);
     vell::archive::RegisterArchiveAdapters();
-    const std::filesystem::path samples =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "samples";
+    const std::filesystem::path samples = std::filesystem::path(TESSEL_SOURCE_DIR) / "samples";
     vell::sharedui::UIShellTrackView::SetDefaultRootFolders(
         {moxcore::filesupport::Dir(moxcore::utility::UTF8to16(samples.string()))});
     moxui::utility::MemoryResourceManager resources;
