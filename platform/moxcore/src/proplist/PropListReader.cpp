@@ -30,7 +30,7 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 // The value of attribute `name`, null when it is absent.
-const XML_Char* FindAttribute(const XML_Char** attributes, const char* name) {
+const char* FindAttribute(const char** attributes, const char* name) {
     for (; attributes[0] != nullptr; attributes += 2) {
         if (std::strcmp(attributes[0], name) == 0) {
             return attributes[1];
@@ -74,84 +74,30 @@ bool ParseFloat(std::string_view text, float& value) {
 
 }  // namespace
 
-PropListReader::PropListReader() : parser(XML_ParserCreate("UTF-8")) {
-    if (parser == nullptr) {
-        throw std::bad_alloc();
-    }
-    XML_SetUserData(parser, this);
-    XML_SetElementHandler(parser, &OnStart, &OnEnd);
-    XML_SetCharacterDataHandler(parser, &OnText);
-    XML_SetEntityDeclHandler(parser, &OnEntityDecl);
-    XML_SetExternalEntityRefHandler(parser, &OnExternalEntity);
-    XML_SetExternalEntityRefHandlerArg(parser, this);
-    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+PropListReader::PropListReader() : parser(*this) {
     frames.reserve(64);
     slots.reserve(32);
 }
 
-PropListReader::~PropListReader() {
-    XML_ParserFree(parser);
-}
-
 PropList PropListReader::Read(std::string_view xml) {
-    ParseAll(xml);
+    const xml::ExpatParser::Status status = parser.ParseAll(xml);
+    if (status == xml::ExpatParser::Status::Forbidden) {
+        utility::ThrowError("property list, line " + std::to_string(parser.Line()) +
+                            ": entity declarations are not allowed, and external entities are "
+                            "never loaded");
+    }
+    if (status != xml::ExpatParser::Status::Ok) {
+        utility::ThrowError("property list, line " + std::to_string(parser.Line()) + ", column " +
+                            std::to_string(parser.Column()) +
+                            ": malformed XML: " + std::string(parser.ErrorText()));
+    }
     return std::move(result);
 }
 
-void PropListReader::ParseAll(std::string_view xml) {
-    // expat takes an int length, so a huge document goes in pieces.
-    constexpr std::size_t kChunk = std::size_t(1) << 30;
-    do {
-        const std::size_t length = std::min(xml.size(), kChunk);
-        const bool last = length == xml.size();
-        if (XML_Parse(parser, xml.data(), static_cast<int>(length), last) != XML_STATUS_OK) {
-            ThrowParseError();
-        }
-        xml.remove_prefix(length);
-    } while (!xml.empty());
-}
-
-void PropListReader::ThrowParseError() const {
-    if (!error.empty()) {
-        utility::ThrowError(error);
-    }
-    utility::ThrowError("property list, line " + std::to_string(XML_GetCurrentLineNumber(parser)) +
-                        ", column " + std::to_string(XML_GetCurrentColumnNumber(parser) + 1) +
-                        ": malformed XML: " + XML_ErrorString(XML_GetErrorCode(parser)));
-}
-
+// Thrown inside an expat event: the parser stops and Read's caller gets this Error as it is.
 void PropListReader::Fail(const std::string& message) {
-    if (error.empty()) {
-        error = utility::Concat({"property list, line ",
-                                 std::to_string(XML_GetCurrentLineNumber(parser)), ": ", message});
-    }
-    XML_StopParser(parser, XML_FALSE);
-}
-
-void XMLCALL PropListReader::OnStart(void* self, const XML_Char* name,
-                                     const XML_Char** attributes) {
-    static_cast<PropListReader*>(self)->Start(name, attributes);
-}
-
-void XMLCALL PropListReader::OnEnd(void* self, const XML_Char*) {
-    static_cast<PropListReader*>(self)->End();
-}
-
-void XMLCALL PropListReader::OnText(void* self, const XML_Char* text, int length) {
-    static_cast<PropListReader*>(self)->Text(std::string_view(text, std::size_t(length)));
-}
-
-void XMLCALL PropListReader::OnEntityDecl(void* self, const XML_Char*, int, const XML_Char*, int,
-                                          const XML_Char*, const XML_Char*, const XML_Char*,
-                                          const XML_Char*) {
-    static_cast<PropListReader*>(self)->Fail("entity declarations are not allowed");
-}
-
-int XMLCALL PropListReader::OnExternalEntity(XML_Parser parser, const XML_Char*, const XML_Char*,
-                                             const XML_Char*, const XML_Char*) {
-    auto* self = static_cast<PropListReader*>(XML_GetUserData(parser));
-    self->Fail("external entities are not loaded");
-    return XML_STATUS_ERROR;
+    utility::ThrowError(
+        utility::Concat({"property list, line ", std::to_string(parser.Line()), ": ", message}));
 }
 
 void PropListReader::Push(Kind kind, PropList* list) {
@@ -159,11 +105,8 @@ void PropListReader::Push(Kind kind, PropList* list) {
     text.clear();
 }
 
-void PropListReader::Start(std::string_view name, const XML_Char** attributes) {
-    // expat may still report an event or two after a stop; nothing more is built then.
-    if (!error.empty()) {
-        return;
-    }
+void PropListReader::StartElement(const char* rawName, const char** attributes) {
+    const std::string_view name(rawName);
     if (frames.size() >= std::size_t(kMaxDepth)) {
         Fail(utility::Concat({"nesting deeper than ", std::to_string(kMaxDepth), " elements"}));
         return;
@@ -174,7 +117,7 @@ void PropListReader::Start(std::string_view name, const XML_Char** attributes) {
                 {"<", name, "> is not a property list: the root must be <prop.map>"}));
             return;
         }
-        const XML_Char* version = FindAttribute(attributes, "version");
+        const char* version = FindAttribute(attributes, "version");
         if (version != nullptr && std::strcmp(version, "4") != 0) {
             Fail(utility::Concat({"unsupported prop.map version '", version, "'"}));
             return;
@@ -218,7 +161,7 @@ void PropListReader::Start(std::string_view name, const XML_Char** attributes) {
     }
 }
 
-void PropListReader::StartInPair(std::string_view name, const XML_Char** attributes) {
+void PropListReader::StartInPair(std::string_view name, const char** attributes) {
     PairSlot& slot = CurrentSlot();
     if (name == "key") {
         if (slot.hasKey || slot.hasValue) {
@@ -240,11 +183,11 @@ void PropListReader::StartInPair(std::string_view name, const XML_Char** attribu
     StartValue(name, attributes);
 }
 
-void PropListReader::StartValue(std::string_view name, const XML_Char** attributes) {
+void PropListReader::StartValue(std::string_view name, const char** attributes) {
     PairSlot& slot = CurrentSlot();
     if (name == "int") {
-        const XML_Char* type = FindAttribute(attributes, "type");
-        const XML_Char* size = FindAttribute(attributes, "size");
+        const char* type = FindAttribute(attributes, "type");
+        const char* size = FindAttribute(attributes, "size");
         if (size != nullptr && std::strcmp(size, "32") != 0) {
             Fail(utility::Concat({"unsupported int size '", size, "' for key '", slot.key, "'"}));
         } else if (type != nullptr && std::strcmp(type, "signed") == 0) {
@@ -307,10 +250,7 @@ void PropListReader::StartInArray(std::string_view name) {
     Push(Kind::ArrayElement);
 }
 
-void PropListReader::End() {
-    if (!error.empty()) {
-        return;
-    }
+void PropListReader::EndElement(const char*) {
     const Frame top = frames.back();
     switch (top.kind) {
         case Kind::Map:
@@ -414,10 +354,7 @@ void PropListReader::EndScalar(Kind kind) {
     }
 }
 
-void PropListReader::Text(std::string_view piece) {
-    if (!error.empty()) {
-        return;
-    }
+void PropListReader::Characters(std::string_view piece) {
     const Kind kind = frames.empty() ? Kind::Map : frames.back().kind;
     switch (kind) {
         case Kind::Key:

@@ -1,23 +1,22 @@
 #pragma once
 
-#include <expat.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "moxcore/proplist/PropList.h"
+#include "xml/ExpatParser.h"
 
 namespace moxcore::proplist {
 
-// Reads the XML storage form in one expat pass. The nesting is kept on an explicit stack, never
-// on the call stack, and refused past kMaxDepth elements; the text buffer and the per-pair state
-// are reused from one element to the next. Every failure throws Error with the line it found.
-class PropListReader {
+// Reads the XML storage form in one pass of the hardened expat owner. The nesting is kept on an
+// explicit stack, never on the call stack, and refused past kMaxDepth elements; the text buffer and
+// the per-pair state are reused from one element to the next. Every failure throws Error with the
+// line it found.
+class PropListReader : private xml::ExpatEvents {
 public:
     PropListReader();
-    ~PropListReader();
     PropListReader(const PropListReader&) = delete;
     PropListReader& operator=(const PropListReader&) = delete;
 
@@ -55,38 +54,27 @@ private:
         bool hasValue = false;
     };
 
-    static void XMLCALL OnStart(void* self, const XML_Char* name, const XML_Char** attributes);
-    static void XMLCALL OnEnd(void* self, const XML_Char* name);
-    static void XMLCALL OnText(void* self, const XML_Char* text, int length);
-    static void XMLCALL OnEntityDecl(void* self, const XML_Char*, int, const XML_Char*, int,
-                                     const XML_Char*, const XML_Char*, const XML_Char*,
-                                     const XML_Char*);
-    static int XMLCALL OnExternalEntity(XML_Parser parser, const XML_Char*, const XML_Char*,
-                                        const XML_Char*, const XML_Char*);
+    void StartElement(const char* name, const char** attributes) override;
+    void EndElement(const char* name) override;
+    void Characters(std::string_view piece) override;
 
-    void Start(std::string_view name, const XML_Char** attributes);
-    void StartInPair(std::string_view name, const XML_Char** attributes);
-    void StartValue(std::string_view name, const XML_Char** attributes);
+    void StartInPair(std::string_view name, const char** attributes);
+    void StartValue(std::string_view name, const char** attributes);
     void StartInArray(std::string_view name);
-    void End();
     void EndPair();
     void EndScalar(Kind kind);
-    void Text(std::string_view text);
 
     void Push(Kind kind, PropList* list = nullptr);
     PairSlot& CurrentSlot() { return slots[pairLevel - 1]; }
     std::string_view ElementName(Kind kind) const;
-    void Fail(const std::string& message);
-    void ParseAll(std::string_view xml);
-    [[noreturn]] void ThrowParseError() const;
+    [[noreturn]] void Fail(const std::string& message);
 
-    XML_Parser parser;
+    xml::ExpatParser parser;
     PropList result;
     std::vector<Frame> frames;
     std::vector<PairSlot> slots;
     std::size_t pairLevel = 0;
     std::string text;
-    std::string error;
 };
 
 }  // namespace moxcore::proplist

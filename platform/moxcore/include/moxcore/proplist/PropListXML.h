@@ -25,7 +25,8 @@ namespace moxcore::proplist {
 
 // Throws moxcore::utility::Error naming what is wrong for malformed XML, an unknown element,
 // a value out of range or nesting deeper than kMaxDepth. External entities are never loaded
-// and entity declarations are refused.
+// and entity declarations are refused. The XML declaration names the document's encoding
+// (UTF-8 when it names none), as for the SAX parser.
 PropList ReadPropList(std::string_view xml);
 PropList ReadPropListFile(const filesupport::File& file);
 
