@@ -1,0 +1,49 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace testsupport {
+
+// An Xvfb server for the tests that need a display, on a display number it picks itself, so
+// that parallel test processes never collide. It runs for the object's lifetime and dies with
+// the test process however that ends (even by SIGKILL); it holds none of the test's output
+// pipes, so a runner waiting for them to close never waits on the server.
+//
+// The server is bound to the thread that starts it (the kernel kills it when that thread
+// ends): start it on a thread that lives as long as it, such as the test's main thread.
+class VirtualDisplay {
+public:
+    // Starts the server and returns once it accepts clients. Throws std::runtime_error saying
+    // why when Xvfb is not installed or does not come up within `timeoutSeconds`.
+    explicit VirtualDisplay(int width = 1920, int height = 1080, int timeoutSeconds = 30);
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // The display's name, ":N", as DISPLAY takes it.
+    const std::string& Name() const { return name; }
+    pid_t ServerProcess() const { return server; }
+
+private:
+    pid_t server = -1;
+    std::string name;
+};
+
+// Sets an environment variable of this process for a scope and puts the previous value back
+// (or unsets it again).
+class ScopedEnvironmentVariable {
+public:
+    ScopedEnvironmentVariable(std::string variable, const std::string& value);
+    ~ScopedEnvironmentVariable();
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+private:
+    std::string variable;
+    std::optional<std::string> previous;
+};
+
+}  // namespace testsupport
