@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "ScriptCommands.h"
 #include "ScriptParser.h"
 
 namespace moxui::ui {
@@ -16,7 +16,8 @@ namespace tesselhost {
 class JsonLines;
 
 // Plays a host script against the dialogs the library opens, as a person would use them:
-// every command becomes clicks, keys or window changes through the headless driver.
+// every command becomes clicks, keys or window changes through the headless driver. The
+// commands themselves stand in one table (ScriptCommands.h).
 //
 // Each modal dialog gets the lines that follow the ones played so far, until it closes or the
 // script ends. A command that cannot apply prints a script-error line and the script goes on.
@@ -24,8 +25,7 @@ class JsonLines;
 // EndedWithDialogOpen() reports it.
 class ScriptPlayer {
 public:
-    // Writes a picture of the dialog; throws std::exception when it cannot.
-    using SnapshotFunction = std::function<void(moxui::ui::UI_Dialog&, const std::string& file)>;
+    using SnapshotFunction = tesselhost::SnapshotFunction;
 
     ScriptPlayer(std::vector<ScriptLine> lines, JsonLines& out);
 

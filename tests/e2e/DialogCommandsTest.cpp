@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "E2ESupport.h"
 #include "HostProcess.h"
@@ -186,6 +189,68 @@ TEST(HostImport, CommandsThatCannotApplyAreReportedAndTheScriptGoesOn) {
         EXPECT_FALSE(errors[i]["message"].get<std::string>().empty());
     }
     EXPECT_EQ(run.lines.back()["open_projects"], 0);
+}
+
+// Every command refuses the wrong number of arguments with its own usage, and does nothing.
+TEST(HostScript, EachCommandChecksItsArgumentCount) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"select-file", "usage: select-file PATH"},
+        {"select-file a b", "usage: select-file PATH"},
+        {"deselect-files now", "usage: deselect-files"},
+        {"popup", "usage: popup N"},
+        {"expand", "usage: expand|collapse PATH"},
+        {"collapse a b", "usage: expand|collapse PATH"},
+        {"select", "usage: select PATH... | select-add PATH"},
+        {"select-add a b", "usage: select PATH... | select-add PATH"},
+        {"double-click", "usage: double-click PATH"},
+        {"ok now", "usage: ok | cancel"},
+        {"cancel now", "usage: ok | cancel"},
+        {"resize 700", "usage: resize W H"},
+        {"move 1 2 3", "usage: move L T"},
+        {"dump all", "usage: dump"},
+        {"tree all", "usage: tree"},
+        {"snapshot", "usage: snapshot FILE.png"},
+        {"Cancel", "unknown command \"Cancel\""},
+    };
+    std::string script;
+    for (const auto& [line, message] : cases) {
+        script += line + "\n";
+    }
+    DialogRun host;
+    const auto run = host.Run({"import", "--form", "project"}, script + "cancel\n");
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto errors = run.Events("script-error");
+    ASSERT_EQ(errors.size(), cases.size()) << run.stdoutText;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(errors[i]["line"], i + 1) << cases[i].first;
+        EXPECT_EQ(errors[i]["message"], cases[i].second) << cases[i].first;
+    }
+    // No refused line reached the dialog: the cancel at the end is what closed it.
+    EXPECT_EQ(run.Single("result")["value"], false);
+}
+
+TEST(HostScript, SelectAddKeepsTheSelectionAndDeselectFilesEmptiesTheTree) {
+    DialogRun host;
+    const auto run = host.Run({"import"}, "select-file " + Trailer() +
+                                              "\n"
+                                              "expand \"Main Titles\"\n"
+                                              "select \"Main Titles/Title Card\"\n"
+                                              "select-add \"Opening Shot\"\n"
+                                              "tree\n"
+                                              "deselect-files\n"
+                                              "tree\n"
+                                              "cancel\n");
+    ExpectClean(run);
+    const auto trees = run.Events("tree");
+    ASSERT_EQ(trees.size(), 2u) << run.stdoutText;
+    std::vector<std::string> selected;
+    for (const auto& entry : trees[0]["entries"]) {
+        if (entry["selected"] == true) {
+            selected.push_back(entry["name"]);
+        }
+    }
+    EXPECT_EQ(selected, (std::vector<std::string>{"Title Card", "Opening Shot"}));
+    EXPECT_EQ(trees[1]["entries"], json::array());
 }
 
 TEST(HostImport, ScriptEndingWithTheDialogOpenCancelsAndExitsOne) {

@@ -149,7 +149,7 @@ TEST(MessageCodecTest, AnItemTooLargeForAFrameIsAnError) {
 
 std::string Pack(const nlohmann::json& value) {
     std::string bytes;
-    nlohmann::json::to_msgpack(value, nlohmann::detail::output_adapter<char>(bytes));
+    nlohmann::json::to_msgpack(value, bytes);
     return bytes;
 }
 

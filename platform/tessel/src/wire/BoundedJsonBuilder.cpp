@@ -63,7 +63,7 @@ bool BoundedJsonBuilder::end_array() {
 }
 
 bool BoundedJsonBuilder::parse_error(std::size_t position, const std::string&,
-                                     const nlohmann::detail::exception& error) {
+                                     const Json::exception& error) {
     failure = "byte " + std::to_string(position) + ": " + error.what();
     return false;
 }

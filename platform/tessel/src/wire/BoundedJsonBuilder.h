@@ -33,8 +33,7 @@ public:
     bool end_object();
     bool start_array(std::size_t);
     bool end_array();
-    bool parse_error(std::size_t position, const std::string&,
-                     const nlohmann::detail::exception& error);
+    bool parse_error(std::size_t position, const std::string&, const Json::exception& error);
 
 private:
     // Places `value` where the parse stands and returns where it went.

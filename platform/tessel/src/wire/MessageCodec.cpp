@@ -195,7 +195,7 @@ const Json& Require(const Json& map, const char* key) {
 
 std::string ToMessagePack(const Json& message) {
     std::string bytes;
-    Json::to_msgpack(message, nlohmann::detail::output_adapter<char>(bytes));
+    Json::to_msgpack(message, bytes);
     return bytes;
 }
 

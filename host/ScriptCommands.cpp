@@ -1,0 +1,198 @@
+#include "ScriptCommands.h"
+
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "CannotApply.h"
+#include "DialogScanner.h"
+#include "JsonLines.h"
+#include "TreePointer.h"
+#include "browser/TesselTrackView.h"
+#include "moxui/backend/HeadlessDriver.h"
+#include "vell/sharedui/UIShellFileNode.h"
+#include "vell/sharedui/UIShellTrackView.h"
+#include "vell/trackview/MOXPlatformView.h"
+
+namespace tesselhost {
+
+namespace {
+
+using moxui::ui::Modifiers;
+using vell::hierarchyview::HierarchyEntryBase;
+
+std::int32_t ParseInt(const std::string& text, const char* what) {
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        throw CannotApply(std::string(what) + " must be a whole number, not \"" + text + "\"");
+    }
+    return value;
+}
+
+struct BrowserPointer {
+    TreePointer pointer;
+    vell::sharedui::UIShellTrackView& browser;
+};
+
+BrowserPointer PointAtBrowser(ScriptContext& context) {
+    auto* view = context.scanner.FindPlatformView("ShellView");
+    auto* browser = context.scanner.FindFileBrowser();
+    if (view == nullptr || browser == nullptr) {
+        throw CannotApply("this dialog has no file browser");
+    }
+    if (!view->UI_IsReachable()) {
+        throw CannotApply("the file browser is hidden");
+    }
+    return {TreePointer(context.driver, *view, *browser), *browser};
+}
+
+TreePointer PointAtSourceTree(ScriptContext& context) {
+    auto* view = context.scanner.FindPlatformView("CompView");
+    auto* tree = context.scanner.FindSourceTree();
+    if (view == nullptr || tree == nullptr) {
+        throw CannotApply("this dialog has no source tree");
+    }
+    return TreePointer(context.driver, *view, *tree);
+}
+
+void SelectFile(ScriptContext& context) {
+    auto [pointer, browser] = PointAtBrowser(context);
+    const std::string& path = context.line.args[0];
+    auto* entry = browser.RevealFile(moxcore::filesupport::File(std::filesystem::absolute(path)));
+    if (entry == nullptr) {
+        throw CannotApply("the file browser does not show \"" + path + "\"");
+    }
+    pointer.ClickRow(*entry, {}, false);
+}
+
+// A click below the rows clears the selection; with no empty space to click, each selected
+// row is control-clicked off instead.
+void DeselectFiles(ScriptContext& context) {
+    auto [pointer, browser] = PointAtBrowser(context);
+    if (pointer.ClickBelowRows()) {
+        return;
+    }
+    for (const auto& file : browser.SelectedFiles()) {
+        if (auto* entry = browser.RevealFile(file)) {
+            pointer.ClickRow(*entry, Modifiers(moxui::ui::kModControl), false);
+        }
+    }
+}
+
+void Popup(ScriptContext& context) {
+    context.driver.PickPopupEntry("ServerPopup", ParseInt(context.line.args[0], "the popup entry"));
+}
+
+void SetExpanded(ScriptContext& context, bool expanded) {
+    TreePointer pointer = PointAtSourceTree(context);
+    HierarchyEntryBase& entry = pointer.ShownEntry(context.line.args[0]);
+    if (entry.IsExpanded() != expanded) {
+        pointer.ClickTwisty(entry);
+    }
+}
+
+void Expand(ScriptContext& context) {
+    SetExpanded(context, true);
+}
+
+void Collapse(ScriptContext& context) {
+    SetExpanded(context, false);
+}
+
+// Every path is checked before the first click, so a bad path changes no selection.
+void SelectRows(ScriptContext& context, bool replace) {
+    TreePointer pointer = PointAtSourceTree(context);
+    std::vector<HierarchyEntryBase*> entries;
+    for (const auto& path : context.line.args) {
+        entries.push_back(&pointer.ShownEntry(path));
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const bool plainClick = replace && i == 0;
+        pointer.ClickRow(*entries[i], plainClick ? Modifiers() : Modifiers(moxui::ui::kModControl),
+                         false);
+    }
+}
+
+void Select(ScriptContext& context) {
+    SelectRows(context, true);
+}
+
+void SelectAdd(ScriptContext& context) {
+    SelectRows(context, false);
+}
+
+void DoubleClick(ScriptContext& context) {
+    TreePointer pointer = PointAtSourceTree(context);
+    pointer.ClickRow(pointer.ShownEntry(context.line.args[0]), {}, true);
+}
+
+void Ok(ScriptContext& context) {
+    context.driver.ClickNode("OkButton");
+}
+
+void Cancel(ScriptContext& context) {
+    context.driver.ClickNode("CancelButton");
+}
+
+void Resize(ScriptContext& context) {
+    const auto width = ParseInt(context.line.args[0], "the width");
+    const auto height = ParseInt(context.line.args[1], "the height");
+    if (width <= 0 || height <= 0) {
+        throw CannotApply("the size must be positive");
+    }
+    context.driver.Resize(width, height);
+}
+
+void Move(ScriptContext& context) {
+    context.driver.Move(ParseInt(context.line.args[0], "the left edge"),
+                        ParseInt(context.line.args[1], "the top edge"));
+}
+
+void Dump(ScriptContext& context) {
+    context.out.Write(context.scanner.Dump());
+}
+
+void Tree(ScriptContext& context) {
+    context.out.Write(context.scanner.Tree());
+}
+
+void Snapshot(ScriptContext& context) {
+    if (!context.snapshot) {
+        throw CannotApply("this build cannot draw pictures");
+    }
+    try {
+        context.snapshot(context.dialog, context.line.args[0]);
+    } catch (const std::exception& e) {
+        throw CannotApply(std::string("snapshot failed: ") + e.what());
+    }
+}
+
+}  // namespace
+
+const ScriptCommand* FindScriptCommand(std::string_view name) {
+    static const std::map<std::string, ScriptCommand, std::less<>> commands = {
+        {"select-file", {1, 1, "select-file PATH", SelectFile}},
+        {"deselect-files", {0, 0, "deselect-files", DeselectFiles}},
+        {"popup", {1, 1, "popup N", Popup}},
+        {"expand", {1, 1, "expand|collapse PATH", Expand}},
+        {"collapse", {1, 1, "expand|collapse PATH", Collapse}},
+        {"select", {1, SIZE_MAX, "select PATH... | select-add PATH", Select}},
+        {"select-add", {1, 1, "select PATH... | select-add PATH", SelectAdd}},
+        {"double-click", {1, 1, "double-click PATH", DoubleClick}},
+        {"ok", {0, 0, "ok | cancel", Ok}},
+        {"cancel", {0, 0, "ok | cancel", Cancel}},
+        {"resize", {2, 2, "resize W H", Resize}},
+        {"move", {2, 2, "move L T", Move}},
+        {"dump", {0, 0, "dump", Dump}},
+        {"tree", {0, 0, "tree", Tree}},
+        {"snapshot", {1, 1, "snapshot FILE.png", Snapshot}},
+    };
+    const auto found = commands.find(name);
+    return found == commands.end() ? nullptr : &found->second;
+}
+
+}  // namespace tesselhost
