@@ -25,6 +25,8 @@ function(tessel_platform_library name)
         PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
                $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
         PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    # Public headers use C++20 (defaulted comparisons, <=>): every consumer gets it too.
+    target_compile_features(${name} PUBLIC cxx_std_20)
     target_compile_options(${name} PRIVATE ${TESSEL_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     set_target_properties(${name} PROPERTIES

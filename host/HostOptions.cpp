@@ -33,6 +33,10 @@ HostOptions ParseHostOptions(int argc, char** argv) {
         if (arg.empty() || arg[0] != '-') {
             break;
         }
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return options;
+        }
         if (arg == "--servers") {
             options.serversFile = TakeValue(argc, argv, i);
         } else if (arg == "--spawn-linkd") {
@@ -73,7 +77,7 @@ HostOptions ParseHostOptions(int argc, char** argv) {
 }
 
 const char* UsageText() {
-    return "usage: tessel-host [--servers FILE] [--spawn-linkd] [--settings FILE | --no-settings]\n"
+    return "usage: tessel-host [--help] [--servers FILE] [--spawn-linkd] [--settings FILE | --no-settings]\n"
            "                   [--root DIR] [--locale NAME] [--backend window|headless]\n"
            "                   [--script FILE] COMMAND [ARGS]\n"
            "  import [--form project|file|callback]   interactive import (default: callback)\n"

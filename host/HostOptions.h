@@ -17,6 +17,8 @@ enum class BackendChoice { kAuto, kWindow, kHeadless };
 
 // The global options, the command and the command's own arguments.
 struct HostOptions {
+    // --help: print the usage to stdout and exit 0; nothing else is read.
+    bool help = false;
     std::optional<std::string> serversFile;
     // Serve the servers from a tessel-linkd that the host starts and stops itself.
     bool spawnLinkd = false;
@@ -30,7 +32,8 @@ struct HostOptions {
     std::vector<std::string> args;
 };
 
-// Throws UsageError for an unknown option, a missing value or a missing command.
+// Throws UsageError for an unknown option, a missing value or a missing command. --help (or
+// -h) before the command ends the parse at once, with `help` set and no command needed.
 HostOptions ParseHostOptions(int argc, char** argv);
 
 const char* UsageText();

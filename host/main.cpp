@@ -51,7 +51,12 @@ int RunHost(const tesselhost::HostOptions& options) {
 
 int main(int argc, char** argv) {
     try {
-        return RunHost(tesselhost::ParseHostOptions(argc, argv));
+        const tesselhost::HostOptions options = tesselhost::ParseHostOptions(argc, argv);
+        if (options.help) {
+            std::cout << tesselhost::UsageText();
+            return 0;
+        }
+        return RunHost(options);
     } catch (const tesselhost::UsageError& e) {
         std::cerr << "tessel-host: " << e.what() << "\n" << tesselhost::UsageText();
         return 2;

@@ -12,7 +12,7 @@ class TesselImportDialog;
 // dialog, so the callback never outlives it.
 class TESSELUI_API DialogDoubleClickCallback : public DoubleClickCallback {
 public:
-    explicit DialogDoubleClickCallback(TesselImportDialog* dialog) : dialog(dialog) {}
+    explicit DialogDoubleClickCallback(TesselImportDialog* closedDialog) : dialog(closedDialog) {}
     ~DialogDoubleClickCallback() override;
 
     void operator()() override;

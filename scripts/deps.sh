@@ -3,10 +3,11 @@
 # Usage: scripts/deps.sh [core|fuzz|e2e]...   (core is always included)
 set -euo pipefail
 
-core=(cmake ninja-build g++ pkg-config libboost-dev libexpat1-dev uuid-dev
+# clang-14 is core: make test compiles the installed headers with clang as well as GCC.
+core=(cmake ninja-build g++ clang-14 pkg-config libboost-dev libexpat1-dev uuid-dev
       libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
       libcairo2-dev libpango1.0-dev libsdl2-dev)
-fuzz=(clang-14 libclang-rt-14-dev)
+fuzz=(libclang-rt-14-dev)
 e2e=(xvfb xdotool)
 
 wanted=("${core[@]}")

@@ -14,7 +14,7 @@ public:
     Dir() = default;
     explicit Dir(std::u16string path);
     // A literal such as u"/a/b" would otherwise match both other constructors.
-    explicit Dir(const char16_t* path) : Dir(std::u16string(path)) {}
+    explicit Dir(const char16_t* pathText) : Dir(std::u16string(pathText)) {}
     explicit Dir(const std::filesystem::path& path);
 
     const std::u16string& GetPath() const { return path; }

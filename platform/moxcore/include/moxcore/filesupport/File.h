@@ -11,7 +11,7 @@ public:
     File() = default;
     explicit File(std::u16string path);
     // A literal such as u"/a/b" would otherwise match both other constructors.
-    explicit File(const char16_t* path) : File(std::u16string(path)) {}
+    explicit File(const char16_t* pathText) : File(std::u16string(pathText)) {}
     explicit File(const std::filesystem::path& path);
 
     const std::u16string& GetPath() const { return path; }

@@ -11,7 +11,7 @@ class Flags {
 
 public:
     constexpr Flags() = default;
-    constexpr explicit Flags(T bits) : bits(bits) {}
+    constexpr explicit Flags(T initialBits) : bits(initialBits) {}
 
     constexpr T Bits() const { return bits; }
     constexpr bool Has(T flag) const { return (bits & flag) == flag && flag != 0; }

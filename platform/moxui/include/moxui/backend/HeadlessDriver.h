@@ -23,7 +23,7 @@ namespace moxui::backend {
 class HeadlessDriver {
 public:
     // The window is not owned and must outlive the driver.
-    explicit HeadlessDriver(ui::OS_Window& window) : window(window) {}
+    explicit HeadlessDriver(ui::OS_Window& drivenWindow) : window(drivenWindow) {}
 
     // Mouse-down and mouse-up at `point`.
     bool Click(moxcore::geom::PointF point, ui::Modifiers modifiers = {});

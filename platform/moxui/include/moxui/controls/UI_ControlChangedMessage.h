@@ -11,8 +11,8 @@ namespace moxui::controls {
 // value (a popup's selected index).
 class UI_ControlChangedMessage : public ui::MessageT<ui::UI_Node> {
 public:
-    UI_ControlChangedMessage(ui::UI_Node* control, std::int32_t value)
-        : MessageT(control), value(value) {}
+    UI_ControlChangedMessage(ui::UI_Node* control, std::int32_t newValue)
+        : MessageT(control), value(newValue) {}
 
     std::int32_t GetValue() const { return value; }
 

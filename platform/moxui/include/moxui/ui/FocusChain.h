@@ -15,7 +15,7 @@ class UI_Node;
 // first, children in order.
 class FocusChain {
 public:
-    explicit FocusChain(const OS_Window& window) : window(window) {}
+    explicit FocusChain(const OS_Window& ownerWindow) : window(ownerWindow) {}
 
     std::vector<UI_Node*> TabStops() const;
     // The stop after `from` (before it with `backwards`), wrapping around; the first (last)

@@ -16,8 +16,8 @@ namespace moxui::ui {
 template <typename Message>
 class MessageFunctionAdapter {
 public:
-    explicit MessageFunctionAdapter(boost::function<void(Message*)> function)
-        : function(std::move(function)) {}
+    explicit MessageFunctionAdapter(boost::function<void(Message*)> handler)
+        : function(std::move(handler)) {}
 
     void operator()(MessageT<UI_Node>* message) const {
         function(utility::DynamicCastOrThrow<Message>(message));

@@ -8,7 +8,7 @@ namespace moxui::ui {
 template <typename T>
 class MessageT {
 public:
-    explicit MessageT(T* sender) : sender(sender) {}
+    explicit MessageT(T* messageSender) : sender(messageSender) {}
     virtual ~MessageT() = default;
 
     T* GetSender() const { return sender; }

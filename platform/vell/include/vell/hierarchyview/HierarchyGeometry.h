@@ -42,8 +42,8 @@ public:
 
     private:
         friend class HierarchyGeometry;
-        iterator(const HierarchyGeometry* geometry, HierarchyEntryBase* entry)
-            : geometry(geometry), entry(entry) {}
+        iterator(const HierarchyGeometry* owner, HierarchyEntryBase* current)
+            : geometry(owner), entry(current) {}
 
         const HierarchyGeometry* geometry = nullptr;
         HierarchyEntryBase* entry = nullptr;

@@ -171,7 +171,7 @@ private:
     // SelectionChanged.
     class SelectionRelay : public messaging::Listener<const selection::SelectionChangeMessage&> {
     public:
-        explicit SelectionRelay(TreeControlBase& tree) : tree(tree) {}
+        explicit SelectionRelay(TreeControlBase& relayedTree) : tree(relayedTree) {}
         void ListenToMessage(const selection::SelectionChangeMessage& message) override;
 
     private:

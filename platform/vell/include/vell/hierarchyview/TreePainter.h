@@ -22,7 +22,7 @@ class TreeControlBase;
 // costs the same for a hundred rows as for a hundred thousand.
 class TreePainter {
 public:
-    explicit TreePainter(const TreeControlBase& tree) : tree(tree) {}
+    explicit TreePainter(const TreeControlBase& paintedTree) : tree(paintedTree) {}
 
     void Paint(moxui::render::Canvas& canvas, bool viewHasFocus) const;
 

@@ -13,7 +13,8 @@ class UIShellSelectionJunction {
 public:
     // `manager` is the tree's own selection manager (not owned; the tree outlives the junction
     // it owns).
-    explicit UIShellSelectionJunction(selection::Manager& manager) : manager(&manager) {}
+    explicit UIShellSelectionJunction(selection::Manager& selectionManager)
+        : manager(&selectionManager) {}
 
     selection::Manager& GetSelectionManager() const { return *manager; }
     bool IsSelected(const selection::Node* node) const;

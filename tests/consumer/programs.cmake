@@ -1,0 +1,17 @@
+# ctest script: the installed programs answer --help with their usage on stdout and exit 0.
+include(${CMAKE_CURRENT_LIST_DIR}/KitSupport.cmake)
+foreach(program tessel-host tessel-linkd)
+    foreach(option --help -h)
+        execute_process(COMMAND ${PREFIX}/bin/${program} ${option}
+                        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+        if(NOT rc EQUAL 0)
+            message(FATAL_ERROR "${program} ${option} exited ${rc}:\n${out}\n${err}")
+        endif()
+        if(NOT out MATCHES "^usage: ${program} ")
+            message(FATAL_ERROR "${program} ${option} printed no usage on stdout:\n${out}")
+        endif()
+        if(NOT err STREQUAL "")
+            message(FATAL_ERROR "${program} ${option} wrote to stderr:\n${err}")
+        endif()
+    endforeach()
+endforeach()
