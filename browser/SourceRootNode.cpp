@@ -77,7 +77,7 @@ void SourceRootNode::OpenProject(const moxcore::filesupport::File& file) {
         }
         projectFile = moxcore::filesupport::File();
         RemoveAllChildren();
-        ReportLinkError(error);
+        ReportLinkError(error, {"open project", file});
     }
 }
 

@@ -298,7 +298,7 @@ void TesselImportDialog::DefaultCloseOk() {
         chosenServer = FindServerForProject(servers, projectFile);
         chosenProject = chosenServer.OpenProject(projectFile);
     } catch (const tessel::LinkError& error) {
-        ReportLinkError(error);
+        ReportLinkError(error, {"open the chosen project", projectFile});
         return;
     }
     selection.splice(selection.end(), chosen);

@@ -1,5 +1,6 @@
 #include "import/ErrorReporting.h"
 
+#include "import/Diagnostics.h"
 #include "moxcore/config/Localizer.h"
 #include "vell/uisupport/Alert.h"
 
@@ -19,11 +20,15 @@ std::u16string GenericErrorText() {
 
 }  // namespace
 
-void ReportLinkError(const tessel::LinkError& /*error*/) {
+void ReportLinkError(const tessel::LinkError& error, const ErrorContext& context) {
+    GetDiagnosticsSink().Report(
+        Diagnostic{context.operation, error.errorCode, context.file, error.what()});
     vell::uisupport::Alert::ShowCaution(ErrorTitle(), GenericErrorText(), nullptr);
 }
 
-void ReportErrorMessage(const std::u16string& message) {
+void ReportErrorMessage(const std::u16string& message, const ErrorContext& context,
+                        const std::string& cause) {
+    GetDiagnosticsSink().Report(Diagnostic{context.operation, std::nullopt, context.file, cause});
     const std::u16string text = message.empty() ? GenericErrorText() : message;
     vell::uisupport::Alert::ShowCaution(ErrorTitle(), text, nullptr);
 }

@@ -28,7 +28,7 @@ bool ImportTesselSource(ServerList& servers, moxui::ui::UI_Node* parent,
             parent, true, moxcore::geom::PointT<float>{0.0f, 0.0f}));
         dialog->DoInitialSizing();
     } catch (const tessel::LinkError& error) {
-        ReportLinkError(error);
+        ReportLinkError(error, {"build the import dialog", {}});
         return false;
     }
 
@@ -41,8 +41,10 @@ bool ImportTesselSource(ServerList& servers, moxui::ui::UI_Node* parent,
     tessel::Project project;
     const bool result = ImportTesselSource(servers, parent, settings, server, project, selection);
     if (result && project.IsLinked()) {
+        moxcore::filesupport::File chosenFile;  // empty while the project's file is unknown
         try {
-            projectFile = project.GetFile();
+            chosenFile = project.GetFile();
+            projectFile = chosenFile;
             server.CloseProject(project);
         } catch (const tessel::LinkError& error) {
             // The project must not stay open behind the caller's back, whatever failed.
@@ -52,7 +54,7 @@ bool ImportTesselSource(ServerList& servers, moxui::ui::UI_Node* parent,
                 } catch (const tessel::LinkError&) {
                 }
             }
-            ReportLinkError(error);
+            ReportLinkError(error, {"read and close the chosen project", chosenFile});
             return false;
         }
     }

@@ -29,7 +29,7 @@ bool SelectSourcesFromProject(const tessel::Server& linkServer, std::int32_t val
         // The dialog keeps its own copy of the list.
         servers.reset();
     } catch (const tessel::LinkError& error) {
-        ReportLinkError(error);
+        ReportLinkError(error, {"open the select dialog's project", projectFile});
         return false;
     }
 

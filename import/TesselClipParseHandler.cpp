@@ -20,9 +20,10 @@ const std::u16string kSourceElement = u"Source";
 const std::u16string kProjectPathElement = u"ProjectPath";
 const std::u16string kIdElement = u"ID";
 
-void ReportUnknownError() {
+void ReportUnknownError(const ErrorContext& context, const std::string& cause) {
     ReportErrorMessage(moxcore::config::Localizer::Get().GetString(
-        "$$$/tesselui/ImportDlog/UnknownError=Unknown Tessel error."));
+                           "$$$/tesselui/ImportDlog/UnknownError=Unknown Tessel error."),
+                       context, cause);
 }
 
 // After a failure the project must not stay open on its server; a failure of this close has
@@ -83,6 +84,7 @@ void TesselClipParseHandler::ImportProjectGuarded(const std::u16string& path,
     tessel::Server server;
     tessel::Project project;
     bool projectOpen = false;
+    const ErrorContext context{"clip data import of a project", File(path)};
     try {
         ImportProject(path, ids, server, project, projectOpen);
         return;
@@ -90,13 +92,18 @@ void TesselClipParseHandler::ImportProjectGuarded(const std::u16string& path,
         if (projectOpen) {
             CloseAfterFailure(server, project);
         }
-        ReportLinkError(error);
-    } catch (...) {
-        // std::exception and anything else get the same alert.
+        ReportLinkError(error, context);
+    } catch (const std::exception& error) {
+        // std::exception and anything else get the same alert; only the cause differs.
         if (projectOpen) {
             CloseAfterFailure(server, project);
         }
-        ReportUnknownError();
+        ReportUnknownError(context, error.what());
+    } catch (...) {
+        if (projectOpen) {
+            CloseAfterFailure(server, project);
+        }
+        ReportUnknownError(context, "an exception that is not a std::exception");
     }
 }
 

@@ -145,6 +145,32 @@ TEST(HostClip, ImportsTheSamplesOneProjectAtATimeInPathOrder) {
     ExpectExitLine(run, 0);
 }
 
+// Each failing project gets the same alert; the cause on stderr tells them apart.
+TEST(HostClip, EachAlertsCauseIsOnStderr) {
+    ScratchFolder folder;
+    const auto notes = folder.Write("notes.kinemoproj", "not a project");
+    const auto missing = folder / "missing.kinemoproj";
+    const std::string clip = "<Clip><Source><ProjectPath>" + missing.string() +
+                             "</ProjectPath><ID>a1000000-0000-4000-8000-000000000002</ID>"
+                             "</Source><Source><ProjectPath>" +
+                             notes.string() +
+                             "</ProjectPath><ID>a1000000-0000-4000-8000-000000000002</ID>"
+                             "</Source></Clip>";
+    const auto run = RunHost({"clip", "-"}, clip);
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Events("alert").size(), 2u);
+    EXPECT_NE(run.stderrText.find("tesselui: clip data import of a project failed (error "
+                                  "0x80042302, file " +
+                                  missing.string() + ")"),
+              std::string::npos)
+        << run.stderrText;
+    EXPECT_NE(run.stderrText.find("tesselui: clip data import of a project failed (error "
+                                  "0x80042303, file " +
+                                  notes.string() + ")"),
+              std::string::npos)
+        << run.stderrText;
+}
+
 TEST(HostClip, MalformedClipDataGivesFalse) {
     const auto run = RunHost({"clip"}, "<Clip><Source>");
     EXPECT_EQ(run.exitCode, 0);

@@ -89,4 +89,29 @@ TEST_F(AlertTest, TheBackendPresenterShowsAlertsOnTheCurrentBackendWhileItLives)
     EXPECT_EQ(backend.GetAlerts().size(), 1u);
 }
 
+TEST_F(AlertTest, WithoutAPresenterTheCurrentBackendShowsTheAlertAndTheLogKeepsIt) {
+    moxui::backend::HeadlessBackend backend;
+    moxui::backend::ScopedDisplayBackend current(backend);
+    ::testing::internal::CaptureStderr();
+    Alert::ShowCaution(u"Caution", u"Server lost", nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the backend showed it";
+    ASSERT_EQ(backend.GetAlerts().size(), 1u);
+    EXPECT_EQ(backend.GetAlerts()[0].title, u"Caution");
+    EXPECT_EQ(backend.GetAlerts()[0].message, u"Server lost");
+    EXPECT_EQ(AlertLog::Get().size(), 1u);
+}
+
+// With nothing to show it on, an alert is not lost: stderr gets it, in UTF-8.
+TEST_F(AlertTest, WithNeitherPresenterNorBackendTheAlertGoesToStderr) {
+    ::testing::internal::CaptureStderr();
+    Alert::ShowCaution(u"Erreur Tessel", u"Le fichier est introuvable.", nullptr);
+    {
+        vell::uisupport::DisplayBackendAlertPresenter presenter;
+        Alert::ShowCaution(u"Title", u"", nullptr);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Erreur Tessel: Le fichier est introuvable.\nTitle: \n");
+    EXPECT_EQ(AlertLog::Get().size(), 2u);
+}
+
 }  // namespace

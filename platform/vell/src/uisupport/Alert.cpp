@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "vell/uisupport/AlertLog.h"
+#include "UnpresentedAlert.h"
 
 namespace vell::uisupport {
 
@@ -19,7 +19,7 @@ void Alert::ShowCaution(const std::u16string& title, const std::u16string& messa
         presenter->Present(AlertKind::kCaution, title, message, parent);
         return;
     }
-    AlertLog::Add(AlertRecord{AlertKind::kCaution, title, message, parent != nullptr});
+    ShowUnpresentedAlert(AlertRecord{AlertKind::kCaution, title, message, parent != nullptr});
 }
 
 AlertPresenter* Alert::SetPresenter(AlertPresenter* presenter) {

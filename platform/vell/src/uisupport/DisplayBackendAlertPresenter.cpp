@@ -1,8 +1,8 @@
 #include "vell/uisupport/DisplayBackendAlertPresenter.h"
 
+#include "UnpresentedAlert.h"
 #include "moxui/backend/DisplayBackend.h"
 #include "vell/uisupport/Alert.h"
-#include "vell/uisupport/AlertLog.h"
 
 namespace vell::uisupport {
 
@@ -16,11 +16,12 @@ DisplayBackendAlertPresenter::~DisplayBackendAlertPresenter() {
 void DisplayBackendAlertPresenter::Present(AlertKind kind, const std::u16string& title,
                                            const std::u16string& message,
                                            moxui::ui::UI_Node* parent) {
+    // With no backend current the alert is logged and written to stderr, as with no presenter.
     if (moxui::backend::DisplayBackend* backend = moxui::backend::DisplayBackend::GetCurrent()) {
         backend->ShowAlert(title, message);
         return;
     }
-    AlertLog::Add(AlertRecord{kind, title, message, parent != nullptr});
+    ShowUnpresentedAlert(AlertRecord{kind, title, message, parent != nullptr});
 }
 
 }  // namespace vell::uisupport

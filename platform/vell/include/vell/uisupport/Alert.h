@@ -10,8 +10,9 @@ class UI_Node;
 
 namespace vell::uisupport {
 
-// The framework's alerts. Each one goes to the installed presenter; with none installed (no
-// display, or before a backend is up) it is recorded in AlertLog and counts as dismissed.
+// The framework's alerts. Each one goes to the installed presenter. With none installed it is
+// recorded in AlertLog and never lost: it is shown on the current display backend when there is
+// one, and otherwise written to stderr as "title: message"; then it counts as dismissed.
 class Alert {
 public:
     // Shows a caution alert and returns once it is dismissed. `parent` may be null.

@@ -6,7 +6,7 @@ namespace vell::uisupport {
 
 // Shows the framework's alerts on the toolkit's current display backend: the headless backend
 // records and dismisses them, a window backend shows them to the user. With no backend current
-// an alert goes to AlertLog, as with no presenter at all.
+// an alert goes to AlertLog and stderr, as with no presenter at all.
 //
 // The presenter installs itself (Alert::SetPresenter) for its lifetime and puts back the one
 // that was installed before; create and destroy such presenters in nested order.
