@@ -12,8 +12,10 @@ BUILD_TYPE ?= RelWithDebInfo
 
 all: build
 
+# The window tests run on a virtual display of their own (xvfb) and act through xdotool, so the
+# e2e group comes with every build.
 deps:
-	@scripts/deps.sh
+	@scripts/deps.sh e2e
 
 build: deps
 	@[ -f build/build.ninja ] || cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)

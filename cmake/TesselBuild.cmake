@@ -35,15 +35,16 @@ function(tessel_platform_library name)
     set_property(GLOBAL APPEND PROPERTY TESSEL_INSTALLED_LIBRARIES ${name})
 endfunction()
 
-# tessel_test(NAME SOURCES... LIBS ...): one GoogleTest binary, one ctest entry. It links the
-# shared test support, whose main resets the process-wide state after each test.
+# tessel_test(NAME SOURCES... LIBS ... [ARGS ...]): one GoogleTest binary, one ctest entry that
+# runs it with ARGS. It links the shared test support, whose main resets the process-wide state
+# after each test.
 function(tessel_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ARGS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE ${TESSEL_WARNINGS})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} tessel_test_support GTest::gtest GTest::gmock)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
     # A hung test fails after the timeout instead of stalling the whole run.
     set_tests_properties(${name} PROPERTIES TIMEOUT 900
         ENVIRONMENT "TESSEL_SAMPLES=${PROJECT_SOURCE_DIR}/samples;TESSEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

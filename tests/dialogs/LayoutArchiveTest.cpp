@@ -10,23 +10,20 @@
 #include <optional>
 
 #include "moxcore/proplist/PropListXML.h"
+#include "support/SourceTree.h"
 
 namespace {
 
 using moxcore::proplist::PropList;
 
-std::filesystem::path LayoutPath(const std::string& name) {
-    return std::filesystem::path(std::getenv("TESSEL_SOURCE_DIR")) / "dialogs" / "layouts" /
-           (name + ".xml");
-}
-
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+// The stored bytes of a layout; a missing file throws, failing the test.
+std::string ReadLayoutBytes(const std::string& name) {
+    return testsupport::ReadSourceFile(std::filesystem::path("dialogs") / "layouts" /
+                                       (name + ".xml"));
 }
 
 PropList ReadLayout(const std::string& name) {
-    return moxcore::proplist::ReadPropList(ReadBytes(LayoutPath(name)));
+    return moxcore::proplist::ReadPropList(ReadLayoutBytes(name));
 }
 
 struct Rect {
@@ -251,7 +248,7 @@ TEST_P(LayoutArchive, EveryNodeMatchesTheTable) {
 }
 
 TEST_P(LayoutArchive, StoredFormIsCrlfWithTheXmlDeclarationFirst) {
-    const std::string bytes = ReadBytes(LayoutPath(GetParam().name));
+    const std::string bytes = ReadLayoutBytes(GetParam().name);
     EXPECT_TRUE(bytes.starts_with("<?xml version='1.0'?>\r\n<prop.map version='4'>\r\n"));
     std::size_t lfs = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -337,7 +334,7 @@ TEST(SelectLayout, ChoicesNameTheirItemsAndIndentsAreStoredAsGiven) {
     EXPECT_EQ(*cancel.GetList("textAlignment")->GetUStringArray("items"),
               (std::vector<std::u16string>{u"Left", u"Center", u"Right"}));
     EXPECT_FALSE(Section(Child(layout, 0), u"vell::UIShellTrackView").Has("filetypes"));
-    const std::string bytes = ReadBytes(LayoutPath("SELECTCOMPDLOG"));
+    const std::string bytes = ReadLayoutBytes("SELECTCOMPDLOG");
     EXPECT_NE(bytes.find("<float>2.27634e-037</float>"), std::string::npos);
     EXPECT_NE(bytes.find("<float>2.31493e-037</float>"), std::string::npos);
 }

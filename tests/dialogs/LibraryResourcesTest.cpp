@@ -9,14 +9,13 @@
 
 #include "import/ServerLookup.h"
 #include "moxui/utility/OS_ResourceManager.h"
+#include "support/SourceTree.h"
 
 namespace {
 
 std::string LayoutFile(const std::string& name) {
-    const auto path = std::filesystem::path(std::getenv("TESSEL_SOURCE_DIR")) / "dialogs" /
-                      "layouts" / (name + ".xml");
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return testsupport::ReadSourceFile(std::filesystem::path("dialogs") / "layouts" /
+                                       (name + ".xml"));
 }
 
 struct LayoutName {

@@ -1,20 +1,18 @@
 // tessel-host import in a real window on a virtual X display, used with real synthetic input:
 // the mouse and keys come from xdotool, through the X server, as a person's would.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "E2ESupport.h"
 #include "HostProcess.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
 
@@ -22,70 +20,11 @@ using nlohmann::json;
 using tesselhost::testing::HostRun;
 using tesselhost::testing::RunHost;
 using tesselhost::testing::Samples;
+using testsupport::VirtualDisplay;
 
 bool OnPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
-
-// An Xvfb server on a display number of its own choosing, for the whole suite.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return;
-        }
-        const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd",   fd,          "-screen",
-                                         "0",    "1920x1080x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        pid = fork();
-        if (pid == 0) {
-            // The server dies with the test, however the test ends, and holds none of its
-            // output pipes: a test runner waiting on them would otherwise wait for ever.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            close(fds[0]);
-            execvp("Xvfb", argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        char buffer[16] = {};
-        std::string number;
-        ssize_t n;
-        while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
-            number.append(buffer, n);
-            if (number.find('\n') != std::string::npos) {
-                break;
-            }
-        }
-        close(fds[0]);
-        while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) {
-            number.pop_back();
-        }
-        if (!number.empty()) {
-            display = ":" + number;
-        }
-    }
-    ~VirtualDisplay() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-
-    std::string display;
-
-private:
-    pid_t pid = -1;
-};
 
 // Runs xdotool on the display; true when it succeeded.
 bool XDo(const std::string& display, const std::string& args) {
@@ -96,28 +35,26 @@ bool XDo(const std::string& display, const std::string& args) {
 class WindowImportTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (OnPath("Xvfb") && OnPath("xdotool")) {
-            xserver = new VirtualDisplay;
+        try {
+            xserver = std::make_unique<VirtualDisplay>();
+        } catch (const std::runtime_error& error) {
+            startError = error.what();
         }
     }
-    static void TearDownTestSuite() {
-        delete xserver;
-        xserver = nullptr;
-    }
+    static void TearDownTestSuite() { xserver.reset(); }
     void SetUp() override {
-        if (xserver == nullptr || xserver->display.empty()) {
-            GTEST_SKIP() << "needs Xvfb and xdotool";
-        }
+        ASSERT_TRUE(xserver) << startError;
+        ASSERT_TRUE(OnPath("xdotool")) << "xdotool is not on PATH: install the xdotool package";
     }
 
     // Runs `tessel-host import` in a window while `person` acts on it with xdotool.
     HostRun RunWithPerson(const std::function<void(const std::string& window)>& person) {
-        const std::string display = xserver->display;
+        const std::string display = xserver->Name();
         std::jthread actor([&] {
-            std::string window = FindWindow(display);
-            if (!window.empty()) {
-                // A person looks before acting; the window has its first frame by then.
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const std::string window = FindWindow(display);
+            // A person acts once the dialog shows and has the keyboard, which it takes as it
+            // opens.
+            if (!window.empty() && AwaitFocus(display, window)) {
                 person(window);
             }
         });
@@ -128,25 +65,42 @@ protected:
         return run;
     }
 
-    static std::string FindWindow(const std::string& display) {
-        const std::string command = "DISPLAY=" + display +
-                                    " timeout 20 xdotool search --sync --onlyvisible --name "
-                                    "'Import Tessel Source' 2>/dev/null | head -n 1";
-        std::string id;
+    // The first line `command` prints, without its line end.
+    static std::string Output(const std::string& command) {
+        std::string line;
         if (FILE* out = popen(command.c_str(), "r")) {
             char buffer[64] = {};
             if (fgets(buffer, sizeof buffer, out) != nullptr) {
-                id = buffer;
+                line = buffer;
             }
             pclose(out);
         }
-        while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) {
-            id.pop_back();
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+            line.pop_back();
         }
-        return id;
+        return line;
     }
 
-    static inline VirtualDisplay* xserver = nullptr;
+    static std::string FindWindow(const std::string& display) {
+        return Output("DISPLAY=" + display +
+                      " timeout 20 xdotool search --sync --onlyvisible --name "
+                      "'Import Tessel Source' 2>/dev/null | head -n 1");
+    }
+
+    // Whether `window` gets the keyboard focus within 20 s.
+    static bool AwaitFocus(const std::string& display, const std::string& window) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Output("DISPLAY=" + display + " xdotool getwindowfocus 2>/dev/null") == window) {
+                return true;
+            }
+        }
+        ADD_FAILURE() << "the dialog's window never got the keyboard focus";
+        return false;
+    }
+
+    static inline std::unique_ptr<VirtualDisplay> xserver;
+    static inline std::string startError;
 };
 
 // Where the controls of the import layout are, in window coordinates: the file browser's rows
@@ -181,7 +135,7 @@ const json kTwoTitles =
                  {{"id", "a1000000-0000-4000-8000-000000000003"}, {"name", "Credits Roll"}}});
 
 TEST_F(WindowImportTest, ClickingOkImportsTheChosenSources) {
-    const std::string display = xserver->display;
+    const std::string display = xserver->Name();
     const auto run = RunWithPerson([&](const std::string& window) {
         PickTwoTitles(display, window);
         // The window closes under this click: what xdotool says afterwards does not matter.
@@ -193,7 +147,7 @@ TEST_F(WindowImportTest, ClickingOkImportsTheChosenSources) {
 }
 
 TEST_F(WindowImportTest, ReturnIsOkAndEscapeIsCancel) {
-    const std::string display = xserver->display;
+    const std::string display = xserver->Name();
     auto run = RunWithPerson([&](const std::string& window) {
         PickTwoTitles(display, window);
         XDo(display, "key --clearmodifiers Return");
@@ -214,7 +168,7 @@ TEST_F(WindowImportTest, ReturnIsOkAndEscapeIsCancel) {
 // Tab past Cancel (OK is still disabled) on to the source tree, open "Main Titles", extend the
 // selection over its two sources and press Return.
 TEST_F(WindowImportTest, TheKeyboardAloneImports) {
-    const std::string display = xserver->display;
+    const std::string display = xserver->Name();
     const auto run = RunWithPerson([&](const std::string&) {
         // The dialog has the keyboard as it opens: no click first.
         for (const char* keys : {"Tab", "Down", "Right", "Down Down Down Down Down", "Tab Tab",

@@ -133,14 +133,6 @@ std::u16string U16(const std::filesystem::path& path) {
     return path.u16string();
 }
 
-std::filesystem::path SourceDir() {
-    const char* dir = std::getenv("TESSEL_SOURCE_DIR");
-    if (dir == nullptr) {
-        throw std::runtime_error("TESSEL_SOURCE_DIR is not set; run the test through ctest");
-    }
-    return dir;
-}
-
 std::vector<vell::uisupport::AlertRecord> TakeAlerts() {
     return vell::uisupport::AlertLog::Take();
 }

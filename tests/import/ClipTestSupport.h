@@ -11,6 +11,7 @@
 #include "import/ImportTypes.h"
 #include "moxcore/filesupport/File.h"
 #include "moxcore/utility/Guid.h"
+#include "support/SourceTree.h"
 #include "tessel/Server.h"
 #include "vell/uisupport/AlertLog.h"
 
@@ -80,8 +81,7 @@ std::string ClipDocument(const std::vector<std::pair<std::filesystem::path, std:
 // The UTF-16 path of a file system path.
 std::u16string U16(const std::filesystem::path& path);
 
-// The source tree, from TESSEL_SOURCE_DIR (set by ctest); throws when it is not set.
-std::filesystem::path SourceDir();
+using testsupport::SourceDir;
 
 // Alerts recorded since the log was last cleared.
 std::vector<vell::uisupport::AlertRecord> TakeAlerts();

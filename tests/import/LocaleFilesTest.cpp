@@ -13,15 +13,13 @@
 #include "ClipTestSupport.h"
 #include "moxcore/config/Localizer.h"
 #include "moxcore/utility/UnicodeString.h"
+#include "support/SourceTree.h"
 
 namespace tesselui::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path SourceDir() {
-    return fs::path(std::getenv("TESSEL_SOURCE_DIR"));
-}
+using testsupport::SourceDir;
 
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "moxui/ui/UI_ArchivedDialog.h"
 #include "moxui/ui/UI_TransformSubView.h"
 #include "moxui/utility/MemoryResourceManager.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -338,10 +340,6 @@ TEST_F(ArchiveReaderTest, MalformedXmlAndMissingLayoutsAreNamed) {
 // The library's own layouts, read with stand-ins for the framework's two adapters: every node
 // is built and the stored bindings keep the buttons at the bottom-right corner.
 TEST_F(ArchiveReaderTest, TheDialogLayoutsOfTheLibraryBuildAndBind) {
-    const char* source = std::getenv("TESSEL_SOURCE_DIR");
-    if (source == nullptr) {
-        GTEST_SKIP() << "TESSEL_SOURCE_DIR is not set";
-    }
     auto& registry = moxui::ui::ArchiveAdapterRegistry::Get();
     for (const char* name : {"vell::UIShellTrackView", "vell::MOXPlatformView"}) {
         if (!registry.IsRegistered(name)) {
@@ -359,15 +357,10 @@ TEST_F(ArchiveReaderTest, TheDialogLayoutsOfTheLibraryBuildAndBind) {
     for (const Expect& e :
          {Expect{"IMPORTLIVECOMPDLOG", "ImportLiveCompDlog", 8, {396, 426, 80, 19}},
           Expect{"SELECTCOMPDLOG", "SelectCompDlog", 6, {101, 378, 80, 19}}}) {
-        std::ifstream in(std::string(source) + "/dialogs/layouts/" + e.file + ".xml",
-                         std::ios::binary);
-        if (!in) {
-            GTEST_SKIP() << e.file << " is not there yet";
-        }
-        std::stringstream text;
-        text << in.rdbuf();
         moxui::utility::MemoryResourceManager library;
-        library.Add("XML", e.file, 1033, text.str());
+        library.Add("XML", e.file, 1033,
+                    testsupport::ReadSourceFile(std::filesystem::path("dialogs") / "layouts" /
+                                                (std::string(e.file) + ".xml")));
         auto dialog = BuildDialog(library, e.askedAs);
         EXPECT_EQ(dialog->GetRootView()->GetChildren().size(), e.children) << e.file;
         UI_Node::Ptr ok = dialog->GetNodeForID("OkButton");

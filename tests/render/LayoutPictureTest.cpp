@@ -22,6 +22,7 @@
 #include "moxui/render/Theme.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
 #include "moxui/utility/MemoryResourceManager.h"
+#include "support/SourceTree.h"
 #include "vell/archive/ArchiveAdapters.h"
 #include "vell/hierarchyview/HierarchyGeometry.h"
 #include "vell/sharedui/UIShellFileNode.h"
@@ -56,11 +57,7 @@ bool IsAccentLike(Color c) {
 class LayoutPictureTest : public ::testing::TestWithParam<LayoutCase> {
 protected:
     void SetUp() override {
-        const char* source = std::getenv("TESSEL_SOURCE_DIR");
-        if (source == nullptr) {
-            GTEST_SKIP() << "TESSEL_SOURCE_DIR is not set";
-        }
-        sourceDir = source;
+        sourceDir = testsupport::SourceDir();
         MakeFolders();
         if (*GetParam().locale != '\0') {
             moxcore::config::Localizer::Get().LoadFile(
@@ -72,9 +69,9 @@ protected:
         vell::archive::RegisterArchiveAdapters();
         vell::sharedui::UIShellTrackView::SetDefaultRootFolders(
             {moxcore::filesupport::Dir(moxcore::utility::UTF8to16(folder.string()))});
-        resources.Add(
-            "XML", GetParam().file, 1033,
-            ReadFile(sourceDir / "dialogs" / "layouts" / (std::string(GetParam().file) + ".xml")));
+        resources.Add("XML", GetParam().file, 1033,
+                      testsupport::ReadSourceFile(fs::path("dialogs") / "layouts" /
+                                                  (std::string(GetParam().file) + ".xml")));
         dialog.reset(new UI_ArchivedDialog(nullptr, &resources, GetParam().file, u"Import", nullptr,
                                            true, true, {}, {}, false));
         dialog->SetButtons(Get<moxui::controls::UI_TextButton>("OkButton"),

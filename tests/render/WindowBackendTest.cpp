@@ -1,6 +1,6 @@
-// The SDL window backend on a real display (Xvfb in the test run): input posted into SDL's own
-// event queue reaches the dialog through the window's event entry points, resizing goes both
-// ways, alerts run as nested modal windows. Without a display the tests are skipped.
+// The SDL window backend on a real display, an Xvfb of the suite's own: input posted into SDL's
+// own event queue reaches the dialog through the window's event entry points, resizing goes
+// both ways, alerts run as nested modal windows.
 #include <gtest/gtest.h>
 
 #if defined(RENDER_TEST_HAVE_SDL2)
@@ -9,6 +9,9 @@
 
 #include <boost/intrusive_ptr.hpp>
 #include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "moxui/TestLayout.h"
 #include "moxui/backend/CautionAlert.h"
@@ -16,6 +19,7 @@
 #include "moxui/controls/UI_Button.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
 #include "moxui/utility/MemoryResourceManager.h"
+#include "support/VirtualDisplay.h"
 
 namespace render_test {
 namespace {
@@ -44,12 +48,26 @@ private:
 
 class WindowBackendTest : public ::testing::Test {
 protected:
+    // One display for the suite; SDL finds it through DISPLAY, whatever the caller's was.
+    static void SetUpTestSuite() {
+        try {
+            display = std::make_unique<testsupport::VirtualDisplay>();
+            displayVariable = std::make_unique<testsupport::ScopedEnvironmentVariable>(
+                "DISPLAY", display->Name());
+        } catch (const std::runtime_error& error) {
+            displayError = error.what();
+        }
+    }
+    static void TearDownTestSuite() {
+        displayVariable.reset();
+        display.reset();
+    }
+
     void SetUp() override {
+        ASSERT_TRUE(display) << displayError;
         std::string reason;
         backend = moxui::backend::CreateWindowBackend(&reason);
-        if (!backend) {
-            GTEST_SKIP() << "no window backend: " << reason;
-        }
+        ASSERT_TRUE(backend) << "no window backend: " << reason;
         SDL_InitSubSystem(SDL_INIT_TIMER);
         scope = std::make_unique<moxui::backend::ScopedDisplayBackend>(*backend);
         resources.Add("XML", "TESTDLOG", 1033, moxui_test::ToXML(moxui_test::TestDialogLayout()));
@@ -101,6 +119,10 @@ protected:
         backend->SetFrameObserver({});
         return response;
     }
+
+    static inline std::unique_ptr<testsupport::VirtualDisplay> display;
+    static inline std::unique_ptr<testsupport::ScopedEnvironmentVariable> displayVariable;
+    static inline std::string displayError;
 
     std::unique_ptr<WindowBackend> backend;
     std::unique_ptr<moxui::backend::ScopedDisplayBackend> scope;

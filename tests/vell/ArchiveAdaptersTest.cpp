@@ -10,6 +10,7 @@
 #include "moxcore/proplist/PropListXML.h"
 #include "moxui/controls/UI_ScrollView.h"
 #include "moxui/ui/ArchiveReader.h"
+#include "support/SourceTree.h"
 #include "vell/sharedui/UIShellTrackView.h"
 #include "vell/trackview/MOXPlatformView.h"
 #include "vell/trackview/TrackView.h"
@@ -21,10 +22,8 @@ using vell::sharedui::UIShellTrackView;
 using vell::trackview::MOXPlatformView;
 
 moxui::ui::UI_Node::Ptr BuildLayout(const std::string& name) {
-    auto path = std::filesystem::path(std::getenv("TESSEL_SOURCE_DIR")) / "dialogs" / "layouts" /
-                (name + ".xml");
-    std::ifstream in(path, std::ios::binary);
-    std::string xml((std::istreambuf_iterator<char>(in)), {});
+    const std::string xml =
+        testsupport::ReadSourceFile(std::filesystem::path("dialogs") / "layouts" / (name + ".xml"));
     return moxui::ui::ArchiveReader(false).ReadLayout(moxcore::proplist::ReadPropList(xml));
 }
 
@@ -39,9 +38,6 @@ MOXPlatformView* PlatformViewOf(moxui::ui::UI_Node* node) {
 class ArchiveAdaptersTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(ArchiveAdaptersTest, TrackViewNodesAreScrollViewsAroundPlatformViews) {
-    if (std::getenv("TESSEL_SOURCE_DIR") == nullptr) {
-        GTEST_SKIP() << "TESSEL_SOURCE_DIR is not set";
-    }
     auto root = BuildLayout(GetParam());
     for (const char* id : {"ShellView", "CompView"}) {
         SCOPED_TRACE(id);
