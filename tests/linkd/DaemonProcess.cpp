@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,6 +117,29 @@ int DaemonProcess::Wait() {
 
 std::string DaemonProcess::Stderr() const {
     return tesseltest::ReadBytes(stderrFile);
+}
+
+bool DaemonProcess::AwaitStderr(const std::function<bool(const std::string&)>& done,
+                                std::chrono::milliseconds limit) const {
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, stderrFile.c_str(), IN_MODIFY) < 0) {
+        throw std::runtime_error("cannot watch the daemon's stderr file");
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool held = done(Stderr());
+    while (!held) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd changed{watch, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&changed, 1, static_cast<int>(left.count())) <= 0) {
+            break;
+        }
+        alignas(inotify_event) char events[4096];
+        (void)!::read(watch, events, sizeof events);
+        held = done(Stderr());
+    }
+    ::close(watch);
+    return held;
 }
 
 uid_t NobodyUid() {

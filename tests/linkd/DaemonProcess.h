@@ -2,7 +2,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +35,10 @@ public:
     // Waits for the exit: the exit code, or 128 + the signal that ended it.
     int Wait();
     std::string Stderr() const;
+    // Waits until `done` holds for the daemon's stderr so far, at most `limit`; true when it
+    // did. Wakes as the daemon writes, never by the clock.
+    bool AwaitStderr(const std::function<bool(const std::string&)>& done,
+                     std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
 private:
     pid_t pid = -1;

@@ -186,7 +186,11 @@ TEST_F(RawProtocolTest, IdleConnectionsTimeOutUnlessTheyHoldProjects) {
     // A client looking at a project keeps it across several timeouts.
     const Server server = SocketServer();
     Project project = server.OpenProject(SampleFile("Trailer.kinemoproj"));
-    ::usleep(1'000'000);
+    const std::string kept = "idle, kept open: it holds 1 open project(s)";
+    EXPECT_TRUE(daemon->AwaitStderr([&](const std::string& text) {
+        const std::size_t first = text.find(kept);
+        return first != std::string::npos && text.find(kept, first + 1) != std::string::npos;
+    })) << daemon->Stderr();
     EXPECT_FALSE(tesseltest::WalkProject(project).empty()) << daemon->Stderr();
     server.CloseProject(project);
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <thread>
 
 #include "LinkdFixture.h"
 #include "moxcore/utility/Guid.h"
@@ -100,13 +99,11 @@ TEST_F(SocketServerTest, AClientsProjectsAreItsOwnAndCloseWithIt) {
         Project stranger(observer.GetBackend(), project.GetId());
         EXPECT_EQ(CodeOf([&] { stranger.GetFile(); }), errors::kProjectNotOpen);
     }
-    // The daemon notices the closed connection on its own time.
-    std::size_t open = 1;
-    for (int i = 0; i < 500 && open != 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        open = observer.GetOpenProjectCount();
-    }
-    EXPECT_EQ(open, 0u);
+    // The daemon notices the closed connection on its own time, and says so.
+    EXPECT_TRUE(daemon->AwaitStderr([](const std::string& text) {
+        return text.find("closed (the client left), 1 open project(s) closed") != std::string::npos;
+    })) << daemon->Stderr();
+    EXPECT_EQ(observer.GetOpenProjectCount(), 0u);
 }
 
 TEST_F(SocketServerTest, AContainerCostsOneRequestWhateverItsSize) {

@@ -38,8 +38,9 @@ std::size_t DaemonConnection::Close(const std::string& why) {
     }
     closed = true;
     const std::size_t projects = handler.CloseAll();
-    if (!why.empty()) {
-        Log("closed (" + why + ")" +
+    // A client that leaves cleanly is worth a line only when its going closed projects.
+    if (!why.empty() || projects != 0) {
+        Log("closed (" + (why.empty() ? std::string("the client left") : why) + ")" +
             (projects != 0 ? ", " + std::to_string(projects) + " open project(s) closed" : ""));
     }
     boost::system::error_code ignored;
@@ -143,7 +144,9 @@ void DaemonConnection::OnIdle() {
     }
     // A client between requests that holds projects is a user looking at them; closing it
     // would close them under the user.
-    if (state == State::kBetweenMessages && handler.CountOwnedProjects() != 0) {
+    if (const std::size_t owned = handler.CountOwnedProjects();
+        state == State::kBetweenMessages && owned != 0) {
+        Log("idle, kept open: it holds " + std::to_string(owned) + " open project(s)");
         ArmIdleTimer(idleTimeout);
         return;
     }

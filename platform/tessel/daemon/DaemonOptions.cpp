@@ -73,7 +73,9 @@ const char* DaemonUsageText() {
            "                    [--ready-fd N]\n"
            "Serves link servers (the built-in ones, or every server of FILE) on a Unix-domain\n"
            "socket, by default $XDG_RUNTIME_DIR/tessel/linkd.sock. SIGTERM stops it, closing\n"
-           "every open project.\n";
+           "every open project. A connection that sends nothing for --idle-timeout seconds\n"
+           "(default 300, fractions allowed) is closed, unless it waits between requests\n"
+           "while holding open projects.\n";
 }
 
 }  // namespace tessel::daemon
