@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "import/FollowHostLocale.h"
 #include "import/TesselClipParseHandler.h"
 #include "moxcore/xml/AbstractDocParser.h"
 #include "moxcore/xml/AbstractParseHandler.h"
@@ -25,6 +26,7 @@ std::unique_ptr<moxcore::xml::AbstractDocParser> MakeClipParser(ServerList& serv
 bool ParseAndImportTesselClipData(ServerList& servers, const std::string& clipData,
                                   TesselImportFunc& importFunc) {
     try {
+        FollowHostLocale();
         std::unique_ptr<moxcore::xml::AbstractDocParser> parser =
             MakeClipParser(servers, importFunc);
         const std::int32_t status = parser->Parse(clipData);

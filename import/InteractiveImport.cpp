@@ -4,6 +4,7 @@
 #include "dialogs/TesselImportDialog.h"
 #include "import/DialogRun.h"
 #include "import/ErrorReporting.h"
+#include "import/FollowHostLocale.h"
 #include "import/ImportDialogTitle.h"
 #include "import/LibraryResources.h"
 #include "moxcore/config/Localizer.h"
@@ -20,6 +21,7 @@ std::u16string ImportDialogTitle() {
 bool ImportTesselSource(ServerList& servers, moxui::ui::UI_Node* parent,
                         moxcore::proplist::PropList* settings, tessel::Server& server,
                         tessel::Project& project, SourceSelection& selection) {
+    FollowHostLocale();
     boost::intrusive_ptr<TesselImportDialog> dialog;
     try {
         dialog.reset(new TesselImportDialog(

@@ -6,6 +6,7 @@
 #include "dialogs/SelectTesselSourceDialog.h"
 #include "import/DialogRun.h"
 #include "import/ErrorReporting.h"
+#include "import/FollowHostLocale.h"
 #include "import/ImportDialogTitle.h"
 #include "import/LibraryResources.h"
 #include "moxui/utility/OS_ResourceManager.h"
@@ -17,6 +18,7 @@ bool SelectSourcesFromProject(const tessel::Server& linkServer, std::int32_t val
                               moxui::ui::UI_Node* parent,
                               const moxcore::filesupport::File& projectFile,
                               moxcore::proplist::PropList& settings, SourceIdList& sources) {
+    FollowHostLocale();
     SourceSelection selection;
     boost::intrusive_ptr<SelectTesselSourceDialog> dialog;
     try {

@@ -119,11 +119,13 @@ void Localizer::LoadText(std::string_view text, std::string newLocaleName) {
     }
     table = std::move(loaded);
     localeName = std::move(newLocaleName);
+    localeLoaded = true;
 }
 
 void Localizer::Reset() {
     table.clear();
     localeName = "en_US";
+    localeLoaded = false;
 }
 
 }  // namespace moxcore::config

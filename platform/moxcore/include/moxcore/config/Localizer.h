@@ -31,6 +31,9 @@ public:
     void LoadText(std::string_view text, std::string localeName);
     void Reset();  // back to default texts
     const std::string& GetLocaleName() const { return localeName; }
+    // True once a locale was loaded (LoadFile, LoadText) and not Reset since: someone chose the
+    // texts, so nobody else should replace them with a default choice.
+    bool IsLocaleLoaded() const { return localeLoaded; }
 
     // The key part of "$$$/path/Name=Default": "$$$/path/Name".
     static std::string_view KeyOf(std::string_view keyWithDefault);
@@ -38,6 +41,7 @@ public:
 private:
     std::unordered_map<std::string, std::u16string> table;
     std::string localeName = "en_US";
+    bool localeLoaded = false;
 };
 
 }  // namespace moxcore::config
