@@ -7,6 +7,7 @@
 #include "moxui/controls/UI_ScrollView.h"
 #include "moxui/controls/UI_StaticText.h"
 #include "moxui/controls/UI_TextButton.h"
+#include "moxui/render/Renderer.h"
 #include "moxui/ui/UI_Dialog.h"
 #include "vell/hierarchyview/HierarchyGeometry.h"
 #include "vell/sharedui/UIShellTrackView.h"
@@ -124,10 +125,13 @@ ordered_json DialogScanner::Dump() const {
     for (const auto& child : dialog.GetChildren()) {
         DumpNode(*child, nodes);
     }
+    const auto minimum = dialog.UI_GetMinimumSize();
     return {{"event", "dump"},
             {"title", JsonLines::Text(dialog.UI_GetTitle())},
             {"window", ordered_json::array({window.left, window.top, window.width, window.height})},
-            {"nodes", std::move(nodes)}};
+            {"nodes", std::move(nodes)},
+            {"scale", moxui::render::DisplayScaleOf(dialog)},
+            {"min", ordered_json::array({minimum.x, minimum.y})}};
 }
 
 ordered_json DialogScanner::Tree() const {

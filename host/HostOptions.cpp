@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "moxui/backend/DisplayScale.h"
+
 namespace tesselhost {
 
 namespace {
@@ -21,6 +23,14 @@ BackendChoice ParseBackend(const std::string& value) {
         return BackendChoice::kHeadless;
     }
     throw UsageError("--backend must be window or headless, not '" + value + "'");
+}
+
+float ParseScale(const std::string& value) {
+    std::string reason;
+    if (const std::optional<float> scale = moxui::backend::DisplayScale::Parse(value, &reason)) {
+        return *scale;
+    }
+    throw UsageError("--scale: " + reason);
 }
 
 }  // namespace
@@ -53,6 +63,8 @@ HostOptions ParseHostOptions(int argc, char** argv) {
             options.backend = ParseBackend(TakeValue(argc, argv, i));
         } else if (arg == "--script") {
             options.script = TakeValue(argc, argv, i);
+        } else if (arg == "--scale") {
+            options.scale = ParseScale(TakeValue(argc, argv, i));
         } else {
             throw UsageError("unknown option '" + std::string(arg) + "'");
         }
@@ -79,7 +91,7 @@ HostOptions ParseHostOptions(int argc, char** argv) {
 const char* UsageText() {
     return "usage: tessel-host [--help] [--servers FILE] [--spawn-linkd] [--settings FILE | --no-settings]\n"
            "                   [--root DIR] [--locale NAME] [--backend window|headless]\n"
-           "                   [--script FILE] COMMAND [ARGS]\n"
+           "                   [--script FILE] [--scale S] COMMAND [ARGS]\n"
            "  import [--form project|file|callback]   interactive import (default: callback)\n"
            "  select PROJECT [--server NAME]          select sources of a known project\n"
            "  clip [FILE|-]                           clip data import, no dialog\n"

@@ -28,6 +28,8 @@ struct HostOptions {
     std::optional<std::string> locale;
     BackendChoice backend = BackendChoice::kAuto;
     std::optional<std::string> script;
+    // The display scale asked for with --scale; else TESSEL_SCALE, the display's, or 1.
+    std::optional<float> scale;
     std::string command;
     std::vector<std::string> args;
 };

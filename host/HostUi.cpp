@@ -6,6 +6,7 @@
 
 #include "ScriptPlayer.h"
 #include "moxcore/filesupport/Dir.h"
+#include "moxui/backend/DisplayScale.h"
 #include "moxui/backend/HeadlessBackend.h"
 #include "moxui/backend/WindowBackend.h"
 #include "moxui/render/Renderer.h"
@@ -39,7 +40,8 @@ HostUi::HostUi(const HostOptions& options, JsonLines& lines) {
     }
     if (options.script) {
         // A script drives the dialogs itself: always headless.
-        auto headless = std::make_unique<moxui::backend::HeadlessBackend>();
+        auto headless = std::make_unique<moxui::backend::HeadlessBackend>(
+            moxui::backend::DisplayScale::Resolve(options.scale));
         player = std::make_unique<ScriptPlayer>(ParseScript(ReadScript(*options.script)), lines);
         player->SetSnapshotFunction([](moxui::ui::UI_Dialog& dialog, const std::string& file) {
             moxui::render::SnapshotToPng(dialog, file);
@@ -48,14 +50,15 @@ HostUi::HostUi(const HostOptions& options, JsonLines& lines) {
         backend = std::move(headless);
     } else if (options.backend != BackendChoice::kHeadless) {
         std::string reason;
-        backend = moxui::backend::CreateWindowBackend(&reason);
+        backend = moxui::backend::CreateWindowBackend(&reason, options.scale);
         if (!backend && options.backend == BackendChoice::kWindow) {
             throw UsageError("no window backend: " + reason);
         }
     }
     if (!backend) {
         // No display and no script: the dialog opens and is cancelled at once.
-        backend = std::make_unique<moxui::backend::HeadlessBackend>();
+        backend = std::make_unique<moxui::backend::HeadlessBackend>(
+            moxui::backend::DisplayScale::Resolve(options.scale));
     }
     current = std::make_unique<moxui::backend::ScopedDisplayBackend>(*backend);
 

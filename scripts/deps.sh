@@ -6,9 +6,10 @@ set -euo pipefail
 # clang-14 is core: make test compiles the installed headers with clang as well as GCC.
 core=(cmake ninja-build g++ clang-14 pkg-config libboost-dev libexpat1-dev uuid-dev
       libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-      libcairo2-dev libpango1.0-dev libsdl2-dev)
+      libcairo2-dev libpango1.0-dev libsdl2-dev libx11-dev
+      fonts-dejavu-core fonts-noto-color-emoji)
 fuzz=(libclang-rt-14-dev)
-e2e=(xvfb xdotool)
+e2e=(xvfb xdotool openbox x11-utils)
 
 wanted=("${core[@]}")
 for group in "$@"; do

@@ -87,8 +87,9 @@ void CautionAlert::Build(const std::u16string& title, const std::u16string& mess
 }
 
 bool CautionAlert::UI_KeyDown(const ui::KeyEvent& event) {
-    // The one button answers Escape as well: an alert has nothing to cancel.
-    if (event.key == ui::Key::kEscape) {
+    // The one button answers Escape and Space as well: an alert has nothing to cancel, and
+    // nothing else to press.
+    if (event.key == ui::Key::kEscape || event.key == ui::Key::kSpace) {
         DefaultCloseOk();
         return true;
     }

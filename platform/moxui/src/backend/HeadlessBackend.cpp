@@ -1,5 +1,9 @@
 #include "moxui/backend/HeadlessBackend.h"
 
+#include <string>
+
+#include "moxcore/utility/Error.h"
+#include "moxui/backend/DisplayScale.h"
 #include "moxui/pictor/SupplierInterface.h"
 #include "moxui/ui/UI_Dialog.h"
 
@@ -9,13 +13,26 @@ namespace {
 
 class HeadlessSupplier : public pictor::SupplierInterface {
 public:
-    float GetDisplayScale() const override { return 1.0f; }
+    explicit HeadlessSupplier(float scale) : scale(scale) {}
+    float GetDisplayScale() const override { return scale; }
     std::string GetBackendName() const override { return "headless"; }
+
+private:
+    float scale;
 };
+
+float CheckedScale(float scale) {
+    if (!(scale >= DisplayScale::kMinimum && scale <= DisplayScale::kMaximum)) {
+        moxcore::utility::ThrowError("HeadlessBackend: a display scale of " +
+                                     std::to_string(scale) + " is outside 0.5 to 4");
+    }
+    return scale;
+}
 
 }  // namespace
 
-HeadlessBackend::HeadlessBackend() : supplier(std::make_unique<HeadlessSupplier>()) {}
+HeadlessBackend::HeadlessBackend(float scale)
+    : supplier(std::make_unique<HeadlessSupplier>(CheckedScale(scale))) {}
 
 HeadlessBackend::~HeadlessBackend() {
     if (GetCurrent() == this) {

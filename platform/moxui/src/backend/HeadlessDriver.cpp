@@ -80,9 +80,11 @@ bool HeadlessDriver::Wheel(moxcore::geom::PointF point, float delta) {
 }
 
 void HeadlessDriver::Resize(std::int32_t width, std::int32_t height) {
+    // As a real window's frame does, a resize stops at the window's minimum size.
+    const moxcore::geom::PointT<std::int32_t> size = window.UI_ClampToMinimumSize({width, height});
     moxcore::geom::Rect32 rect = window.UI_GetGlobalStructureRect();
-    rect.width = width;
-    rect.height = height;
+    rect.width = size.x;
+    rect.height = size.y;
     window.UI_SetGlobalStructureRect(rect);
 }
 

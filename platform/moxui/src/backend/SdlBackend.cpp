@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
+#include "XftDpi.h"
 #include "moxcore/utility/Error.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "moxui/backend/CautionAlert.h"
+#include "moxui/backend/DisplayScale.h"
 #include "moxui/pictor/SupplierInterface.h"
 #include "moxui/render/Renderer.h"
 #include "moxui/ui/UI_Dialog.h"
@@ -20,10 +23,47 @@ namespace {
 // dialog closed from outside an event (a frame observer, a timer) is noticed this soon.
 constexpr int kWaitMilliseconds = 50;
 
+// How long after a window opens a move that the window manager makes is taken as its placement
+// (a frame put around the window) and undone, rather than as the person's own move.
+constexpr std::uint32_t kPlacementMilliseconds = 1000;
+
 class WindowSupplier : public pictor::SupplierInterface {
 public:
-    float GetDisplayScale() const override { return 1.0f; }
+    explicit WindowSupplier(float scale) : scale(scale) {}
+    float GetDisplayScale() const override { return scale; }
     std::string GetBackendName() const override { return "window"; }
+
+private:
+    float scale;
+};
+
+// The scale the display asks for: the desktop's Xft.dpi setting, else SDL's idea of the main
+// screen's resolution.
+std::optional<float> DisplayScaleOfScreen() {
+    if (const std::optional<float> dpi = ReadXftDpi()) {
+        return DisplayScale::FromDpi(*dpi);
+    }
+    float diagonal = 0.0f;
+    float horizontal = 0.0f;
+    float vertical = 0.0f;
+    if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) == 0) {
+        return DisplayScale::FromDpi(horizontal);
+    }
+    return std::nullopt;
+}
+
+// Sets an SDL hint for the creation of one window and puts the default back.
+class ScopedHint {
+public:
+    ScopedHint(const char* name, const char* value) : name(name) {
+        SDL_SetHintWithPriority(name, value, SDL_HINT_OVERRIDE);
+    }
+    ~ScopedHint() { SDL_ResetHint(name); }
+    ScopedHint(const ScopedHint&) = delete;
+    ScopedHint& operator=(const ScopedHint&) = delete;
+
+private:
+    const char* name;
 };
 
 ui::Modifiers CurrentModifiers() {
@@ -106,16 +146,35 @@ bool SomeDisplayIsNamed() {
 
 // One dialog's window for the length of its modal run: it turns SDL's events into the
 // dialog's event calls and paints a frame after each batch of them.
+//
+// The dialog lives in toolkit units; the window in device pixels, `scale` of them to a unit.
+// Every rectangle and point crosses between the two here and nowhere else. The dialog's
+// structure rectangle is the client area's: a window manager's frame lies outside it, and a
+// placement that the window manager shifts to make room for its frame is undone, so a
+// rectangle saved from a window comes back exactly where it was.
 class SdlBackend::ModalWindow {
 public:
-    ModalWindow(ui::UI_Dialog& dialog, SDL_Window* parent) : dialog(dialog) {
+    ModalWindow(ui::UI_Dialog& dialog, SDL_Window* parent, float scale)
+        : dialog(dialog), scale(scale) {
         const moxcore::geom::Rect32 rect = dialog.UI_GetGlobalStructureRect();
         const std::string title = moxcore::utility::UTF16to8(dialog.UI_GetTitle());
-        window = SDL_CreateWindow(title.c_str(), rect.left, rect.top, std::max(rect.width, 1),
-                                  std::max(rect.height, 1), SDL_WINDOW_RESIZABLE);
+        // An alert is a dialog to the window manager: no minimise or maximise, kept over the
+        // window it belongs to. Other dialogs are resizable windows.
+        const bool alert = dynamic_cast<const CautionAlert*>(&dialog) != nullptr;
+        {
+            std::optional<ScopedHint> type;
+            if (alert) {
+                type.emplace(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
+            }
+            window = SDL_CreateWindow(title.c_str(), ToDevice(rect.left), ToDevice(rect.top),
+                                      std::max(ToDevice(rect.width), 1),
+                                      std::max(ToDevice(rect.height), 1),
+                                      alert ? 0 : SDL_WINDOW_RESIZABLE);
+        }
         if (window == nullptr) {
             FailWithSdl("cannot open a window for the dialog");
         }
+        ApplyMinimumSize();
         if (parent != nullptr) {
             SDL_SetWindowModalFor(window, parent);
         }
@@ -124,6 +183,8 @@ public:
         SDL_RaiseWindow(window);
         SDL_SetWindowInputFocus(window);
         shown = rect;
+        placement = SDL_Point{ToDevice(rect.left), ToDevice(rect.top)};
+        placementDeadline = SDL_GetTicks() + kPlacementMilliseconds;
     }
     ~ModalWindow() { SDL_DestroyWindow(window); }
     ModalWindow(const ModalWindow&) = delete;
@@ -131,6 +192,17 @@ public:
 
     SDL_Window* GetWindow() const { return window; }
     std::uint32_t GetID() const { return SDL_GetWindowID(window); }
+
+    // The window's client area in toolkit units.
+    moxcore::geom::Rect32 GetClientRect() const {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &w, &h);
+        return {ToLogical(x), ToLogical(y), ToLogical(w), ToLogical(h)};
+    }
 
     void Run(const FrameObserver& observer) {
         SDL_StartTextInput();
@@ -163,6 +235,22 @@ public:
     }
 
 private:
+    std::int32_t ToDevice(std::int32_t units) const {
+        return static_cast<std::int32_t>(std::lround(static_cast<double>(units) * scale));
+    }
+    std::int32_t ToLogical(std::int32_t pixels) const {
+        return static_cast<std::int32_t>(std::lround(static_cast<double>(pixels) / scale));
+    }
+    float ToLogical(float pixels) const { return pixels / scale; }
+
+    void ApplyMinimumSize() {
+        const moxcore::geom::PointT<std::int32_t> minimum = dialog.UI_GetMinimumSize();
+        if (minimum.x > 0 || minimum.y > 0) {
+            SDL_SetWindowMinimumSize(window, std::max(ToDevice(minimum.x), 1),
+                                     std::max(ToDevice(minimum.y), 1));
+        }
+    }
+
     // A rectangle the dialog set on itself (its sizing, a relayout) moves the real window.
     void FollowDialogRect() {
         const moxcore::geom::Rect32 rect = dialog.UI_GetGlobalStructureRect();
@@ -170,10 +258,13 @@ private:
             return;
         }
         if (rect.left != shown.left || rect.top != shown.top) {
-            SDL_SetWindowPosition(window, rect.left, rect.top);
+            SDL_SetWindowPosition(window, ToDevice(rect.left), ToDevice(rect.top));
+            placement = SDL_Point{ToDevice(rect.left), ToDevice(rect.top)};
+            placementDeadline = SDL_GetTicks() + kPlacementMilliseconds;
         }
         if (rect.width != shown.width || rect.height != shown.height) {
-            SDL_SetWindowSize(window, std::max(rect.width, 1), std::max(rect.height, 1));
+            SDL_SetWindowSize(window, std::max(ToDevice(rect.width), 1),
+                              std::max(ToDevice(rect.height), 1));
         }
         shown = rect;
     }
@@ -183,7 +274,7 @@ private:
         if (target == nullptr) {
             return;  // the window is being torn down or resized; the next frame paints it
         }
-        render::Bitmap frame = render::RenderWindow(dialog);
+        render::Bitmap frame = render::RenderWindow(dialog, scale);
         SDL_Surface* source =
             SDL_CreateRGBSurfaceWithFormatFrom(frame.GetData(), frame.GetWidth(), frame.GetHeight(),
                                                32, frame.GetWidth() * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -194,6 +285,27 @@ private:
         SDL_BlitSurface(source, nullptr, target, nullptr);
         SDL_FreeSurface(source);
         SDL_UpdateWindowSurface(window);
+    }
+
+    // A move soon after the window was placed that lands elsewhere than asked is the window
+    // manager's: it put the frame where the client area should be. Moving the window again
+    // (SDL allows for the frame now that it knows it) puts the client area back; the dialog's
+    // rectangle is left as asked. Returns whether the move was such a correction.
+    bool UndoFramePlacement(std::int32_t x, std::int32_t y) {
+        if (!placement || SDL_TICKS_PASSED(SDL_GetTicks(), placementDeadline)) {
+            placement.reset();
+            return false;
+        }
+        if (x == placement->x && y == placement->y) {
+            return true;  // where it was asked to be: nothing to take over
+        }
+        if (corrections >= kMaxCorrections) {
+            placement.reset();
+            return false;
+        }
+        ++corrections;
+        SDL_SetWindowPosition(window, placement->x, placement->y);
+        return true;
     }
 
     bool IsMine(std::uint32_t windowID) const { return windowID == GetID(); }
@@ -240,15 +352,21 @@ private:
             case SDL_WINDOWEVENT_CLOSE:
                 dialog.DefaultCloseCancel();
                 break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                rect.width = event.data1;
-                rect.height = event.data2;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                const moxcore::geom::PointT<std::int32_t> size =
+                    dialog.UI_ClampToMinimumSize({ToLogical(event.data1), ToLogical(event.data2)});
+                rect.width = size.x;
+                rect.height = size.y;
                 shown = rect;
                 dialog.UI_SetGlobalStructureRect(rect);  // lays the dialog out anew
                 break;
+            }
             case SDL_WINDOWEVENT_MOVED:
-                rect.left = event.data1;
-                rect.top = event.data2;
+                if (UndoFramePlacement(event.data1, event.data2)) {
+                    break;
+                }
+                rect.left = ToLogical(event.data1);
+                rect.top = ToLogical(event.data2);
                 shown = rect;
                 dialog.UI_SetGlobalStructureRect(rect);
                 break;
@@ -259,7 +377,8 @@ private:
 
     void HandleButton(const SDL_MouseButtonEvent& event) {
         ui::MouseEvent mouse;
-        mouse.where = {static_cast<float>(event.x), static_cast<float>(event.y)};
+        mouse.where = {ToLogical(static_cast<float>(event.x)),
+                       ToLogical(static_cast<float>(event.y))};
         mouse.modifiers = CurrentModifiers();
         mouse.button = ButtonOf(event.button);
         mouse.clickCount = std::max<std::int32_t>(1, event.clicks);
@@ -272,7 +391,8 @@ private:
 
     void HandleWheel(const SDL_MouseWheelEvent& event) {
         ui::MouseEvent mouse;
-        mouse.where = {static_cast<float>(event.mouseX), static_cast<float>(event.mouseY)};
+        mouse.where = {ToLogical(static_cast<float>(event.mouseX)),
+                       ToLogical(static_cast<float>(event.mouseY))};
         mouse.modifiers = CurrentModifiers();
         mouse.clickCount = 0;
         const float flip = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
@@ -307,12 +427,20 @@ private:
         }
     }
 
+    static constexpr int kMaxCorrections = 2;
+
     ui::UI_Dialog& dialog;
+    float scale;
     SDL_Window* window = nullptr;
     moxcore::geom::Rect32 shown;  // the rectangle the real window has, as far as we know
+    // Where the client area was last asked to be, in device pixels, while a window manager's
+    // move may still follow; corrections counts the moves undone since.
+    std::optional<SDL_Point> placement;
+    std::uint32_t placementDeadline = 0;
+    int corrections = 0;
 };
 
-SdlBackend::SdlBackend() : supplier(std::make_unique<WindowSupplier>()) {
+SdlBackend::SdlBackend(std::optional<float> requestedScale) {
     // Without a display named there is nothing to open: say so at once instead of letting SDL
     // load and unload each of its video drivers in turn.
     if (!SomeDisplayIsNamed()) {
@@ -325,6 +453,8 @@ SdlBackend::SdlBackend() : supplier(std::make_unique<WindowSupplier>()) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         FailWithSdl("cannot open the display");
     }
+    scale = DisplayScale::Resolve(requestedScale, DisplayScaleOfScreen());
+    supplier = std::make_unique<WindowSupplier>(scale);
 }
 
 SdlBackend::~SdlBackend() {
@@ -341,7 +471,11 @@ std::vector<moxcore::geom::Rect32> SdlBackend::GetScreens() const {
     for (int i = 0; i < count; ++i) {
         SDL_Rect bounds;
         if (SDL_GetDisplayBounds(i, &bounds) == 0) {
-            screens.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
+            // In toolkit units, as the dialogs' rectangles are.
+            const auto units = [this](int pixels) {
+                return static_cast<std::int32_t>(std::lround(pixels / scale));
+            };
+            screens.push_back({units(bounds.x), units(bounds.y), units(bounds.w), units(bounds.h)});
         }
     }
     return screens;
@@ -349,7 +483,7 @@ std::vector<moxcore::geom::Rect32> SdlBackend::GetScreens() const {
 
 std::int32_t SdlBackend::RunModal(ui::UI_Dialog& dialog) {
     SDL_Window* parent = running.empty() ? nullptr : running.back()->GetWindow();
-    ModalWindow window(dialog, parent);
+    ModalWindow window(dialog, parent, scale);
     running.push_back(&window);
     try {
         window.Run(frameObserver);
@@ -366,13 +500,7 @@ void SdlBackend::ShowAlert(const std::u16string& title, const std::u16string& me
     // Centred over the running dialog, or on the main screen when none runs.
     moxcore::geom::Rect32 over{0, 0, 0, 0};
     if (!running.empty()) {
-        int x = 0;
-        int y = 0;
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowPosition(running.back()->GetWindow(), &x, &y);
-        SDL_GetWindowSize(running.back()->GetWindow(), &w, &h);
-        over = {x, y, w, h};
+        over = running.back()->GetClientRect();
     } else if (const auto screens = GetScreens(); !screens.empty()) {
         over = screens.front();
     }

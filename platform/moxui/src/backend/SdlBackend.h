@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "moxui/backend/WindowBackend.h"
@@ -10,10 +11,11 @@ namespace moxui::backend {
 // The window backend on SDL2 (see WindowBackend). Only built when SDL2 is found.
 //
 // The constructor initialises SDL's video subsystem and throws moxcore Error with SDL's reason
-// when it cannot (no display); the destructor shuts it down again.
+// when it cannot (no display). The display scale is `requestedScale`, else as DisplayScale
+// finds it from the environment and the display.
 class SdlBackend : public WindowBackend {
 public:
-    SdlBackend();
+    explicit SdlBackend(std::optional<float> requestedScale = {});
     ~SdlBackend() override;
 
     std::vector<moxcore::geom::Rect32> GetScreens() const override;
@@ -28,6 +30,7 @@ private:
     class ModalWindow;
 
     FrameObserver frameObserver;
+    float scale = 1.0f;
     std::unique_ptr<pictor::SupplierInterface> supplier;
     std::vector<ModalWindow*> running;  // innermost last; each lives on its RunModal's stack
 };

@@ -16,10 +16,11 @@ bool IsWindowBackendBuilt() {
 #endif
 }
 
-std::unique_ptr<WindowBackend> CreateWindowBackend(std::string* reason) {
+std::unique_ptr<WindowBackend> CreateWindowBackend(std::string* reason,
+                                                   std::optional<float> scale) {
 #if defined(MOXUI_HAVE_SDL2)
     try {
-        return std::make_unique<SdlBackend>();
+        return std::make_unique<SdlBackend>(scale);
     } catch (const moxcore::utility::Error& error) {
         if (reason != nullptr) {
             *reason = error.what();
@@ -27,6 +28,7 @@ std::unique_ptr<WindowBackend> CreateWindowBackend(std::string* reason) {
         return nullptr;
     }
 #else
+    (void)scale;
     if (reason != nullptr) {
         *reason = "the toolkit was built without SDL2, so it has no window backend";
     }

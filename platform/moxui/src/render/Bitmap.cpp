@@ -1,7 +1,6 @@
 #include "moxui/render/Bitmap.h"
 
-#include <cairo.h>
-
+#include "CairoHandles.h"
 #include "moxcore/utility/Error.h"
 
 namespace moxui::render {
@@ -29,11 +28,10 @@ void Bitmap::WritePng(const std::string& path) const {
         moxcore::utility::ThrowError("Bitmap: an empty picture cannot be written to " + path);
     }
     // cairo only reads the pixels here; the cast is for its API.
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+    const CairoSurfacePtr surface(cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.data())),
-        CAIRO_FORMAT_ARGB32, width, height, width * 4);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
+        CAIRO_FORMAT_ARGB32, width, height, width * 4));
+    const cairo_status_t status = cairo_surface_write_to_png(surface.get(), path.c_str());
     if (status != CAIRO_STATUS_SUCCESS) {
         moxcore::utility::ThrowError("cannot write the picture " + path + ": " +
                                      cairo_status_to_string(status));

@@ -1,12 +1,10 @@
 #include "moxui/render/Canvas.h"
 
-#include <cairo.h>
-#include <pango/pangocairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "CairoHandles.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "moxui/pictor/ImageInterface.h"
 #include "moxui/render/Bitmap.h"
@@ -38,18 +36,22 @@ void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double
     cairo_close_path(cr);
 }
 
-// Premultiplied copy of an image's straight ARGB pixels, as cairo wants them.
-std::vector<std::uint32_t> Premultiplied(const pictor::ImageInterface& image) {
-    const std::size_t count =
-        static_cast<std::size_t>(image.GetWidth()) * static_cast<std::size_t>(image.GetHeight());
-    std::vector<std::uint32_t> out(count);
+// Premultiplied copy of an image's straight ARGB pixels, as cairo wants them, each pixel
+// repeated `factor` times across and down.
+std::vector<std::uint32_t> Premultiplied(const pictor::ImageInterface& image, int factor) {
+    const auto width = static_cast<std::size_t>(image.GetWidth());
+    const auto height = static_cast<std::size_t>(image.GetHeight());
+    const auto f = static_cast<std::size_t>(factor);
+    std::vector<std::uint32_t> out(width * height * f * f);
     const std::uint32_t* in = image.GetPixels();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t p = in[i];
-        const std::uint32_t a = p >> 24;
-        const auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-        out[i] =
-            (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
+    for (std::size_t y = 0; y < height * f; ++y) {
+        for (std::size_t x = 0; x < width * f; ++x) {
+            const std::uint32_t p = in[(y / f) * width + x / f];
+            const std::uint32_t a = p >> 24;
+            const auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            out[y * width * f + x] = (a << 24) | (mul((p >> 16) & 0xFF) << 16) |
+                                     (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
+        }
     }
     return out;
 }
@@ -66,44 +68,65 @@ PangoFontMap* SharedFontMap() {
 
 class Canvas::Impl {
 public:
-    Impl(Bitmap& target, float scale) {
-        surface = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(target.GetData()), CAIRO_FORMAT_ARGB32,
-            target.GetWidth(), target.GetHeight(), target.GetWidth() * 4);
-        cr = cairo_create(surface);
-        cairo_scale(cr, scale, scale);
-        PangoContext* context = pango_font_map_create_context(SharedFontMap());
-        pango_cairo_update_context(cr, context);
-        layout = pango_layout_new(context);
-        g_object_unref(context);  // the layout holds it
+    Impl(Bitmap& target, float scale)
+        : scale(scale),
+          surface(cairo_image_surface_create_for_data(
+              reinterpret_cast<unsigned char*>(target.GetData()), CAIRO_FORMAT_ARGB32,
+              target.GetWidth(), target.GetHeight(), target.GetWidth() * 4)),
+          cr(cairo_create(surface.get())) {
+        cairo_scale(cr.get(), scale, scale);
+        const PangoContextPtr context(pango_font_map_create_context(SharedFontMap()));
+        pango_cairo_update_context(cr.get(), context.get());
+        layout.reset(pango_layout_new(context.get()));  // the layout holds its own reference
         // Fixed font options, so that text measures the same on every surface and machine
         // setting: grey anti-aliasing, no hinting of outlines or metrics.
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
-        cairo_font_options_destroy(options);
-        pango_layout_context_changed(layout);
+        const CairoFontOptionsPtr options(cairo_font_options_create());
+        cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+        pango_cairo_context_set_font_options(pango_layout_get_context(layout.get()), options.get());
+        pango_layout_context_changed(layout.get());
     }
-    ~Impl() {
-        g_object_unref(layout);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        cairo_surface_destroy(surface);
+
+    // The point moved to the nearest device pixel corner, in current coordinates.
+    moxcore::geom::PointF SnapPoint(double x, double y) const {
+        cairo_user_to_device(cr.get(), &x, &y);
+        x = std::round(x);
+        y = std::round(y);
+        cairo_device_to_user(cr.get(), &x, &y);
+        return {static_cast<float>(x), static_cast<float>(y)};
     }
+
+    // The rectangle with its edges moved to device pixel edges, so that a fill covers whole
+    // pixels at any scale (1.5 included) instead of blurring its border over two.
+    moxcore::geom::RectF SnapRect(const moxcore::geom::RectF& rect) const {
+        const moxcore::geom::PointF topLeft = SnapPoint(rect.left, rect.top);
+        const moxcore::geom::PointF bottomRight = SnapPoint(rect.Right(), rect.Bottom());
+        return {topLeft.x, topLeft.y, std::max(0.0f, bottomRight.x - topLeft.x),
+                std::max(0.0f, bottomRight.y - topLeft.y)};
+    }
+
+    // A line width in current units that is a whole number of device pixels, one at least.
+    double SnapLineWidth(float lineWidth) const {
+        return std::max(1.0, std::round(static_cast<double>(lineWidth) * scale)) / scale;
+    }
+
+    float scale;
+    CairoSurfacePtr surface;
+    CairoContextPtr cr;
+    PangoLayoutPtr layout;
 
     // Prepares the shared layout for `utf8` in `style`, one line unless wrapWidth > 0.
     PangoLayout* Layout(const std::string& utf8, const TextStyle& style, float wrapWidth,
                         float maxHeight) const {
-        PangoFontDescription* font = pango_font_description_from_string(kFontFamily);
-        pango_font_description_set_absolute_size(font, style.size * PANGO_SCALE);
-        pango_font_description_set_weight(font,
+        PangoLayout* layout = this->layout.get();
+        const PangoFontDescriptionPtr font(pango_font_description_from_string(kFontFamily));
+        pango_font_description_set_absolute_size(font.get(), style.size * PANGO_SCALE);
+        pango_font_description_set_weight(font.get(),
                                           style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-        pango_font_description_set_style(font,
+        pango_font_description_set_style(font.get(),
                                          style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-        pango_layout_set_font_description(layout, font);
-        pango_font_description_free(font);
+        pango_layout_set_font_description(layout, font.get());
         pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
         pango_layout_set_single_paragraph_mode(layout, wrapWidth <= 0.0f);
         if (wrapWidth > 0.0f) {
@@ -209,10 +232,6 @@ public:
         }
         return TrimmedEnd(utf8.substr(0, headCuts[best])) + tail;
     }
-
-    cairo_surface_t* surface = nullptr;
-    cairo_t* cr = nullptr;
-    PangoLayout* layout = nullptr;
 };
 
 Canvas::Canvas(Bitmap& target, float scale) : impl(std::make_unique<Impl>(target, scale)) {}
@@ -220,21 +239,22 @@ Canvas::Canvas(Bitmap& target, float scale) : impl(std::make_unique<Impl>(target
 Canvas::~Canvas() = default;
 
 Canvas::ScopedState::ScopedState(Canvas& canvas) : canvas(canvas) {
-    cairo_save(canvas.impl->cr);
+    cairo_save(canvas.impl->cr.get());
 }
 
 Canvas::ScopedState::~ScopedState() {
-    cairo_restore(canvas.impl->cr);
+    cairo_restore(canvas.impl->cr.get());
 }
 
 void Canvas::Translate(float dx, float dy) {
-    cairo_translate(impl->cr, dx, dy);
+    cairo_translate(impl->cr.get(), dx, dy);
 }
 
 void Canvas::ClipRect(const moxcore::geom::RectF& rect) {
-    cairo_rectangle(impl->cr, rect.left, rect.top, std::max(rect.width, 0.0f),
-                    std::max(rect.height, 0.0f));
-    cairo_clip(impl->cr);
+    const moxcore::geom::RectF snapped = impl->SnapRect(
+        {rect.left, rect.top, std::max(rect.width, 0.0f), std::max(rect.height, 0.0f)});
+    cairo_rectangle(impl->cr.get(), snapped.left, snapped.top, snapped.width, snapped.height);
+    cairo_clip(impl->cr.get());
 }
 
 moxcore::geom::RectF Canvas::GetClipBounds() const {
@@ -242,7 +262,7 @@ moxcore::geom::RectF Canvas::GetClipBounds() const {
     double y1 = 0;
     double x2 = 0;
     double y2 = 0;
-    cairo_clip_extents(impl->cr, &x1, &y1, &x2, &y2);
+    cairo_clip_extents(impl->cr.get(), &x1, &y1, &x2, &y2);
     if (x2 <= x1 || y2 <= y1) {
         return {};
     }
@@ -250,33 +270,42 @@ moxcore::geom::RectF Canvas::GetClipBounds() const {
             static_cast<float>(y2 - y1)};
 }
 
+float Canvas::GetScale() const {
+    return impl->scale;
+}
+
 void Canvas::FillRect(const moxcore::geom::RectF& rect, Color color) {
     FillRoundedRect(rect, 0.0f, color);
 }
 
 void Canvas::FillRoundedRect(const moxcore::geom::RectF& rect, float radius, Color color) {
-    if (rect.IsEmpty()) {
+    const moxcore::geom::RectF snapped = impl->SnapRect(rect);
+    if (rect.IsEmpty() || snapped.IsEmpty()) {
         return;
     }
-    RoundedRectPath(impl->cr, rect.left, rect.top, rect.width, rect.height, radius);
-    SetSource(impl->cr, color);
-    cairo_fill(impl->cr);
+    cairo_t* cr = impl->cr.get();
+    RoundedRectPath(cr, snapped.left, snapped.top, snapped.width, snapped.height, radius);
+    SetSource(cr, color);
+    cairo_fill(cr);
 }
 
 void Canvas::FillRoundedRectGradient(const moxcore::geom::RectF& rect, float radius, Color top,
                                      Color bottom) {
-    if (rect.IsEmpty()) {
+    const moxcore::geom::RectF snapped = impl->SnapRect(rect);
+    if (rect.IsEmpty() || snapped.IsEmpty()) {
         return;
     }
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, rect.top, 0, rect.Bottom());
-    cairo_pattern_add_color_stop_rgba(gradient, 0, RedOf(top) / 255.0, GreenOf(top) / 255.0,
+    const CairoPatternPtr gradient(
+        cairo_pattern_create_linear(0, snapped.top, 0, snapped.Bottom()));
+    cairo_pattern_add_color_stop_rgba(gradient.get(), 0, RedOf(top) / 255.0, GreenOf(top) / 255.0,
                                       BlueOf(top) / 255.0, AlphaOf(top) / 255.0);
-    cairo_pattern_add_color_stop_rgba(gradient, 1, RedOf(bottom) / 255.0, GreenOf(bottom) / 255.0,
-                                      BlueOf(bottom) / 255.0, AlphaOf(bottom) / 255.0);
-    RoundedRectPath(impl->cr, rect.left, rect.top, rect.width, rect.height, radius);
-    cairo_set_source(impl->cr, gradient);
-    cairo_fill(impl->cr);
-    cairo_pattern_destroy(gradient);
+    cairo_pattern_add_color_stop_rgba(gradient.get(), 1, RedOf(bottom) / 255.0,
+                                      GreenOf(bottom) / 255.0, BlueOf(bottom) / 255.0,
+                                      AlphaOf(bottom) / 255.0);
+    cairo_t* cr = impl->cr.get();
+    RoundedRectPath(cr, snapped.left, snapped.top, snapped.width, snapped.height, radius);
+    cairo_set_source(cr, gradient.get());
+    cairo_fill(cr);
 }
 
 void Canvas::StrokeRoundedRect(const moxcore::geom::RectF& rect, float radius, float lineWidth,
@@ -284,44 +313,76 @@ void Canvas::StrokeRoundedRect(const moxcore::geom::RectF& rect, float radius, f
     if (rect.width <= lineWidth || rect.height <= lineWidth || lineWidth <= 0.0f) {
         return;
     }
-    const double half = lineWidth / 2.0;
-    RoundedRectPath(impl->cr, rect.left + half, rect.top + half, rect.width - lineWidth,
-                    rect.height - lineWidth, std::max(0.0, radius - half));
-    SetSource(impl->cr, color);
-    cairo_set_line_width(impl->cr, lineWidth);
-    cairo_stroke(impl->cr);
+    // A whole number of device pixels wide, inside edges on device pixel edges: a crisp frame
+    // at every scale.
+    const moxcore::geom::RectF snapped = impl->SnapRect(rect);
+    const double width = impl->SnapLineWidth(lineWidth);
+    if (snapped.width <= width || snapped.height <= width) {
+        return;
+    }
+    const double half = width / 2.0;
+    cairo_t* cr = impl->cr.get();
+    RoundedRectPath(cr, snapped.left + half, snapped.top + half, snapped.width - width,
+                    snapped.height - width, std::max(0.0, radius - half));
+    SetSource(cr, color);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
 }
 
 void Canvas::DrawLine(moxcore::geom::PointF from, moxcore::geom::PointF to, float lineWidth,
                       Color color) {
-    // Odd widths on whole coordinates sit on pixel centres, so a horizontal or vertical line
-    // covers whole pixels.
-    const double shift = std::fmod(std::lround(lineWidth), 2) == 1 ? 0.5 : 0.0;
-    const double dx = from.x == to.x ? shift : 0.0;
-    const double dy = from.y == to.y ? shift : 0.0;
-    cairo_move_to(impl->cr, from.x + dx, from.y + dy);
-    cairo_line_to(impl->cr, to.x + dx, to.y + dy);
-    SetSource(impl->cr, color);
-    cairo_set_line_width(impl->cr, lineWidth);
-    cairo_stroke(impl->cr);
+    if (from.x == to.x || from.y == to.y) {
+        // A horizontal or vertical line is the band of pixels it covers: odd widths on whole
+        // coordinates cover the pixels right of and below the coordinate, even widths straddle
+        // it. The band is filled on device pixel edges so it stays crisp at every scale.
+        const float shift = std::lround(lineWidth) % 2 == 1 ? 0.5f : 0.0f;
+        const float half = lineWidth / 2.0f;
+        moxcore::geom::RectF band;
+        if (from.y == to.y) {
+            band = {std::min(from.x, to.x), from.y + shift - half, std::abs(to.x - from.x),
+                    lineWidth};
+        } else {
+            band = {from.x + shift - half, std::min(from.y, to.y), lineWidth,
+                    std::abs(to.y - from.y)};
+        }
+        moxcore::geom::RectF snapped = impl->SnapRect(band);
+        const auto minimum = static_cast<float>(impl->SnapLineWidth(lineWidth));
+        if (from.y == to.y) {
+            snapped.height = std::max(snapped.height, minimum);
+        } else {
+            snapped.width = std::max(snapped.width, minimum);
+        }
+        cairo_t* cr = impl->cr.get();
+        cairo_rectangle(cr, snapped.left, snapped.top, snapped.width, snapped.height);
+        SetSource(cr, color);
+        cairo_fill(cr);
+        return;
+    }
+    cairo_t* cr = impl->cr.get();
+    cairo_move_to(cr, from.x, from.y);
+    cairo_line_to(cr, to.x, to.y);
+    SetSource(cr, color);
+    cairo_set_line_width(cr, lineWidth);
+    cairo_stroke(cr);
 }
 
 void Canvas::FillPolygon(std::initializer_list<moxcore::geom::PointF> points, Color color) {
     if (points.size() < 3) {
         return;
     }
+    cairo_t* cr = impl->cr.get();
     bool first = true;
     for (const moxcore::geom::PointF& p : points) {
         if (first) {
-            cairo_move_to(impl->cr, p.x, p.y);
+            cairo_move_to(cr, p.x, p.y);
             first = false;
         } else {
-            cairo_line_to(impl->cr, p.x, p.y);
+            cairo_line_to(cr, p.x, p.y);
         }
     }
-    cairo_close_path(impl->cr);
-    SetSource(impl->cr, color);
-    cairo_fill(impl->cr);
+    cairo_close_path(cr);
+    SetSource(cr, color);
+    cairo_fill(cr);
 }
 
 void Canvas::DrawImage(const pictor::ImageInterface& image, const moxcore::geom::RectF& rect,
@@ -330,25 +391,43 @@ void Canvas::DrawImage(const pictor::ImageInterface& image, const moxcore::geom:
         rect.IsEmpty()) {
         return;
     }
-    std::vector<std::uint32_t> pixels = Premultiplied(image);
-    cairo_surface_t* source = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, image.GetWidth(),
-        image.GetHeight(), image.GetWidth() * 4);
-    cairo_t* cr = impl->cr;
+    const moxcore::geom::RectF snapped = impl->SnapRect(rect);
+    if (snapped.IsEmpty()) {
+        return;
+    }
+    // Icons are small pixel pictures. Enlarged by a whole factor they keep hard edges; by a
+    // fractional one (a 1.5 display) they are first enlarged by the next whole factor and then
+    // smoothed down, so that each picture pixel stays sharp and only its edges are blended.
+    const double deviceWidth = snapped.width * impl->scale;
+    const double deviceHeight = snapped.height * impl->scale;
+    const bool enlarged = deviceWidth >= image.GetWidth() && deviceHeight >= image.GetHeight();
+    int factor = enlarged ? static_cast<int>(std::ceil(std::max(deviceWidth / image.GetWidth(),
+                                                                deviceHeight / image.GetHeight()) -
+                                                       1e-3))
+                          : 1;
+    // A picture drawn far larger than it is (not an icon) is smoothed up instead.
+    constexpr int kMaxFactor = 8;
+    factor = std::min(factor, kMaxFactor);
+    std::vector<std::uint32_t> pixels = Premultiplied(image, factor);
+    const int width = image.GetWidth() * factor;
+    const int height = image.GetHeight() * factor;
+    const CairoSurfacePtr source(
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                            CAIRO_FORMAT_ARGB32, width, height, width * 4));
+    cairo_t* cr = impl->cr.get();
     cairo_save(cr);
-    cairo_translate(cr, rect.left, rect.top);
-    cairo_scale(cr, rect.width / image.GetWidth(), rect.height / image.GetHeight());
-    cairo_set_source_surface(cr, source, 0, 0);
-    // Icons are small pixel pictures: enlarged they keep hard edges, reduced they are smoothed.
-    const bool enlarged = rect.width >= image.GetWidth() && rect.height >= image.GetHeight();
+    cairo_translate(cr, snapped.left, snapped.top);
+    cairo_scale(cr, snapped.width / width, snapped.height / height);
+    cairo_set_source_surface(cr, source.get(), 0, 0);
+    const bool exact =
+        enlarged && std::abs(deviceWidth - width) < 1e-3 && std::abs(deviceHeight - height) < 1e-3;
     cairo_pattern_set_filter(cairo_get_source(cr),
-                             enlarged ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+                             exact ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_rectangle(cr, 0, 0, image.GetWidth(), image.GetHeight());
+    cairo_rectangle(cr, 0, 0, width, height);
     cairo_clip(cr);
     cairo_paint_with_alpha(cr, std::clamp(opacity, 0.0f, 1.0f));
     cairo_restore(cr);
-    cairo_surface_destroy(source);
 }
 
 std::u16string Canvas::FitText(const std::u16string& text, float width,
@@ -394,11 +473,13 @@ std::u16string Canvas::DrawText(const std::u16string& text, const moxcore::geom:
     } else if (style.vertical == VerticalAlignment::kBottom) {
         y += box.height - height;
     }
-    cairo_t* cr = impl->cr;
+    cairo_t* cr = impl->cr.get();
     cairo_save(cr);
     cairo_rectangle(cr, box.left, box.top, box.width, box.height);
     cairo_clip(cr);
-    cairo_move_to(cr, std::round(x), std::round(y));
+    // The line starts on a device pixel, so glyphs sit the same on every scale.
+    const moxcore::geom::PointF origin = impl->SnapPoint(x, y);
+    cairo_move_to(cr, origin.x, origin.y);
     SetSource(cr, style.color);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);

@@ -4,6 +4,7 @@
 
 #include "ControlLooks.h"
 #include "moxcore/utility/Error.h"
+#include "moxui/pictor/SupplierInterface.h"
 #include "moxui/render/Canvas.h"
 #include "moxui/render/PaintableNode.h"
 #include "moxui/render/Theme.h"
@@ -64,13 +65,19 @@ Bitmap RenderWindow(const ui::OS_Window& window, float scale) {
     return bitmap;
 }
 
+float DisplayScaleOf(const ui::OS_Window& window) {
+    const pictor::SupplierInterface* supplier = window.UI_GetDrawSupplier();
+    const float scale = supplier != nullptr ? supplier->GetDisplayScale() : 1.0f;
+    return scale > 0.0f ? scale : 1.0f;
+}
+
 void SnapshotToPng(const ui::OS_Window& window, const std::string& path) {
     const moxcore::geom::RectF area = window.UI_GetLocalRectF(false);
     if (area.IsEmpty()) {
         moxcore::utility::ThrowError("SnapshotToPng: the window has no area to picture for " +
                                      path);
     }
-    RenderWindow(window).WritePng(path);
+    RenderWindow(window, DisplayScaleOf(window)).WritePng(path);
 }
 
 }  // namespace moxui::render

@@ -1,5 +1,6 @@
 #include "moxui/ui/OS_Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace moxui::ui {
@@ -51,6 +52,15 @@ const pictor::SupplierInterface* OS_Window::UI_GetDrawSupplier() const {
 void OS_Window::UI_SetGlobalStructureRect(const moxcore::geom::Rect32& rect) {
     structureRect = rect;
     UI_SetLocalRectF({0.0f, 0.0f, static_cast<float>(rect.width), static_cast<float>(rect.height)});
+}
+
+void OS_Window::UI_SetMinimumSize(moxcore::geom::PointT<std::int32_t> size) {
+    minimumSize = {std::max(size.x, 0), std::max(size.y, 0)};
+}
+
+moxcore::geom::PointT<std::int32_t> OS_Window::UI_ClampToMinimumSize(
+    moxcore::geom::PointT<std::int32_t> size) const {
+    return {std::max(size.x, minimumSize.x), std::max(size.y, minimumSize.y)};
 }
 
 void OS_Window::UI_LocalRectChanged() {

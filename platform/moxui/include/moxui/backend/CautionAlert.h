@@ -8,9 +8,9 @@
 namespace moxui::backend {
 
 // The caution alert as a window backend shows it: a dialog with the caution sign, the title
-// as a heading, the message wrapped below it and one OK button, which Return and Escape press
-// too. The dialog sizes itself to the message: a fixed width, as tall as the wrapped text
-// needs, up to kMaxMessageHeight (a longer message ends with "…").
+// as a heading, the message wrapped below it and one OK button, which Return, Space and
+// Escape press too. The dialog sizes itself to the message: a fixed width, as tall as the wrapped
+// text needs, up to kMaxMessageHeight (a longer message ends with "…").
 //
 // Node ids: "CautionIcon", "AlertTitle", "AlertMessage", "OkButton".
 class CautionAlert : public ui::UI_Dialog {

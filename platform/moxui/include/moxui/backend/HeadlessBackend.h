@@ -9,7 +9,8 @@
 
 namespace moxui::backend {
 
-// A backend without a display: one screen of 1920 x 1080 at (0, 0).
+// A backend without a display: one screen of 1920 x 1080 toolkit units at (0, 0), drawn at the
+// display scale given to the constructor (pictures of a dialog are that many times larger).
 //
 // RunModal hands the dialog to the driver (a test or a host's script player), which injects
 // events, typically through a HeadlessDriver. When the driver returns with the dialog still
@@ -29,7 +30,8 @@ public:
     static constexpr std::int32_t kScreenWidth = 1920;
     static constexpr std::int32_t kScreenHeight = 1080;
 
-    HeadlessBackend();
+    // Throws moxcore Error for a scale that is not a DisplayScale.
+    explicit HeadlessBackend(float scale = 1.0f);
     ~HeadlessBackend() override;
 
     void SetDriver(Driver newDriver) { driver = std::move(newDriver); }

@@ -35,7 +35,8 @@ public:
     // character was handled.
     bool Type(const std::u16string& text, ui::Modifiers modifiers = {});
     bool Wheel(moxcore::geom::PointF point, float delta);
-    // Sets the structure rectangle's size (the window then lays itself out) or its position.
+    // Sets the structure rectangle's size (the window then lays itself out), raised to the
+    // window's minimum size as a person's resize would be, or its position.
     void Resize(std::int32_t width, std::int32_t height);
     void Move(std::int32_t left, std::int32_t top);
 

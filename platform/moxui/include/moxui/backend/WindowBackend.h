@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "moxui/backend/DisplayBackend.h"
@@ -18,7 +19,10 @@ namespace moxui::backend {
 // closed; closing the window cancels the dialog. Resizing the window sets the structure
 // rectangle (and so calls UI_SizeChanged); moving it moves the rectangle; a rectangle the
 // dialog sets on itself moves and sizes the window. Alerts are CautionAlert dialogs run the
-// same way. GetScreens gives the display's screens, the main one first.
+// same way, as dialog windows transient for the running dialog's. GetScreens gives the
+// display's screens, the main one first, in toolkit units. The structure rectangle is the
+// client area's, in toolkit units: the window is the display scale times as many pixels, and a
+// window manager's frame lies outside it. A resize stops at the dialog's minimum size.
 class WindowBackend : public DisplayBackend {
 public:
     // Called after each frame of a running dialog has been put on the screen, with the number
@@ -36,6 +40,9 @@ bool IsWindowBackendBuilt();
 
 // Opens the display and makes a window backend; null when that cannot be done, with the reason
 // in `reason` when it is given: the toolkit was built without SDL2, or there is no display.
-std::unique_ptr<WindowBackend> CreateWindowBackend(std::string* reason = nullptr);
+// The windows are drawn at `scale` (a DisplayScale) when it is given, else at the scale the
+// environment or the display asks for.
+std::unique_ptr<WindowBackend> CreateWindowBackend(std::string* reason = nullptr,
+                                                   std::optional<float> scale = {});
 
 }  // namespace moxui::backend

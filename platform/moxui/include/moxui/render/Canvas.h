@@ -20,8 +20,11 @@ class Bitmap;
 // units with the origin moved and the drawing clipped as the painter goes down a node tree.
 //
 // The bitmap is not owned and must outlive the canvas. `scale` device pixels stand for one
-// toolkit unit (1 on the headless backend). Shapes are anti-aliased; 1-unit lines and frames
-// are placed on pixel centres so they stay crisp.
+// toolkit unit, the display scale: callers draw in toolkit units at every scale and the canvas
+// alone turns them into device pixels. Rectangles, frames, lines, clips and images are placed
+// on device pixel edges and frames and lines are a whole number of device pixels wide, so they
+// stay crisp at fractional scales (1.25, 1.5) too; text is laid out in toolkit units and drawn
+// at the device resolution. Other shapes are anti-aliased.
 class Canvas {
 public:
     explicit Canvas(Bitmap& target, float scale = 1.0f);
@@ -46,6 +49,8 @@ public:
     void ClipRect(const moxcore::geom::RectF& rect);
     // The part of the current coordinates that can still be drawn on; empty when nothing can.
     moxcore::geom::RectF GetClipBounds() const;
+    // Device pixels per toolkit unit.
+    float GetScale() const;
 
     void FillRect(const moxcore::geom::RectF& rect, Color color);
     void FillRoundedRect(const moxcore::geom::RectF& rect, float radius, Color color);

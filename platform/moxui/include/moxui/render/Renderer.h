@@ -24,7 +24,11 @@ void PaintWindow(const ui::OS_Window& window, Canvas& canvas);
 // A picture of the window at its current size, `scale` device pixels per unit.
 Bitmap RenderWindow(const ui::OS_Window& window, float scale = 1.0f);
 
-// Writes the picture of the window (a dialog, in either backend) to `path` as PNG. Throws
+// The display scale the window is drawn at: its draw supplier's, 1 without one.
+float DisplayScaleOf(const ui::OS_Window& window);
+
+// Writes the picture of the window (a dialog, in either backend) to `path` as PNG, at the
+// window's display scale: a 595 x 452 dialog at scale 2 is a picture of 1190 x 904. Throws
 // moxcore Error when the window has no area or the file cannot be written.
 void SnapshotToPng(const ui::OS_Window& window, const std::string& path);
 

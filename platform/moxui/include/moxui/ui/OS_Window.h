@@ -30,6 +30,16 @@ public:
     moxcore::geom::Rect32 UI_GetGlobalStructureRect() const { return structureRect; }
     void UI_SetGlobalStructureRect(const moxcore::geom::Rect32& rect);
 
+    // The smallest size a person can give the window, in toolkit units: at it nothing of the
+    // content is clipped or overlapped. (0, 0), the default, sets no minimum. The backends
+    // refuse a resize below it (a real window's frame stops there); the structure rectangle
+    // itself takes any size set by code.
+    moxcore::geom::PointT<std::int32_t> UI_GetMinimumSize() const { return minimumSize; }
+    void UI_SetMinimumSize(moxcore::geom::PointT<std::int32_t> size);
+    // `size` raised to the minimum on each axis.
+    moxcore::geom::PointT<std::int32_t> UI_ClampToMinimumSize(
+        moxcore::geom::PointT<std::int32_t> size) const;
+
     // The supplier this window hands out to its nodes; not owned (the backend or the caller
     // that set it keeps it alive longer than the window).
     void SetDrawSupplier(const pictor::SupplierInterface* supplier) { drawSupplier = supplier; }
@@ -63,6 +73,7 @@ private:
 
     std::u16string title;
     moxcore::geom::Rect32 structureRect;
+    moxcore::geom::PointT<std::int32_t> minimumSize{0, 0};
     const pictor::SupplierInterface* drawSupplier = nullptr;  // not owned
     UI_Node* focusNode = nullptr;    // a node of this tree; cleared by ForgetSubtree
     UI_Node* captureNode = nullptr;  // the node that took the last mouse-down; same rule
