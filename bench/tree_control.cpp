@@ -3,7 +3,9 @@
 // BM_TreeEventsVersusSize: a tree of 1,000 rows and one of 100,000 (a container of that many
 // children, expanded, next to a small container of ten). Each iteration times, on both trees,
 // 2,000 hit tests (FindEntry), 2,000 click selections dispatched through the track view, and
-// 2,000 expansions of the small container each followed by ResizeHierarchy (and a collapse).
+// 2,000 expansions of the small container each followed by the layout pass that comes before a
+// paint (TrackView::UpdateLayout, which applies the content size the expansion left pending)
+// and a collapse.
 // "find_ratio", "click_ratio" and "resize_ratio" are the large tree's time over the small one's
 // (target <= 2: no event may walk every row). The argument 0 makes every child a leaf; 1 makes
 // every hundredth child an expanded container of two leaves, so the rows no longer map to
@@ -51,10 +53,10 @@ public:
         for (std::size_t i = 0; i < leaves; ++i) {
             if (nestEvery != 0 && i % nestEvery == 0) {
                 auto* nested = new BenchEntry(u"nested", 2);
-                AddChild(nested, false);
+                AddChild(nested);
                 nested->SetNodeState(kNodeExpanded);
             } else {
-                AddChild(new BenchEntry(u"leaf", 0), false);
+                AddChild(new BenchEntry(u"leaf", 0));
             }
         }
     }
@@ -87,8 +89,8 @@ public:
         auto* root = new BenchEntry(u"root", 0, kNodeExpanded);
         small = new BenchEntry(u"small", 10);
         bulk = new BenchEntry(u"bulk", bulkLeaves, kNodeCollapsed, nestEvery);
-        root->AddChild(small, false);
-        root->AddChild(bulk, false);
+        root->AddChild(small);
+        root->AddChild(bulk);
         tree->nextRoot = root;
         tree->BuildHierarchy();
         tree->ExpandNode(bulk);
@@ -135,7 +137,10 @@ public:
         const auto start = Clock::now();
         for (int i = 0; i < kEventsPerIteration; ++i) {
             tree->ExpandNode(small);
-            tree->ResizeHierarchy();
+            track.UpdateLayout();
+            if (tree->IsLayoutPending()) {
+                std::abort();
+            }
             tree->CollapseNode(small);
         }
         return Seconds(Clock::now() - start);
@@ -192,7 +197,7 @@ double TimeExpansion(std::size_t children) {
         static_cast<BenchTree*>(track.InstallOverlay(std::make_unique<BenchTree>(&track), false));
     auto* root = new BenchEntry(u"root", 0, kNodeExpanded);
     auto* container = new BenchEntry(u"container", children);
-    root->AddChild(container, false);
+    root->AddChild(container);
     tree->nextRoot = root;
     tree->BuildHierarchy();
     const auto start = Clock::now();

@@ -43,7 +43,7 @@ void AddChildEntries(tessel::Container& container, HierarchyEntryBase* parent,
         const HierarchyEntryBase::Ptr entry =
             MakeEntry(item, parent, junction, treeControl, trackView, root, projectExtensions);
         if (entry) {
-            parent->AddChild(entry, false);
+            parent->AddChild(entry);
         }
     }
 }

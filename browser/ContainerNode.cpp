@@ -40,9 +40,8 @@ void ContainerNode::GetNodeText(const std::uint32_t& /*column*/, std::u16string&
 
 void ContainerNode::BuildChildList() {
     // Reopening the project drops every entry of the tree, this one included: a reference for
-    // the call keeps it alive until it returns. An entry nobody holds yet is not adopted, or
-    // releasing the reference would delete it.
-    const Ptr keepAlive = GetRefCount() > 0 ? Ptr(this) : Ptr();
+    // the call keeps it alive until it returns.
+    const Ptr keepAlive = moxcore::utility::RetainIfOwned<HierarchyEntryBase>(this);
     bool serverLost = false;
     try {
         AddChildEntries(container, this, GetSelJunction(), GetTreeControl(), GetTrackView(), root,

@@ -50,9 +50,6 @@ void SourceRootNode::ListenToMessage(const vell::selection::SelectionChangeMessa
             break;
         }
     }
-    if (vell::hierarchyview::TreeControlBase* tree = GetTreeControl()) {
-        tree->ResizeHierarchy();
-    }
 }
 
 void SourceRootNode::OpenProject(const moxcore::filesupport::File& file) {

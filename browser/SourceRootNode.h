@@ -42,8 +42,7 @@ public:
     void BuildChildList() override;
 
     // Clears the tree and closes the shown project, then opens the first node of the message
-    // that is a file node still selected in the file browser (none: nothing is opened), and
-    // lays the tree out.
+    // that is a file node still selected in the file browser (none: nothing is opened).
     void ListenToMessage(const vell::selection::SelectionChangeMessage& message) override;
 
     // Opens `file` on the server that FindServerForProject gives for it and adds an entry for

@@ -34,9 +34,6 @@ SelectTesselSourceDialog::SelectTesselSourceDialog(ServerList& servers, SourceSe
     HideNode(*this, "Stat1");
     auto* tree = moxui::utility::DynamicCastOrThrow<TesselTrackView>(GetTesselTrackView());
     tree->OpenProject(projectFile);
-    // Opening does not lay the tree out; without this the scroll view would not know how
-    // many rows it has to scroll through until the first expansion.
-    tree->ResizeHierarchy();
 }
 
 SelectTesselSourceDialog::~SelectTesselSourceDialog() {

@@ -109,7 +109,6 @@ protected:
 
 private:
     // Construction, in order; each returns what the next steps need.
-    void SetUpButtons();
     moxui::controls::UI_Popup* SetUpServerPopup();
     moxui::controls::UI_StaticText* FindServerStatic() const;
     bool FindShellView();

@@ -51,6 +51,8 @@ void ScriptPlayer::Play(moxui::ui::UI_Dialog& dialog, const ScriptLine& line) {
     if (line.args.size() < command->minArgs || line.args.size() > command->maxArgs) {
         throw CannotApply("usage: " + std::string(command->usage));
     }
+    // Each command meets the dialog as it would be painted now: with deferred layout applied.
+    dialog.UI_LayoutIfNeeded();
     moxui::backend::HeadlessDriver driver(dialog);
     DialogScanner scanner(dialog);
     ScriptContext context{dialog, driver, scanner, line, out, snapshot};

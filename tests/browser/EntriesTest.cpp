@@ -118,7 +118,9 @@ TEST_F(EntriesTest, SourcesNeverExpandAndContainersMayUntilFetched) {
 TEST_F(EntriesTest, NoDirectoryAndOneSharedEmptyTag) {
     const std::string& tag = Root()->GetNodeTag();
     EXPECT_TRUE(tag.empty());
-    for (const Entry* entry : {static_cast<Entry*>(Root()), EntryAt("Folder"), EntryAt("Clip")}) {
+    for (const Entry* shown : {static_cast<Entry*>(Root()), EntryAt("Folder"), EntryAt("Clip")}) {
+        const auto* entry = dynamic_cast<const tesselui::ViewNodeBase*>(shown);
+        ASSERT_NE(entry, nullptr);
         EXPECT_EQ(&entry->GetNodeTag(), &tag);
         EXPECT_TRUE(entry->GetNodeDirectory().GetPath().empty());
     }

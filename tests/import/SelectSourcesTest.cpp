@@ -133,8 +133,8 @@ TEST_F(SelectSourcesTest, OpensWhereTheImportDialogClosedAndStretchesTheTree) {
     EXPECT_FALSE(Select(ids));
 }
 
-// A project opened at construction is laid out at once: the scroll view can reach every row
-// before anything is expanded.
+// A project opened at construction is laid out before the first event: the wheel reaches the
+// last row before anything is expanded.
 TEST_F(SelectSourcesTest, ALongProjectCanBeScrolledToItsLastRow) {
     const auto big = FilePath("Long.kinemoproj");
     moxcore::proplist::WritePropListFile(tessel::GenerateProject({.items = 500}),
@@ -146,7 +146,12 @@ TEST_F(SelectSourcesTest, ALongProjectCanBeScrolledToItsLastRow) {
         auto* scroll = dynamic_cast<moxui::controls::UI_ScrollView*>(
             person.dialog.GetNodeForID("CompView").get());
         ASSERT_NE(scroll, nullptr);
-        EXPECT_GE(scroll->GetContentSize().y, 500 * geometry.GetRowHeight());
+        const moxcore::geom::RectF shown = scroll->UI_GetWindowRectF();
+        person.driver.Wheel({shown.left + 20, shown.top + 20}, -1000.0f);  // far past the end
+        EXPECT_EQ(scroll->GetContentSize().y, 500 * geometry.GetRowHeight());
+        const moxcore::geom::RectF last = geometry.RowRect(geometry.EntryAtRow(499));
+        const float offset = scroll->GetScrollOffset().y;
+        EXPECT_EQ(offset + scroll->UI_GetLocalRectF().height, last.Bottom()) << "at the end";
         person.Cancel();
     });
     SourceIdList ids;

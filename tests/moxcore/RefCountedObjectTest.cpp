@@ -51,6 +51,30 @@ TEST(RefCountedObject, ReferencesTakenByTheDestructorDoNotDeleteTwice) {
     EXPECT_EQ(destroyed, 1);  // ASan reports a second delete if the flag failed
 }
 
+TEST(RefCountedObject, RetainIfOwnedOutlivesTheLastOtherReference) {
+    int destroyed = 0;
+    boost::intrusive_ptr<Tracked> owner(new Tracked(destroyed));
+    Tracked* raw = owner.get();
+    {
+        const boost::intrusive_ptr<Tracked> kept = moxcore::utility::RetainIfOwned(raw);
+        owner.reset();  // as a handler that drops its own object would
+        EXPECT_EQ(destroyed, 0);
+        EXPECT_EQ(kept->GetRefCount(), 1);
+    }
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(RefCountedObject, RetainIfOwnedNeverAdoptsAnUnheldObject) {
+    int destroyed = 0;
+    auto* fresh = new Tracked(destroyed);
+    EXPECT_FALSE(moxcore::utility::RetainIfOwned(fresh)) << "adopting it would delete it";
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(fresh->GetRefCount(), 0);
+    EXPECT_FALSE(moxcore::utility::RetainIfOwned<Tracked>(nullptr));
+    boost::intrusive_ptr<Tracked>(fresh).reset();
+    EXPECT_EQ(destroyed, 1);
+}
+
 TEST(RefCountedObject, StaticObjectIsNeverDeleted) {
     int destroyed = 0;
     {

@@ -127,12 +127,10 @@ protected:
         ASSERT_NE(platform, nullptr);
         HierarchyEntryBase::Ptr root(new PaintEntry("root"));
         auto* shots = new PaintEntry("Shots", vell::utility::kFolderImage);
-        shots->AddChild(new PaintEntry("Opening titles", vell::utility::kKinemoCompositionImage),
-                        false);
-        shots->AddChild(new PaintEntry("Snow drift", vell::utility::kKinemoCompositionImage),
-                        false);
-        root->AddChild(shots, false);
-        root->AddChild(new PaintEntry("Final edit", vell::utility::kVireoSequenceImage), false);
+        shots->AddChild(new PaintEntry("Opening titles", vell::utility::kKinemoCompositionImage));
+        shots->AddChild(new PaintEntry("Snow drift", vell::utility::kKinemoCompositionImage));
+        root->AddChild(shots);
+        root->AddChild(new PaintEntry("Final edit", vell::utility::kVireoSequenceImage));
         sourceTree = &InstallTree(*platform, root);
         sourceTree->ExpandNode(shots);
         sourceTree->DoSelectEntry(sourceTree->GetGeometry().EntryAtRow(1), false);

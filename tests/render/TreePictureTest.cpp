@@ -21,15 +21,12 @@ protected:
     TreePictureTest() {
         HierarchyEntryBase::Ptr root(new PaintEntry("root"));
         container = new PaintEntry("Shots", vell::utility::kFolderImage);
-        container->AddChild(new PaintEntry("Shot A", vell::utility::kKinemoCompositionImage),
-                            false);
-        container->AddChild(new PaintEntry("Shot B", vell::utility::kKinemoCompositionImage),
-                            false);
-        root->AddChild(container, false);
+        container->AddChild(new PaintEntry("Shot A", vell::utility::kKinemoCompositionImage));
+        container->AddChild(new PaintEntry("Shot B", vell::utility::kKinemoCompositionImage));
+        root->AddChild(container);
         for (int i = 1; i <= 7; ++i) {
             root->AddChild(
-                new PaintEntry("Edit " + std::to_string(i), vell::utility::kVireoSequenceImage),
-                false);
+                new PaintEntry("Edit " + std::to_string(i), vell::utility::kVireoSequenceImage));
         }
         tree = &InstallTree(*window.platform, root);
     }

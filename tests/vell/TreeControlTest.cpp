@@ -34,7 +34,7 @@ TEST_F(TreeLazinessTest, ChildrenAreFetchedOnFirstExpansionOnly) {
     FakeEntry& a = Row(0);
     EXPECT_EQ(a.buildCalls, 0) << "building the hierarchy must not fetch a container";
     tree->GetGeometry().FindEntry({10, 50});
-    tree->ResizeHierarchy();
+    trackView.UpdateLayout();
     EXPECT_EQ(a.buildCalls, 0) << "layout and hit tests must not fetch either";
     ASSERT_TRUE(TreeInvariants::Check(*tree));
 
@@ -82,6 +82,7 @@ TEST_F(TreeLazinessTest, NestedExpansionUpdatesRowsOfEveryAncestor) {
     EXPECT_EQ(RowNames(), (Names{"top"}));
     tree->ExpandNode(&Row(0));
     EXPECT_EQ(RowNames(), (Names{"top", "mid", "m0", "m1", "m2"})) << "inner expansion kept";
+    trackView.UpdateLayout();
     EXPECT_EQ(platform.contentSize.y, 5 * tree->GetGeometry().GetRowHeight());
     EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
@@ -93,8 +94,8 @@ TEST_F(TreeLazinessTest, ExpansionThatDropsTheWholeTreeIsSafe) {
     root = &Build(FakeEntry::Children({[&root] {
         return new FakeEntry("doomed", [&root](FakeEntry& self) {
             root->RemoveAllChildren();
-            self.AddChild(new FakeEntry("orphan"), false);
-            root->AddChild(new FakeEntry("fresh"), false);
+            self.AddChild(new FakeEntry("orphan"));
+            root->AddChild(new FakeEntry("fresh"));
         });
     }}));
     ASSERT_TRUE(Click(Row(0)));
@@ -402,8 +403,8 @@ TEST_F(RemovalTest, NewRootClearsSelectionWithOneMessage) {
 
 TEST_F(RemovalTest, AddingAnEntryToItsOwnSubtreeThrows) {
     FakeEntry& a = Row(0);
-    EXPECT_THROW(Child(a, 0).AddChild(&a, false), std::exception);
-    EXPECT_THROW(a.AddChild(&a, false), std::exception);
+    EXPECT_THROW(Child(a, 0).AddChild(&a), std::exception);
+    EXPECT_THROW(a.AddChild(&a), std::exception);
     EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
@@ -411,7 +412,7 @@ TEST_F(RemovalTest, MovingAnEntryToAnotherParentKeepsCounts) {
     FakeEntry& a = Row(0);
     tree->ExpandNode(&Row(3));  // b
     FakeEntry& b = dynamic_cast<FakeEntry&>(*root->GetChildren()[1]);
-    b.AddChild(&Child(a, 0), true);
+    b.AddChild(&Child(a, 0));
     EXPECT_EQ(RowNames(), (Names{"a", "a1", "b", "b0", "b1", "a0", "c", "d"}));
     EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
@@ -461,8 +462,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefillCase{"RemoveAllThenAdd",
                                  [](RefillTest&, FakeEntry& a) { a.RemoveAllChildren(); },
                                  [](RefillTest& test, FakeEntry& a) {
-                                     a.AddChild(RefillTest::X(), true);
-                                     a.AddChild(RefillTest::Y(), true);
+                                     a.AddChild(RefillTest::X());
+                                     a.AddChild(RefillTest::Y());
                                      test.ExpandY(a);
                                  }},
                       RefillCase{"RemoveEachThenAdd",
@@ -472,8 +473,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      }
                                  },
                                  [](RefillTest& test, FakeEntry& a) {
-                                     a.AddChild(RefillTest::X(), false);
-                                     a.AddChild(RefillTest::Y(), false);
+                                     a.AddChild(RefillTest::X());
+                                     a.AddChild(RefillTest::Y());
                                      test.ExpandY(a);
                                  }},
                       RefillCase{"SetNoneThenSet",
@@ -495,7 +496,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RemovalTest, AnEntryThatNeverHadChildrenTakesEveryChildOperation) {
     FakeEntry& d = Row(5);
-    d.ResortChildren();
     d.RemoveAllChildren();
     d.SetChildren({nullptr});
     EXPECT_FALSE(d.RemoveChild(&Row(1)));
@@ -506,7 +506,7 @@ TEST_F(RemovalTest, AnEntryThatNeverHadChildrenTakesEveryChildOperation) {
 
     d.SetChildren({nullptr, new FakeEntry("d0")});
     d.SetNodeState(kNodeExpanded);
-    tree->ResizeHierarchy();
+    trackView.UpdateLayout();
     EXPECT_EQ(RowNames(), (Names{"a", "a0", "a1", "b", "c", "d", "d0"}));
     EXPECT_TRUE(TreeInvariants::Check(*tree));
 }

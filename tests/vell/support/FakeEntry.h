@@ -54,7 +54,7 @@ public:
     static Plan Leaves(std::size_t count, std::string prefix = "leaf") {
         return [count, prefix](FakeEntry& self) {
             for (std::size_t i = 0; i < count; ++i) {
-                self.AddChild(new FakeEntry(prefix + std::to_string(i)), false);
+                self.AddChild(new FakeEntry(prefix + std::to_string(i)));
             }
         };
     }
@@ -62,7 +62,7 @@ public:
     static Plan Children(std::vector<std::function<FakeEntry*()>> makers) {
         return [makers](FakeEntry& self) {
             for (const auto& make : makers) {
-                self.AddChild(make(), false);
+                self.AddChild(make());
             }
         };
     }

@@ -51,7 +51,7 @@ void UI_Popup::NotifyWhenChanged(boost::shared_ptr<ChangeCallback> callback) {
 
 void UI_Popup::Notify() {
     // Hold the popup and the callbacks: a callback may drop the last reference to either.
-    boost::intrusive_ptr<UI_Popup> keep(GetRefCount() > 0 ? this : nullptr);
+    const boost::intrusive_ptr<UI_Popup> keep = moxcore::utility::RetainIfOwned(this);
     std::vector<boost::shared_ptr<ChangeCallback>> calling = callbacks;
     UI_ControlChangedMessage message(this, value);
     for (const auto& callback : calling) {

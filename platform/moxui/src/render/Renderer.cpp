@@ -38,7 +38,8 @@ void PaintNode(const ui::UI_Node& node, Canvas& canvas, bool enabled) {
 
 }  // namespace
 
-void PaintWindow(const ui::OS_Window& window, Canvas& canvas) {
+void PaintWindow(ui::OS_Window& window, Canvas& canvas) {
+    window.UI_LayoutIfNeeded();
     const moxcore::geom::RectF area = window.UI_GetLocalRectF(false);
     Canvas::ScopedState state(canvas);
     canvas.ClipRect(area);
@@ -51,7 +52,7 @@ void PaintWindow(const ui::OS_Window& window, Canvas& canvas) {
     }
 }
 
-Bitmap RenderWindow(const ui::OS_Window& window, float scale) {
+Bitmap RenderWindow(ui::OS_Window& window, float scale) {
     const moxcore::geom::RectF area = window.UI_GetLocalRectF(false);
     if (!(scale > 0.0f)) {
         moxcore::utility::ThrowError("RenderWindow: the scale must be above zero");
@@ -71,7 +72,7 @@ float DisplayScaleOf(const ui::OS_Window& window) {
     return scale > 0.0f ? scale : 1.0f;
 }
 
-void SnapshotToPng(const ui::OS_Window& window, const std::string& path) {
+void SnapshotToPng(ui::OS_Window& window, const std::string& path) {
     const moxcore::geom::RectF area = window.UI_GetLocalRectF(false);
     if (area.IsEmpty()) {
         moxcore::utility::ThrowError("SnapshotToPng: the window has no area to picture for " +

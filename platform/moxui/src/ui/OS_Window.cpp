@@ -16,16 +16,6 @@ bool IsInSubtree(const UI_Node* node, const UI_Node* subtree) {
     return false;
 }
 
-// Holds a node of the tree for the length of a handler call, which may remove it from the
-// tree; the window itself is the caller's and is never counted here.
-class KeepAlive {
-public:
-    KeepAlive(UI_Node* node, const UI_Node* window) : held(node != window ? node : nullptr) {}
-
-private:
-    UI_Node::Ptr held;
-};
-
 MouseEvent Localized(const MouseEvent& windowEvent, const UI_Node& node) {
     MouseEvent local = windowEvent;
     local.where = node.ConvertFromWindow(windowEvent.where);
@@ -77,10 +67,15 @@ void OS_Window::UI_LocalRectChanged() {
 
 void OS_Window::UI_SizeChanged(const moxcore::geom::RectT<float>&) {}
 
+UI_Node::Ptr OS_Window::HoldForHandler(UI_Node* node) const {
+    // The handler may take the node out of the tree; the window itself is the caller's.
+    return moxcore::utility::RetainIfOwned(node != this ? node : nullptr);
+}
+
 UI_Node* OS_Window::BubbleMouse(UI_Node* start, const MouseEvent& event,
                                 bool (UI_Node::*handler)(const MouseEvent&)) {
     for (UI_Node* node = start; node != nullptr; node = node->GetParent()) {
-        KeepAlive keep(node, this);
+        const UI_Node::Ptr keep = HoldForHandler(node);
         if ((node->*handler)(Localized(event, *node))) {
             return IsInSubtree(node, this) ? node : nullptr;
         }
@@ -92,6 +87,7 @@ UI_Node* OS_Window::BubbleMouse(UI_Node* start, const MouseEvent& event,
 }
 
 bool OS_Window::UI_DispatchMouseDown(const MouseEvent& event) {
+    UI_LayoutIfNeeded();
     captureNode = nullptr;
     UI_Node* hit = UI_HitTest(event.where);
     if (hit == nullptr) {
@@ -113,24 +109,27 @@ bool OS_Window::UI_DispatchMouseDown(const MouseEvent& event) {
 }
 
 bool OS_Window::UI_DispatchMouseUp(const MouseEvent& event) {
+    UI_LayoutIfNeeded();
     UI_Node* target = captureNode;
     captureNode = nullptr;
     if (target == nullptr) {
         return false;
     }
-    KeepAlive keep(target, this);
+    const UI_Node::Ptr keep = HoldForHandler(target);
     return target->UI_MouseUp(Localized(event, *target));
 }
 
 bool OS_Window::UI_DispatchMouseWheel(const MouseEvent& event) {
+    UI_LayoutIfNeeded();
     UI_Node* hit = UI_HitTest(event.where);
     return hit != nullptr && BubbleMouse(hit, event, &UI_Node::UI_MouseWheel) != nullptr;
 }
 
 bool OS_Window::UI_DispatchKeyDown(const KeyEvent& event) {
+    UI_LayoutIfNeeded();
     UI_Node* start = focusNode != nullptr ? focusNode : this;
     for (UI_Node* node = start; node != nullptr; node = node->GetParent()) {
-        KeepAlive keep(node, this);
+        const UI_Node::Ptr keep = HoldForHandler(node);
         if (node->UI_KeyDown(event)) {
             return true;
         }

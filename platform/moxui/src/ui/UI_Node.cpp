@@ -49,6 +49,37 @@ void UI_Node::UI_SetLocalRectF(const moxcore::geom::RectF& rect) {
 
 void UI_Node::UI_LocalRectChanged() {}
 
+void UI_Node::UI_SetNeedsLayout() {
+    needsLayout = true;
+    MarkSubtreeNeedsLayout();
+}
+
+void UI_Node::MarkSubtreeNeedsLayout() {
+    // A marked node's parents are marked already, so the walk stops at the first one.
+    for (UI_Node* node = this; node != nullptr && !node->subtreeNeedsLayout; node = node->parent) {
+        node->subtreeNeedsLayout = true;
+    }
+}
+
+void UI_Node::UI_LayoutIfNeeded() {
+    if (!subtreeNeedsLayout) {
+        return;
+    }
+    subtreeNeedsLayout = false;
+    const Ptr keep = moxcore::utility::RetainIfOwned(this);
+    if (needsLayout) {
+        needsLayout = false;
+        UI_LayoutPending();
+    }
+    // A copy: laying out may add or remove children.
+    const std::vector<Ptr> current = children;
+    for (const Ptr& child : current) {
+        child->UI_LayoutIfNeeded();
+    }
+}
+
+void UI_Node::UI_LayoutPending() {}
+
 void UI_Node::UI_Hide(bool hide) {
     visible = !hide;
     if (hide) {
@@ -96,7 +127,11 @@ void UI_Node::AddChild(Ptr child) {
         child->parent->RemoveChild(child.get());
     }
     child->parent = this;
+    const bool childNeedsLayout = child->subtreeNeedsLayout;
     children.push_back(std::move(child));
+    if (childNeedsLayout) {
+        MarkSubtreeNeedsLayout();
+    }
 }
 
 void UI_Node::DetachChild(UI_Node& child) {

@@ -15,7 +15,9 @@ void DynamicHierarchyEntry::SetNodeState(const ENodeState& state) {
     HierarchyEntry::SetNodeState(state);
 }
 
-bool DynamicHierarchyEntry::CanExpand() const { return !childrenFetched || HasChildren(); }
+bool DynamicHierarchyEntry::CanExpand() const {
+    return !childrenFetched || HasChildren();
+}
 
 void DynamicHierarchyEntry::ClearChildList() {
     RemoveAllChildren();
@@ -29,9 +31,8 @@ void DynamicHierarchyEntry::FetchChildren() {
         return;
     }
     childrenFetched = true;
-    // A reference for the call: BuildChildList may make the owner drop this entry. An entry that
-    // nobody holds yet is not adopted here, or releasing the reference would delete it.
-    const Ptr keepAlive = GetRefCount() > 0 ? Ptr(this) : Ptr();
+    // A reference for the call: BuildChildList may make the owner drop this entry.
+    const Ptr keepAlive = moxcore::utility::RetainIfOwned<HierarchyEntryBase>(this);
     BuildChildList();
 }
 

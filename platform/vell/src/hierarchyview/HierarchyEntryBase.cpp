@@ -26,11 +26,9 @@ void HierarchyEntryBase::SetNodeState(const ENodeState& newState) {
     }
     state = newState;
     UpdateSubtreeRows();
-    EntryStateChanged();
-}
-
-bool HierarchyEntryBase::HasMarquee() const {
-    return false;
+    if (HierarchyObserver* tree = FindObserver()) {
+        tree->EntryExpansionChanged(*this);
+    }
 }
 
 HierarchyEntryBase::ImagePtr HierarchyEntryBase::GetNodeImage() const {
@@ -39,26 +37,6 @@ HierarchyEntryBase::ImagePtr HierarchyEntryBase::GetNodeImage() const {
 
 NodeFont HierarchyEntryBase::GetNodeFont() const {
     return {};
-}
-
-void HierarchyEntryBase::SortChildren() {}
-
-void HierarchyEntryBase::ResortChildren() {
-    SortChildren();
-    if (!childList) {
-        return;
-    }
-    const std::vector<Ptr>& children = childList->entries;
-    ChildRowIndex& rows = childList->rows;
-    rows.Clear();
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        children[i]->indexInParent = i;
-        rows.Append(children[i]->subtreeRows);
-    }
-}
-
-bool HierarchyEntryBase::HasSortAxis() const {
-    return false;
 }
 
 void HierarchyEntryBase::GetNodeText(const std::uint32_t&, std::u16string&) const {}
@@ -83,18 +61,7 @@ void HierarchyEntryBase::ClearChildList() {
     RemoveAllChildren();
 }
 
-void HierarchyEntryBase::EntryStateChanged() {}
-
-moxcore::filesupport::Dir HierarchyEntryBase::GetNodeDirectory() const {
-    return {};
-}
-
-const std::string& HierarchyEntryBase::GetNodeTag() const {
-    static const std::string kEmptyTag;
-    return kEmptyTag;
-}
-
-void HierarchyEntryBase::AddChild(const Ptr& child, bool notifyTree) {
+void HierarchyEntryBase::AddChild(const Ptr& child) {
     if (!child) {
         return;
     }
@@ -111,11 +78,7 @@ void HierarchyEntryBase::AddChild(const Ptr& child, bool notifyTree) {
     list.entries.push_back(child);
     list.rows.Append(child->subtreeRows);
     UpdateSubtreeRows();
-    if (notifyTree) {
-        if (HierarchyObserver* tree = FindObserver()) {
-            tree->EntryChildAdded(*this);
-        }
-    }
+    NotifyChildrenChanged();
 }
 
 bool HierarchyEntryBase::RemoveChild(HierarchyEntryBase* child) {
@@ -136,6 +99,7 @@ bool HierarchyEntryBase::RemoveChild(HierarchyEntryBase* child) {
     }
     child->Detach();
     UpdateSubtreeRows();
+    NotifyChildrenChanged();
     return true;
 }
 
@@ -155,6 +119,7 @@ void HierarchyEntryBase::RemoveAllChildren() {
         child->Detach();
     }
     UpdateSubtreeRows();
+    NotifyChildrenChanged();
 }
 
 void HierarchyEntryBase::SetChildren(std::vector<Ptr> newChildren) {
@@ -196,6 +161,7 @@ void HierarchyEntryBase::SetChildren(std::vector<Ptr> newChildren) {
         list.entries.push_back(std::move(child));
     }
     UpdateSubtreeRows();
+    NotifyChildrenChanged();
 }
 
 bool HierarchyEntryBase::IsDescendantOf(const HierarchyEntryBase* ancestor) const {
@@ -235,6 +201,12 @@ void HierarchyEntryBase::ChildRowsChanged(std::size_t index, std::size_t newRows
     // Only a child reports, and it was added through this entry's block.
     childList->rows.Change(index, newRows);
     UpdateSubtreeRows();
+}
+
+void HierarchyEntryBase::NotifyChildrenChanged() {
+    if (HierarchyObserver* tree = FindObserver()) {
+        tree->EntryChildrenChanged(*this);
+    }
 }
 
 void HierarchyEntryBase::UpdateSubtreeRows() {

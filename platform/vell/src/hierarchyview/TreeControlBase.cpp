@@ -34,6 +34,7 @@ void TreeControlBase::SelectionRelay::ListenToMessage(
     if (trackview::TrackView* view = tree.GetTrackView()) {
         view->Invalidate();
     }
+    tree.Broadcast(TreeChangeMessage::Kind::kSelection, nullptr);
 }
 
 TreeControlBase::TreeControlBase(trackview::TrackView* trackView) : Overlay(trackView) {
@@ -48,39 +49,22 @@ TreeControlBase::~TreeControlBase() {
     root.reset();
 }
 
-moxcore::geom::RectF TreeControlBase::DoImageRect(const HierarchyEntryBase& entry) const {
-    return GetGeometry().ImageRect(&entry);
-}
-
 bool TreeControlBase::DoDoubleClick(moxcore::utility::Flags<unsigned char>,
                                     const moxcore::geom::PointF&) {
     return false;
 }
 
-bool TreeControlBase::DoContextMenu(const moxcore::geom::PointF&) {
+bool TreeControlBase::DoMouseWheel(const moxui::ui::MouseEvent&) {
+    ApplyPendingLayout();
     return false;
 }
-
-bool TreeControlBase::DoAcquireTracker(const moxui::ui::MouseEvent&) {
-    return false;
-}
-
-void TreeControlBase::DoTimerEvent() {}
-
-void TreeControlBase::DoGainedKeyFocus() {}
-
-void TreeControlBase::DoLostKeyFocus() {}
-
-void TreeControlBase::DoViewActivation(bool) {}
 
 void TreeControlBase::DoViewPortResized(const moxcore::geom::RectF& newViewPort) {
     viewPort = newViewPort;
 }
 
-void TreeControlBase::MouseExitEvent() {}
-
-bool TreeControlBase::DoWantsDragDropEvents() const {
-    return false;
+void TreeControlBase::DoUpdateLayout() {
+    ApplyPendingLayout();
 }
 
 void TreeControlBase::SetState(bool isEnabled) {
@@ -88,14 +72,6 @@ void TreeControlBase::SetState(bool isEnabled) {
 }
 
 void TreeControlBase::SelectionChanged(const selection::SelectionChangeMessage&) {}
-
-void TreeControlBase::ResizeHierarchy() {
-    const HierarchyGeometry& g = GetGeometry();
-    if (trackview::TrackView* view = GetTrackView()) {
-        view->SetContentSize({0.0f, static_cast<float>(g.RowCount()) * g.GetRowHeight()});
-        view->Invalidate();
-    }
-}
 
 void TreeControlBase::ExpandAll(HierarchyEntryBase* entry) {
     HierarchyEntryBase* start = entry != nullptr ? entry : root.get();
@@ -114,7 +90,6 @@ void TreeControlBase::ExpandAll(HierarchyEntryBase* entry) {
             pending.insert(pending.end(), next->GetChildren().begin(), next->GetChildren().end());
         }
     }
-    ResizeHierarchy();
 }
 
 void TreeControlBase::ExpandNode(HierarchyEntryBase* entry) {
@@ -125,7 +100,6 @@ void TreeControlBase::ExpandNode(HierarchyEntryBase* entry) {
     const HierarchyEntryBase::Ptr keepEntry(entry);
     const HierarchyEntryBase::Ptr keepRoot = root;
     entry->SetNodeState(kNodeExpanded);
-    ResizeHierarchy();
 }
 
 bool TreeControlBase::CanExpandNode(const HierarchyEntryBase* entry) const {
@@ -137,14 +111,7 @@ void TreeControlBase::CollapseNode(HierarchyEntryBase* entry) {
     if (!CanCollapseNode(entry)) {
         return;
     }
-    if (focus != nullptr && focus->IsDescendantOf(entry)) {
-        focus = entry;
-    }
-    if (anchor != nullptr && anchor->IsDescendantOf(entry)) {
-        anchor = entry;
-    }
     entry->SetNodeState(kNodeCollapsed);
-    ResizeHierarchy();
 }
 
 bool TreeControlBase::CanCollapseNode(const HierarchyEntryBase* entry) const {
@@ -152,50 +119,23 @@ bool TreeControlBase::CanCollapseNode(const HierarchyEntryBase* entry) const {
            ContainsEntry(entry);
 }
 
-void TreeControlBase::GotoLast() {
-    const std::size_t rows = GetGeometry().RowCount();
-    if (rows > 0) {
-        MoveFocusTo(GetGeometry().EntryAtRow(rows - 1), {});
-    }
-}
-
-void TreeControlBase::GotoFirst() {
-    MoveFocusTo(GetGeometry().EntryAtRow(0), {});
-}
-
-void TreeControlBase::SetBackgroundColor(Color color) {
-    backgroundColor = color;
-}
-
-void TreeControlBase::SetCustomTextColor(Color color) {
-    textColor = color;
-}
-
-void TreeControlBase::SetCustomSelectionColor(Color color) {
-    selectionColor = color;
-}
-
 void TreeControlBase::DoBuildHierarchy() {}
-
-void TreeControlBase::SetupIdleTimeCallback() {}
-
-void TreeControlBase::ReleaseIdleTimeCallback() {}
 
 std::size_t TreeControlBase::NumSelectedEntries() const {
     return selectionManager.NumSelected();
 }
 
 void TreeControlBase::SetFocusItem(HierarchyEntryBase* entry, bool makeVisible) {
-    focus = ContainsEntry(entry) && entry != root.get() ? entry : nullptr;
-    if (makeVisible && focus != nullptr) {
-        const moxcore::geom::RectF rect = GetGeometry().RowRect(focus);
-        if (!rect.IsEmpty() && GetTrackView() != nullptr) {
-            GetTrackView()->ScrollIntoView(rect);
-        }
+    focus = GetGeometry().RowOfEntry(entry).has_value() ? entry : nullptr;
+    if (makeVisible && focus != nullptr && GetTrackView() != nullptr) {
+        // The scroll range must already cover the row.
+        ApplyPendingLayout();
+        GetTrackView()->ScrollIntoView(GetGeometry().RowRect(focus));
     }
     if (GetTrackView() != nullptr) {
         GetTrackView()->Invalidate();
     }
+    Broadcast(TreeChangeMessage::Kind::kFocus, focus);
 }
 
 selection::Manager* TreeControlBase::GetSelectionManager() {
@@ -246,15 +186,12 @@ std::string TreeControlBase::GetTypeAheadID() const {
     return "vell::hierarchyview::TreeControlBase";
 }
 
-bool TreeControlBase::DoStartDragOut(const moxui::ui::MouseEvent&) {
-    return false;
-}
-
 bool TreeControlBase::DoProcessOnOpenSelected() {
     return false;
 }
 
 bool TreeControlBase::DoMouseDown(const moxui::ui::MouseEvent& event) {
+    ApplyPendingLayout();
     if (!enabled || event.button != moxui::ui::MouseButton::kLeft) {
         return false;
     }
@@ -279,6 +216,7 @@ bool TreeControlBase::DoMouseDown(const moxui::ui::MouseEvent& event) {
 }
 
 bool TreeControlBase::DoKeyEvent(const moxui::ui::KeyEvent& event) {
+    ApplyPendingLayout();
     if (!enabled || !handlesKeys) {
         return false;
     }
@@ -332,7 +270,6 @@ void TreeControlBase::BuildHierarchy() {
             dynamicRoot->FetchChildren();
         }
     }
-    ResizeHierarchy();
 }
 
 void TreeControlBase::DoDraw(moxui::render::Canvas& canvas, bool viewHasFocus) const {
@@ -381,7 +318,8 @@ void TreeControlBase::SetRootEntry(HierarchyEntryBase::Ptr newRoot) {
     if (root) {
         root->SetObserver(this);
     }
-    ResizeHierarchy();
+    SetLayoutPending();
+    Broadcast(TreeChangeMessage::Kind::kRoot, root.get());
 }
 
 void TreeControlBase::EntryChildrenRemoving(HierarchyEntryBase& parent, HierarchyEntryBase* child) {
@@ -392,8 +330,59 @@ void TreeControlBase::EntryChildrenRemoving(HierarchyEntryBase& parent, Hierarch
     }
 }
 
-void TreeControlBase::EntryChildAdded(HierarchyEntryBase&) {
-    ResizeHierarchy();
+void TreeControlBase::EntryChildrenChanged(HierarchyEntryBase& parent) {
+    SetLayoutPending();
+    Broadcast(TreeChangeMessage::Kind::kChildren, &parent);
+}
+
+void TreeControlBase::EntryExpansionChanged(HierarchyEntryBase& entry) {
+    if (!entry.IsExpanded()) {
+        MoveOutOfCollapsed(entry);
+    }
+    SetLayoutPending();
+    Broadcast(TreeChangeMessage::Kind::kExpansion, &entry);
+}
+
+void TreeControlBase::SetLayoutPending() {
+    if (layoutPending) {
+        return;
+    }
+    layoutPending = true;
+    if (trackview::TrackView* view = GetTrackView()) {
+        view->RequestLayout();
+        view->Invalidate();
+    }
+}
+
+void TreeControlBase::ApplyPendingLayout() {
+    if (layoutPending) {
+        ResizeHierarchy();
+    }
+}
+
+void TreeControlBase::ResizeHierarchy() {
+    layoutPending = false;
+    const HierarchyGeometry& g = GetGeometry();
+    if (trackview::TrackView* view = GetTrackView()) {
+        view->SetContentSize({0.0f, static_cast<float>(g.RowCount()) * g.GetRowHeight()});
+        view->Invalidate();
+    }
+    Broadcast(TreeChangeMessage::Kind::kLayout, nullptr);
+}
+
+void TreeControlBase::Broadcast(TreeChangeMessage::Kind kind, HierarchyEntryBase* entry) {
+    changeNotifier.BroadcastMessage(TreeChangeMessage(*this, kind, entry));
+}
+
+void TreeControlBase::MoveOutOfCollapsed(HierarchyEntryBase& collapsed) {
+    // The root is no row: what it hid has nowhere to go.
+    HierarchyEntryBase* refuge = &collapsed != root.get() ? &collapsed : nullptr;
+    if (focus != nullptr && focus->IsDescendantOf(&collapsed)) {
+        focus = refuge;
+    }
+    if (anchor != nullptr && anchor->IsDescendantOf(&collapsed)) {
+        anchor = refuge;
+    }
 }
 
 bool TreeControlBase::HandleDoubleClick(const moxui::ui::MouseEvent& event) {

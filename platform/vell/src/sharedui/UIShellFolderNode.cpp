@@ -5,7 +5,6 @@
 #include "moxcore/utility/UnicodeString.h"
 #include "vell/sharedui/ImageFolderIcon.h"
 #include "vell/sharedui/UIShellFileNode.h"
-#include "vell/sharedui/UIShellTrackView.h"
 #include "vell/trackview/TrackView.h"
 
 namespace vell::sharedui {
@@ -15,10 +14,12 @@ UIShellFolderNode::UIShellFolderNode(const hierarchyview::ENodeState& state,
                                      UIShellSelectionJunction& junction,
                                      hierarchyview::TreeControlBase* treeControl,
                                      trackview::TrackView* trackView,
-                                     moxcore::filesupport::Dir folder, bool isRoot)
+                                     moxcore::filesupport::Dir folder, bool isRoot,
+                                     std::shared_ptr<const FileTypeFilter> fileTypes)
     : UIShellHierarchyEntryBase(state, parent, junction, treeControl, trackView),
       folder(std::move(folder)),
-      isRoot(isRoot) {}
+      isRoot(isRoot),
+      fileTypes(std::move(fileTypes)) {}
 
 UIShellFolderNode::~UIShellFolderNode() = default;
 
@@ -35,8 +36,6 @@ void UIShellFolderNode::BuildChildList() {
     listing = folder.List();
     MakeChildren();
 }
-
-moxcore::filesupport::Dir UIShellFolderNode::GetNodeDirectory() const { return folder; }
 
 void UIShellFolderNode::RefilterFiles() {
     if (ChildrenFetched()) {
@@ -64,8 +63,11 @@ UIShellFileNode* UIShellFolderNode::FindChildFile(const std::u16string& name) co
     return nullptr;
 }
 
+bool UIShellFolderNode::Shows(const moxcore::filesupport::File& file) const {
+    return fileTypes == nullptr || fileTypes->Matches(file);
+}
+
 void UIShellFolderNode::MakeChildren() {
-    const auto* browser = dynamic_cast<const UIShellTrackView*>(GetTreeControl());
     // Entries that stay keep their identity (and with it their selection and expansion).
     std::unordered_map<std::u16string, Ptr> folders;
     std::unordered_map<std::u16string, Ptr> files;
@@ -87,10 +89,10 @@ void UIShellFolderNode::MakeChildren() {
         if (entry.isFolder) {
             shownFolders.push_back(new UIShellFolderNode(
                 hierarchyview::kNodeCollapsed, this, GetSelJunction(), GetTreeControl(),
-                GetTrackView(), folder.GetChildDir(entry.name), false));
+                GetTrackView(), folder.GetChildDir(entry.name), false, fileTypes));
         } else {
             moxcore::filesupport::File file = folder.GetChildFile(entry.name);
-            if (browser == nullptr || browser->MatchesFileType(file)) {
+            if (Shows(file)) {
                 shownFiles.push_back(new UIShellFileNode(hierarchyview::kNodeCollapsed, this,
                                                          GetSelJunction(), GetTreeControl(),
                                                          GetTrackView(), std::move(file)));
@@ -98,11 +100,9 @@ void UIShellFolderNode::MakeChildren() {
         }
     }
     // A kept file whose type is no longer shown drops out here.
-    if (browser != nullptr) {
-        std::erase_if(shownFiles, [browser](const Ptr& p) {
-            return !browser->MatchesFileType(static_cast<UIShellFileNode&>(*p).GetFile());
-        });
-    }
+    std::erase_if(shownFiles, [this](const Ptr& p) {
+        return !Shows(static_cast<UIShellFileNode&>(*p).GetFile());
+    });
     shownFolders.insert(shownFolders.end(), shownFiles.begin(), shownFiles.end());
     SetChildren(std::move(shownFolders));
 }

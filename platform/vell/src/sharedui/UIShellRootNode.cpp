@@ -7,21 +7,24 @@ namespace vell::sharedui {
 UIShellRootNode::UIShellRootNode(UIShellSelectionJunction& junction,
                                  hierarchyview::TreeControlBase* treeControl,
                                  trackview::TrackView* trackView,
-                                 std::vector<moxcore::filesupport::Dir> roots)
+                                 std::vector<moxcore::filesupport::Dir> roots,
+                                 std::shared_ptr<const FileTypeFilter> fileTypes)
     : UIShellHierarchyEntryBase(hierarchyview::kNodeExpanded, nullptr, junction, treeControl,
                                 trackView),
-      roots(std::move(roots)) {}
+      roots(std::move(roots)),
+      fileTypes(std::move(fileTypes)) {}
 
 UIShellRootNode::~UIShellRootNode() = default;
 
 void UIShellRootNode::BuildChildList() {
     for (const auto& folder : roots) {
         AddChild(new UIShellFolderNode(hierarchyview::kNodeCollapsed, this, GetSelJunction(),
-                                       GetTreeControl(), GetTrackView(), folder, true),
-                 false);
+                                       GetTreeControl(), GetTrackView(), folder, true, fileTypes));
     }
 }
 
-bool UIShellRootNode::DoSelectable() const { return false; }
+bool UIShellRootNode::DoSelectable() const {
+    return false;
+}
 
 }  // namespace vell::sharedui

@@ -21,13 +21,6 @@ std::vector<Dir>& DefaultRoots() {
     return roots;
 }
 
-bool SameIgnoringCase(const std::u16string& a, const std::u16string& b) {
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
-}
-
 // The folder part of a path ("/a/b" gives "/a", "/a" gives "/").
 std::u16string ParentPath(const std::u16string& path) {
     const auto slash = path.find_last_of(u'/');
@@ -60,32 +53,21 @@ UIShellTrackView::UIShellTrackView(trackview::TrackView* trackView)
 UIShellTrackView::~UIShellTrackView() = default;
 
 void UIShellTrackView::ClearFileTypes() {
-    fileTypes.clear();
+    fileTypes->Clear();
     RefilterFolders();
 }
 
 void UIShellTrackView::AddFileType(const std::u16string& type, bool ignoreCase) {
-    fileTypes.push_back({type, ignoreCase});
+    fileTypes->Add(type, ignoreCase);
     RefilterFolders();
 }
 
 std::vector<std::u16string> UIShellTrackView::GetFileTypes() const {
-    std::vector<std::u16string> types;
-    for (const FileType& type : fileTypes) {
-        types.push_back(type.extension);
-    }
-    return types;
+    return fileTypes->GetExtensions();
 }
 
 bool UIShellTrackView::MatchesFileType(const File& file) const {
-    const std::u16string extension = file.GetExtension(true);
-    if (extension.empty()) {
-        return false;
-    }
-    return std::any_of(fileTypes.begin(), fileTypes.end(), [&](const FileType& type) {
-        return type.ignoreCase ? SameIgnoringCase(type.extension, extension)
-                               : type.extension == extension;
-    });
+    return fileTypes->Matches(file);
 }
 
 void UIShellTrackView::Reset() {
@@ -193,7 +175,8 @@ std::vector<File> UIShellTrackView::SelectedFiles() const {
 }
 
 void UIShellTrackView::DoBuildHierarchy() {
-    SetRootEntry(new UIShellRootNode(GetSelJunction(), this, GetTrackView(), GetRootFolders()));
+    SetRootEntry(
+        new UIShellRootNode(GetSelJunction(), this, GetTrackView(), GetRootFolders(), fileTypes));
 }
 
 void UIShellTrackView::RefilterFolders() {
@@ -216,7 +199,6 @@ void UIShellTrackView::RefilterFolders() {
             }
         }
     }
-    ResizeHierarchy();
 }
 
 void UIShellTrackView::CollectExpanded(const hierarchyview::HierarchyEntryBase& entry,

@@ -41,6 +41,14 @@ bool MOXPlatformView::GetTrackViewPort(moxcore::geom::RectF& viewPort) const {
     return true;
 }
 
+void MOXPlatformView::TrackNeedsLayout() {
+    UI_SetNeedsLayout();
+}
+
+void MOXPlatformView::UI_LayoutPending() {
+    trackView->UpdateLayout();
+}
+
 bool MOXPlatformView::UI_MouseDown(const moxui::ui::MouseEvent& event) {
     return trackView->DispatchMouseDown(event);
 }

@@ -24,6 +24,8 @@ bool Overlay::DoKeyEvent(const moxui::ui::KeyEvent&) {
 
 void Overlay::DoViewPortResized(const moxcore::geom::RectF&) {}
 
+void Overlay::DoUpdateLayout() {}
+
 void Overlay::DoGainedKeyFocus() {}
 
 void Overlay::DoLostKeyFocus() {}

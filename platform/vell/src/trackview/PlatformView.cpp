@@ -10,6 +10,10 @@ void PlatformView::ScrollTrackRectIntoView(const moxcore::geom::RectF&) {}
 
 void PlatformView::InvalidateTrack() {}
 
-bool PlatformView::GetTrackViewPort(moxcore::geom::RectF&) const { return false; }
+void PlatformView::TrackNeedsLayout() {}
+
+bool PlatformView::GetTrackViewPort(moxcore::geom::RectF&) const {
+    return false;
+}
 
 }  // namespace vell::trackview

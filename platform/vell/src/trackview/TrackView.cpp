@@ -124,6 +124,18 @@ void TrackView::ScrollIntoView(const moxcore::geom::RectF& rect) {
     }
 }
 
+void TrackView::RequestLayout() {
+    if (platformView != nullptr) {
+        platformView->TrackNeedsLayout();
+    }
+}
+
+void TrackView::UpdateLayout() {
+    for (Overlay* overlay : GetOverlays()) {
+        overlay->DoUpdateLayout();
+    }
+}
+
 void TrackView::Invalidate() {
     if (platformView != nullptr) {
         platformView->InvalidateTrack();

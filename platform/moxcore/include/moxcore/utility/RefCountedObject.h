@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <boost/intrusive_ptr.hpp>
 #include <cstdint>
 
 namespace moxcore::utility {
@@ -40,6 +41,16 @@ inline void intrusive_ptr_add_ref(const RefCountedObject* object) {
 }
 inline void intrusive_ptr_release(const RefCountedObject* object) {
     object->Release();
+}
+
+// A reference that keeps `object` alive for the rest of a call that may drop the last other
+// reference to it (a handler that closes its own window, an entry whose expansion rebuilds the
+// tree). Empty for an object that nobody holds yet: adopting a fresh object here would delete
+// it when this reference goes.
+template <typename T>
+boost::intrusive_ptr<T> RetainIfOwned(T* object) {
+    return boost::intrusive_ptr<T>(object != nullptr && object->GetRefCount() > 0 ? object
+                                                                                  : nullptr);
 }
 
 }  // namespace moxcore::utility

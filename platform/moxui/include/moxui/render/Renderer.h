@@ -18,11 +18,12 @@ class Canvas;
 // paint themselves through PaintableNode. Each node is clipped to its own rectangle and to its
 // parents', so nothing is drawn outside it, and a node wholly outside the clip is not visited.
 
-// Paints `window` onto `canvas`, whose coordinates are the window's.
-void PaintWindow(const ui::OS_Window& window, Canvas& canvas);
+// Paints `window` onto `canvas`, whose coordinates are the window's, after bringing its
+// deferred layout up to date (UI_Node::UI_LayoutIfNeeded).
+void PaintWindow(ui::OS_Window& window, Canvas& canvas);
 
 // A picture of the window at its current size, `scale` device pixels per unit.
-Bitmap RenderWindow(const ui::OS_Window& window, float scale = 1.0f);
+Bitmap RenderWindow(ui::OS_Window& window, float scale = 1.0f);
 
 // The display scale the window is drawn at: its draw supplier's, 1 without one.
 float DisplayScaleOf(const ui::OS_Window& window);
@@ -30,6 +31,6 @@ float DisplayScaleOf(const ui::OS_Window& window);
 // Writes the picture of the window (a dialog, in either backend) to `path` as PNG, at the
 // window's display scale: a 595 x 452 dialog at scale 2 is a picture of 1190 x 904. Throws
 // moxcore Error when the window has no area or the file cannot be written.
-void SnapshotToPng(const ui::OS_Window& window, const std::string& path);
+void SnapshotToPng(ui::OS_Window& window, const std::string& path);
 
 }  // namespace moxui::render

@@ -46,7 +46,8 @@ public:
     const pictor::SupplierInterface* UI_GetDrawSupplier() const override;
 
     // Entry points of the display backends; `event.where` is in window coordinates. Each
-    // returns whether a node handled the event.
+    // first brings deferred layout up to date (UI_LayoutIfNeeded), so the event meets the
+    // nodes as they will be painted, and returns whether a node handled the event.
     bool UI_DispatchMouseDown(const MouseEvent& event);
     bool UI_DispatchMouseUp(const MouseEvent& event);
     bool UI_DispatchMouseWheel(const MouseEvent& event);
@@ -68,6 +69,8 @@ protected:
     std::string DefaultAdapterName() const override;
 
 private:
+    // A reference to `node` for the length of a handler call.
+    UI_Node::Ptr HoldForHandler(UI_Node* node) const;
     UI_Node* BubbleMouse(UI_Node* start, const MouseEvent& event,
                          bool (UI_Node::*handler)(const MouseEvent&));
 

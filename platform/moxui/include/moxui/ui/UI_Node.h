@@ -104,6 +104,15 @@ public:
     virtual bool UI_WantsFocus() const;
     virtual void UI_FocusChanged(bool hasFocus);
 
+    // Deferred layout: a node whose layout follows state that may change many times between two
+    // frames (the rows of a tree) marks itself with UI_SetNeedsLayout instead of laying out at
+    // each change. UI_LayoutIfNeeded calls UI_LayoutPending once on every marked node of the
+    // subtree, parents first, and clears the marks; a window does it before it routes an event,
+    // the renderer before it paints.
+    void UI_SetNeedsLayout();
+    bool UI_NeedsLayout() const { return needsLayout; }
+    void UI_LayoutIfNeeded();
+
     // Reads the node's stored properties from its archive; an override reads its own section
     // and calls its base's. Throws moxcore Error naming a missing or mistyped key.
     virtual void ReadArchive(const NodeArchive& archive);
@@ -111,6 +120,8 @@ public:
 protected:
     // Called after the local rectangle changed (position or size).
     virtual void UI_LocalRectChanged();
+    // Lays out what the node deferred (see UI_SetNeedsLayout); the base has nothing to do.
+    virtual void UI_LayoutPending();
     // The rectangle the node had before the last change: subviews lay out their children by
     // the difference.
     const moxcore::geom::RectF& UI_GetPreviousLocalRectF() const { return previousRect; }
@@ -121,6 +132,8 @@ protected:
 
 private:
     void DetachChild(UI_Node& child);
+    // Marks this node and its parents as holding a node that needs layout.
+    void MarkSubtreeNeedsLayout();
     bool IsSelfOrAncestorOf(const UI_Node* node) const;
 
     std::string id;
@@ -130,6 +143,9 @@ private:
     moxcore::geom::RectF previousRect;
     bool visible = true;
     bool enabled = true;
+    bool needsLayout = false;
+    // This node or one below it needs layout; set on every node up from a marked one.
+    bool subtreeNeedsLayout = false;
     std::vector<Ptr> children;
     UI_Node* parent = nullptr;  // back-pointer; the parent owns this node and clears it
 };

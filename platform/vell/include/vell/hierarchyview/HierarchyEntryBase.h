@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "moxcore/filesupport/Dir.h"
 #include "moxcore/utility/RefCountedObject.h"
 #include "moxui/pictor/ImageInterface.h"
 #include "vell/hierarchyview/ChildRowIndex.h"
@@ -39,6 +38,10 @@ class HierarchyObserver;
 //
 // The virtual operations are the framework's defaults: derived entries override what they
 // show (text, image) and how they get their children (BuildChildList).
+//
+// Changes: every change of the children or of the expansion is told to the tree control that
+// shows the entry (its HierarchyObserver), which decides what to do about it; an entry never
+// lays its tree out itself.
 class HierarchyEntryBase : public moxcore::utility::RefCountedObject {
 public:
     using Ptr = boost::intrusive_ptr<HierarchyEntryBase>;
@@ -48,20 +51,12 @@ public:
     ~HierarchyEntryBase() override;
 
     virtual ENodeState GetNodeState() const;
-    // Changes the state and updates the row counts up to the root; calls EntryStateChanged
-    // when the state changed.
+    // Changes the state and updates the row counts up to the root; when the state changed,
+    // tells the tree (EntryExpansionChanged).
     virtual void SetNodeState(const ENodeState& state);
-    // Whether the entry is drawn with a marquee (a dashed frame); false.
-    virtual bool HasMarquee() const;
     // Null: no image.
     virtual ImagePtr GetNodeImage() const;
     virtual NodeFont GetNodeFont() const;
-    // Sorts the children; the base keeps them in the order they were added.
-    virtual void SortChildren();
-    // SortChildren and then brings the row index up to date.
-    virtual void ResortChildren();
-    // Whether SortChildren sorts by anything; false.
-    virtual bool HasSortAxis() const;
     // Writes the text of `column` into `out`; the base leaves `out` as it was.
     virtual void GetNodeText(const std::uint32_t& column, std::u16string& out) const;
     // Told after the entry's selection state in its tree changed.
@@ -78,18 +73,10 @@ public:
     virtual void BuildChildList();
     // Drops the children (RemoveAllChildren).
     virtual void ClearChildList();
-    // Told after SetNodeState changed the state.
-    virtual void EntryStateChanged();
-    // The folder the entry stands for; none by default.
-    virtual moxcore::filesupport::Dir GetNodeDirectory() const;
-    // A tag for the entry's kind; one shared empty string by default.
-    virtual const std::string& GetNodeTag() const;
 
-    // Appends `child`, taking a reference. A child that has a parent is moved from it. With
-    // `notifyTree` the tree control showing this entry lays itself out again at once
-    // (ResizeHierarchy); bulk adders pass false and let the caller lay out once at the end.
-    // Adding the entry to itself or to one of its descendants throws moxcore Error.
-    void AddChild(const Ptr& child, bool notifyTree);
+    // Appends `child`, taking a reference. A child that has a parent is moved from it. Adding
+    // the entry to itself or to one of its descendants throws moxcore Error.
+    void AddChild(const Ptr& child);
     // Drops `child`; false when it is not a child of this entry. Costs O(children).
     bool RemoveChild(HierarchyEntryBase* child);
     // Drops every child. The tree control showing the entry first takes the removed entries
@@ -151,6 +138,8 @@ private:
     // This entry's block, allocated on first use.
     ChildList& OwnChildren();
     void ChildRowsChanged(std::size_t index, std::size_t newRows);
+    // Tells the tree that the children changed.
+    void NotifyChildrenChanged();
     void UpdateSubtreeRows();
     void Detach();
 

@@ -12,12 +12,20 @@
 #include "vell/hierarchyview/HierarchyEntryBase.h"
 #include "vell/hierarchyview/HierarchyGeometry.h"
 #include "vell/hierarchyview/HierarchyObserver.h"
+#include "vell/hierarchyview/TreeChangeMessage.h"
 #include "vell/hierarchyview/TypeAheadBuffer.h"
+#include "vell/messaging/Broadcaster.h"
 #include "vell/messaging/Listener.h"
 #include "vell/selection/Manager.h"
 #include "vell/trackview/Overlay.h"
 
+// Instantiated once, in the library (see SelectionInstances.cpp).
+extern template class vell::messaging::Broadcaster<const vell::hierarchyview::TreeChangeMessage&>;
+extern template class vell::messaging::Listener<const vell::hierarchyview::TreeChangeMessage&>;
+
 namespace vell::hierarchyview {
+
+using TreeChangeNotifier = messaging::Broadcaster<const TreeChangeMessage&>;
 
 // A tree of hierarchy entries shown as rows in a track view, with its own selection.
 //
@@ -50,8 +58,18 @@ namespace vell::hierarchyview {
 // from the tree (RemoveChild, RemoveAllChildren, a new root) leave the selection with one
 // selection message, and focus and anchor never point at a removed entry.
 //
-// Collapsing keeps the selection of hidden descendants; the focus moves to the collapsed
-// entry when it was inside.
+// Collapsing keeps the selection of hidden descendants; the focus and the anchor move to the
+// collapsed entry when they were inside, so both always name a shown row (or nothing).
+//
+// Layout: the tree keeps its own layout current. Every change of its rows (entries added,
+// removed, expanded or collapsed, by the tree or by the entries themselves, and a new root)
+// marks the layout pending and asks the track view for a layout pass; the content size is
+// applied once, before the track is next painted or given an event (DoUpdateLayout), and
+// before the tree itself scrolls a row into view or handles a mouse or key event. Row lookups
+// (GetGeometry) are always current; only the content size waits.
+//
+// Changes: after each change it has taken in, the tree broadcasts a TreeChangeMessage
+// (GetTreeChangeNotifier), so a listener can follow the tree without being an entry.
 class TreeControlBase : public trackview::Overlay, private HierarchyObserver {
 public:
     using Color = std::uint32_t;  // 0xAARRGGBB
@@ -59,31 +77,20 @@ public:
     explicit TreeControlBase(trackview::TrackView* trackView);
     ~TreeControlBase() override;
 
-    // The image area of an entry's row.
-    virtual moxcore::geom::RectF DoImageRect(const HierarchyEntryBase& entry) const;
     // A double-click at `point` (track coordinates); true when handled. The base handles
     // nothing and returns false.
     virtual bool DoDoubleClick(moxcore::utility::Flags<unsigned char> modifiers,
                                const moxcore::geom::PointF& point);
-    // A context-menu click; the base shows none and returns false.
-    virtual bool DoContextMenu(const moxcore::geom::PointF& point);
-    // Whether a mouse-down at the event starts a drag of its own; false.
-    virtual bool DoAcquireTracker(const moxui::ui::MouseEvent& event);
     bool DoKeyEvent(const moxui::ui::KeyEvent& event) override;
-    virtual void DoTimerEvent();
-    void DoGainedKeyFocus() override;
-    void DoLostKeyFocus() override;
-    virtual void DoViewActivation(bool active);
+    // Applies the pending layout first, then declines: the wheel scrolls the enclosing view.
+    bool DoMouseWheel(const moxui::ui::MouseEvent& event) override;
     void DoViewPortResized(const moxcore::geom::RectF& viewPort) override;
-    virtual void MouseExitEvent();
-    virtual bool DoWantsDragDropEvents() const;
+    // Applies the pending layout, if any.
+    void DoUpdateLayout() override;
     // Enables or disables the whole control; a disabled control ignores mouse and keys.
     virtual void SetState(bool enabled);
     // Told after each change of the tree's selection, with the manager's message.
     virtual void SelectionChanged(const selection::SelectionChangeMessage& message);
-    // Brings the content size up to date with the row count and repaints. Cheap: the row
-    // count is kept incrementally.
-    virtual void ResizeHierarchy();
     // Expands `entry` (the root when null) and every descendant, fetching each; for finite
     // hierarchies.
     virtual void ExpandAll(HierarchyEntryBase* entry);
@@ -91,25 +98,18 @@ public:
     virtual bool CanExpandNode(const HierarchyEntryBase* entry) const;
     virtual void CollapseNode(HierarchyEntryBase* entry);
     virtual bool CanCollapseNode(const HierarchyEntryBase* entry) const;
-    // Focus and select the last or first row.
-    virtual void GotoLast();
-    virtual void GotoFirst();
-    virtual void SetBackgroundColor(Color color);
-    virtual void SetCustomTextColor(Color color);
-    virtual void SetCustomSelectionColor(Color color);
 
 protected:
     // Makes the hierarchy: sets the root entry (SetRootEntry). Called by BuildHierarchy.
     virtual void DoBuildHierarchy();
 
 public:
-    virtual void SetupIdleTimeCallback();
-    virtual void ReleaseIdleTimeCallback();
     virtual std::size_t NumSelectedEntries() const;
-    // The entry with the keyboard focus; null clears it. With `makeVisible` the view scrolls
-    // to show the entry's row.
+    // The entry with the keyboard focus; null, or an entry that is not a shown row, clears it.
+    // With `makeVisible` the view scrolls to show the entry's row.
     virtual void SetFocusItem(HierarchyEntryBase* entry, bool makeVisible);
     virtual selection::Manager* GetSelectionManager();
+    const selection::Manager* GetSelectionManager() const { return &selectionManager; }
     // The geometry GetGeometry returns; the base lays rows out 18 high, indented by 16.
     virtual std::unique_ptr<HierarchyGeometry> CreateGeometry() const;
     virtual void DoDeselectAll();
@@ -121,8 +121,6 @@ public:
     virtual HierarchyEntryBase::ImagePtr GetUnExpandedTwisty() const;
     // Type-ahead search is keyed by this id; empty turns it off. The base gives its class name.
     virtual std::string GetTypeAheadID() const;
-    // Starts dragging the selection out of the view; false: no drag.
-    virtual bool DoStartDragOut(const moxui::ui::MouseEvent& event);
     // Return on the selection; false: nothing to open.
     virtual bool DoProcessOnOpenSelected();
 
@@ -130,8 +128,7 @@ public:
     // Paints the rows that show in the canvas's clip (see TreePainter).
     void DoDraw(moxui::render::Canvas& canvas, bool viewHasFocus) const override;
 
-    // Runs DoBuildHierarchy, fetches the new root's children when it is expanded, and lays
-    // the tree out.
+    // Runs DoBuildHierarchy and fetches the new root's children when it is expanded.
     void BuildHierarchy();
     void SetIsSingleSelect(bool single) { singleSelect = single; }
     // Where type-ahead reads the time of each letter; empty uses the steady clock.
@@ -149,9 +146,13 @@ public:
     // The visible part of the track (from the track view when installed).
     moxcore::geom::RectF GetViewPort() const;
     bool IsEnabled() const { return enabled; }
-    Color GetBackgroundColor() const { return backgroundColor; }
-    Color GetTextColor() const { return textColor; }
-    Color GetSelectionColor() const { return selectionColor; }
+    Color GetBackgroundColor() const { return kBackgroundColor; }
+    Color GetTextColor() const { return kTextColor; }
+    Color GetSelectionColor() const { return kSelectionColor; }
+    // Whether a change of the rows waits for its layout (the content size).
+    bool IsLayoutPending() const { return layoutPending; }
+    // Hears a TreeChangeMessage after each change the tree took in.
+    TreeChangeNotifier& GetTreeChangeNotifier() { return changeNotifier; }
     // True when `entry` is in this tree (the root or under it).
     bool ContainsEntry(const HierarchyEntryBase* entry) const;
 
@@ -179,7 +180,17 @@ private:
     };
 
     void EntryChildrenRemoving(HierarchyEntryBase& parent, HierarchyEntryBase* child) override;
-    void EntryChildAdded(HierarchyEntryBase& parent) override;
+    void EntryChildrenChanged(HierarchyEntryBase& parent) override;
+    void EntryExpansionChanged(HierarchyEntryBase& entry) override;
+
+    // A change of the rows: the content size is applied later, once (see Layout above).
+    void SetLayoutPending();
+    void ApplyPendingLayout();
+    // Brings the content size up to date with the row count and repaints.
+    void ResizeHierarchy();
+    void Broadcast(TreeChangeMessage::Kind kind, HierarchyEntryBase* entry);
+    // Focus and anchor leave the rows that `collapsed` now hides.
+    void MoveOutOfCollapsed(HierarchyEntryBase& collapsed);
 
     bool HandleDoubleClick(const moxui::ui::MouseEvent& event);
     bool ToggleExpansion(HierarchyEntryBase* entry);
@@ -197,7 +208,12 @@ private:
     std::size_t PageRows() const;
     void ForgetRemoved(const HierarchyEntryBase& scope, bool scopeIncluded);
 
+    static constexpr Color kBackgroundColor = 0xFFFFFFFF;
+    static constexpr Color kTextColor = 0xFF000000;
+    static constexpr Color kSelectionColor = 0xFF3875D7;
+
     // Declared before the root: entries die first and leave the manager as they go.
+    TreeChangeNotifier changeNotifier;
     selection::Manager selectionManager;
     SelectionRelay relay{*this};
     mutable std::unique_ptr<HierarchyGeometry> geometry;
@@ -210,11 +226,9 @@ private:
     bool enabled = true;
     bool handlesKeys = true;
     bool expandsOnDoubleClick = true;
+    bool layoutPending = false;
     TypeAheadBuffer typeAhead;
     TypeAheadClock typeAheadClock;
-    Color backgroundColor = 0xFFFFFFFF;
-    Color textColor = 0xFF000000;
-    Color selectionColor = 0xFF3875D7;
 };
 
 }  // namespace vell::hierarchyview

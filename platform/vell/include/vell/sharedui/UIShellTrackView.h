@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "moxcore/filesupport/Dir.h"
 #include "moxcore/filesupport/File.h"
+#include "vell/sharedui/FileTypeFilter.h"
 #include "vell/sharedui/UIShellTrackViewBase.h"
 
 namespace moxcore::proplist {
@@ -76,17 +78,13 @@ protected:
     void DoBuildHierarchy() override;
 
 private:
-    struct FileType {
-        std::u16string extension;
-        bool ignoreCase = false;
-    };
-
     void RefilterFolders();
     void CollectExpanded(const hierarchyview::HierarchyEntryBase& entry,
                          std::vector<std::u16string>& paths) const;
     UIShellFolderNode* FindRootFor(const std::u16string& path) const;
 
-    std::vector<FileType> fileTypes;
+    // Shared, read-only, with every folder entry; changed only here.
+    std::shared_ptr<FileTypeFilter> fileTypes = std::make_shared<FileTypeFilter>();
     std::vector<moxcore::filesupport::Dir> rootFolders;
     moxcore::proplist::PropList* folderSettings = nullptr;  // the host's; not owned
     bool filesAtLeafNodes = true;

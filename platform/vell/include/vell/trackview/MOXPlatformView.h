@@ -34,6 +34,8 @@ public:
     void TrackContentSizeChanged(const moxcore::geom::PointF& size) override;
     void ScrollTrackRectIntoView(const moxcore::geom::RectF& rect) override;
     bool GetTrackViewPort(moxcore::geom::RectF& viewPort) const override;
+    // Marks the node for the window's layout pass (UI_SetNeedsLayout).
+    void TrackNeedsLayout() override;
 
     bool UI_MouseDown(const moxui::ui::MouseEvent& event) override;
     bool UI_MouseUp(const moxui::ui::MouseEvent& event) override;
@@ -51,6 +53,8 @@ public:
 
 protected:
     void UI_LocalRectChanged() override;
+    // The window's layout pass: the overlays' deferred layout (TrackView::UpdateLayout).
+    void UI_LayoutPending() override;
     std::string DefaultAdapterName() const override;
 
 private:

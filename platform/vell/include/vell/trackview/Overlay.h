@@ -34,6 +34,10 @@ public:
     virtual bool DoKeyEvent(const moxui::ui::KeyEvent& event);
     // The visible part of the track (track coordinates) changed: a resize or a scroll.
     virtual void DoViewPortResized(const moxcore::geom::RectF& viewPort);
+    // Brings what the overlay deferred (its content size) up to date; the track view calls it
+    // before it is painted or given an event (TrackView::UpdateLayout). The base defers
+    // nothing.
+    virtual void DoUpdateLayout();
     virtual void DoGainedKeyFocus();
     virtual void DoLostKeyFocus();
     // Paints the overlay; the canvas is in track coordinates, clipped to the part that shows.

@@ -25,6 +25,9 @@ public:
     virtual void TrackContentSizeChanged(const moxcore::geom::PointF& size);
     virtual void ScrollTrackRectIntoView(const moxcore::geom::RectF& rect);
     virtual void InvalidateTrack();
+    // An overlay deferred its layout: call TrackView::UpdateLayout before the track is next
+    // painted or given an event. A platform view that does neither may ignore it.
+    virtual void TrackNeedsLayout();
     // The part of the track shown now, when the platform view knows it better than the last
     // SetViewPort (a scroll view that was resized); false otherwise.
     virtual bool GetTrackViewPort(moxcore::geom::RectF& viewPort) const;

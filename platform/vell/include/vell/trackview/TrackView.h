@@ -52,6 +52,11 @@ public:
     const moxcore::geom::PointF& GetContentSize() const { return contentSize; }
     void ScrollIntoView(const moxcore::geom::RectF& rect);
     void Invalidate();
+    // Called by an overlay that deferred its layout; the platform view then calls UpdateLayout
+    // before the track is next painted or given an event.
+    void RequestLayout();
+    // Every overlay brings its deferred layout up to date (Overlay::DoUpdateLayout).
+    void UpdateLayout();
 
 private:
     template <typename Handler>

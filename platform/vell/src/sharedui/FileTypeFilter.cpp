@@ -1,0 +1,42 @@
+#include "vell/sharedui/FileTypeFilter.h"
+
+#include <algorithm>
+
+namespace vell::sharedui {
+
+namespace {
+
+bool SameIgnoringCase(const std::u16string& a, const std::u16string& b) {
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
+}
+
+}  // namespace
+
+void FileTypeFilter::Add(const std::u16string& extension, bool ignoreCase) {
+    types.push_back({extension, ignoreCase});
+}
+
+std::vector<std::u16string> FileTypeFilter::GetExtensions() const {
+    std::vector<std::u16string> extensions;
+    extensions.reserve(types.size());
+    for (const FileType& type : types) {
+        extensions.push_back(type.extension);
+    }
+    return extensions;
+}
+
+bool FileTypeFilter::Matches(const moxcore::filesupport::File& file) const {
+    const std::u16string extension = file.GetExtension(true);
+    if (extension.empty()) {
+        return false;
+    }
+    return std::any_of(types.begin(), types.end(), [&](const FileType& type) {
+        return type.ignoreCase ? SameIgnoringCase(type.extension, extension)
+                               : type.extension == extension;
+    });
+}
+
+}  // namespace vell::sharedui
