@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,17 @@ public:
     int rectChanges = 0;
     bool* destroyed = nullptr;
     bool handles;
+    // Run by the deferred layout, after it is logged.
+    std::function<void()> onLayout;
 
 protected:
     void UI_LocalRectChanged() override { ++rectChanges; }
+    void UI_LayoutPending() override {
+        log->push_back(name + ":layout");
+        if (onLayout) {
+            onLayout();
+        }
+    }
 
 private:
     bool Record(const char* what, PointF where) {
@@ -213,6 +222,74 @@ INSTANTIATE_TEST_SUITE_P(Cases, UI_NodeHitTest,
                                            HitCase{"outside", {100, 50}, ""},
                                            HitCase{"negative", {-1, 5}, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UI_NodeLayout, MarkedNodesAreLaidOutOnceParentsFirst) {
+    std::vector<std::string> log;
+    auto top = MakeProbe("top", {0, 0, 100, 100}, &log);
+    auto left = MakeProbe("left", {0, 0, 50, 50}, &log);
+    auto right = MakeProbe("right", {50, 0, 50, 50}, &log);
+    auto deep = MakeProbe("deep", {0, 0, 10, 10}, &log);
+    top->AddChild(left);
+    top->AddChild(right);
+    left->AddChild(deep);
+    deep->UI_SetNeedsLayout();
+    deep->UI_SetNeedsLayout();  // twice before a pass: still once
+    top->UI_SetNeedsLayout();
+    EXPECT_TRUE(deep->UI_NeedsLayout());
+    EXPECT_FALSE(right->UI_NeedsLayout());
+    top->UI_LayoutIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string>{"top:layout", "deep:layout"}));
+    EXPECT_FALSE(deep->UI_NeedsLayout());
+    top->UI_LayoutIfNeeded();
+    EXPECT_EQ(log.size(), 2u) << "nothing is pending any more";
+}
+
+TEST(UI_NodeLayout, ANodeMarkedOutsideTheWindowIsLaidOutOnceItJoins) {
+    std::vector<std::string> log;
+    boost::intrusive_ptr<OS_Window> window(new OS_Window);
+    auto panel = MakeProbe("panel", {0, 0, 100, 100}, &log);
+    auto leaf = MakeProbe("leaf", {0, 0, 10, 10}, &log);
+    panel->AddChild(leaf);
+    leaf->UI_SetNeedsLayout();
+    window->UI_LayoutIfNeeded();
+    EXPECT_TRUE(log.empty());
+    window->AddChild(panel);
+    window->UI_LayoutIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string>{"leaf:layout"}));
+}
+
+TEST(UI_NodeLayout, ALayoutThatMarksAnotherNodeLeavesNothingBehind) {
+    std::vector<std::string> log;
+    boost::intrusive_ptr<OS_Window> window(new OS_Window);
+    auto first = MakeProbe("first", {0, 0, 10, 10}, &log);
+    auto second = MakeProbe("second", {10, 0, 10, 10}, &log);
+    window->AddChild(first);
+    window->AddChild(second);
+    second->onLayout = [&] { first->UI_SetNeedsLayout(); };  // one already passed
+    first->onLayout = [&] { second->onLayout = nullptr; };
+    second->UI_SetNeedsLayout();
+    window->UI_LayoutIfNeeded();
+    window->UI_LayoutIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string>{"second:layout", "first:layout"}));
+    EXPECT_FALSE(first->UI_NeedsLayout());
+}
+
+TEST(OS_WindowEvents, PendingLayoutIsAppliedBeforeAnEventIsRouted) {
+    std::vector<std::string> log;
+    boost::intrusive_ptr<OS_Window> window(new OS_Window);
+    window->UI_SetGlobalStructureRect({0, 0, 200, 200});
+    auto panel = MakeProbe("panel", {0, 0, 200, 200}, &log);
+    auto button = MakeProbe("button", {0, 0, 20, 20}, &log, /*handles=*/true);
+    panel->AddChild(button);
+    window->AddChild(panel);
+    // The panel defers where its button goes: a click where the button will be must reach it.
+    panel->onLayout = [&] { button->UI_SetLocalRectF({100, 100, 20, 20}); };
+    panel->UI_SetNeedsLayout();
+    moxui::backend::HeadlessDriver driver(*window);
+    EXPECT_TRUE(driver.Click({110, 110}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"panel:layout", "button:down@10,10", "button:up@10,10"}));
+}
 
 TEST(OS_WindowEvents, MouseDownGoesToDeepestNodeInItsCoordinatesAndBubbles) {
     std::vector<std::string> log;

@@ -113,6 +113,129 @@ TEST_F(TreeLazinessTest, ExpandAllFetchesEveryLevel) {
     EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
+// The tree keeps its own layout: every change of its rows leaves the content size pending, one
+// layout pass applies it, and the tree applies it itself before it uses rows for an event.
+class TreeLayoutTest : public TreeFixture {
+protected:
+    void SetUp() override {
+        root = &Build(ThreeContainersAndALeaf());
+        trackView.UpdateLayout();
+        platform.layoutRequests = 0;
+        platform.contentSizeChanges = 0;
+    }
+    float Rows(std::size_t n) const {
+        return static_cast<float>(n) * tree->GetGeometry().GetRowHeight();
+    }
+    FakeEntry* root = nullptr;
+};
+
+TEST_F(TreeLayoutTest, ManyChangesAskForOneLayoutAndApplyTheSizeOnce) {
+    EXPECT_EQ(platform.contentSize.y, Rows(4));
+    tree->ExpandNode(&Row(0));           // a a0 a1 b c d
+    tree->ExpandNode(&Row(3));           // ... b b0 b1 c d
+    root->AddChild(new FakeEntry("e"));  // an entry adds a row itself
+    Row(1).SetNodeState(kNodeExpanded);  // a0 has nothing to show: no row
+    tree->CollapseNode(&Row(0));         // a b b0 b1 c d e
+    EXPECT_EQ(RowNames(), (Names{"a", "b", "b0", "b1", "c", "d", "e"})) << "rows are current";
+    EXPECT_TRUE(tree->IsLayoutPending());
+    EXPECT_EQ(platform.layoutRequests, 1);
+    EXPECT_EQ(platform.contentSize.y, Rows(4)) << "the size waits for the layout pass";
+    trackView.UpdateLayout();
+    EXPECT_FALSE(tree->IsLayoutPending());
+    EXPECT_EQ(platform.contentSize.y, Rows(7));
+    EXPECT_EQ(platform.contentSizeChanges, 1);
+    trackView.UpdateLayout();
+    EXPECT_EQ(platform.contentSizeChanges, 1) << "nothing pending, nothing applied";
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+// Each way an entry changes the rows without the tree's help.
+struct EntryChange {
+    const char* name;
+    std::function<void(FakeEntry& root)> change;
+    std::size_t rowsAfter;
+};
+
+class TreeLayoutEntryChangeTest : public TreeLayoutTest,
+                                  public ::testing::WithParamInterface<EntryChange> {};
+
+TEST_P(TreeLayoutEntryChangeTest, LeavesTheLayoutPendingUntilThePass) {
+    GetParam().change(*root);
+    EXPECT_TRUE(tree->IsLayoutPending());
+    EXPECT_EQ(platform.layoutRequests, 1);
+    trackView.UpdateLayout();
+    EXPECT_EQ(tree->GetGeometry().RowCount(), GetParam().rowsAfter);
+    EXPECT_EQ(platform.contentSize.y, Rows(GetParam().rowsAfter));
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TreeLayoutEntryChangeTest,
+    ::testing::Values(
+        EntryChange{"AddChild", [](FakeEntry& r) { r.AddChild(new FakeEntry("e")); }, 5},
+        EntryChange{"RemoveChild",
+                    [](FakeEntry& r) { r.RemoveChild(r.GetChildren().front().get()); }, 3},
+        EntryChange{"RemoveAllChildren", [](FakeEntry& r) { r.RemoveAllChildren(); }, 0},
+        EntryChange{"SetChildren",
+                    [](FakeEntry& r) {
+                        r.SetChildren({new FakeEntry("x"), new FakeEntry("y")});
+                    },
+                    2},
+        EntryChange{"Expand",
+                    [](FakeEntry& r) { r.GetChildren().front()->SetNodeState(kNodeExpanded); }, 6},
+        EntryChange{"CollapseTheRoot", [](FakeEntry& r) { r.SetNodeState(kNodeCollapsed); }, 0}),
+    [](const ::testing::TestParamInfo<EntryChange>& info) { return info.param.name; });
+
+TEST_F(TreeLayoutTest, EventsAndScrollingApplyThePendingLayoutFirst) {
+    tree->ExpandNode(&Row(0));
+    ASSERT_TRUE(tree->IsLayoutPending());
+    ASSERT_TRUE(Click(Row(1)));
+    EXPECT_FALSE(tree->IsLayoutPending()) << "a click";
+    EXPECT_EQ(platform.contentSize.y, Rows(6));
+
+    tree->ExpandNode(&Row(3));  // b
+    ASSERT_TRUE(Press(Key::kEnd));
+    EXPECT_FALSE(tree->IsLayoutPending()) << "a key";
+    EXPECT_EQ(platform.contentSizeWhenScrolled.y, Rows(8))
+        << "the row scrolled to was inside the content already";
+
+    tree->CollapseNode(&Row(3));
+    moxui::ui::MouseEvent wheel;
+    wheel.wheelDelta = -1;
+    EXPECT_FALSE(trackView.DispatchMouseWheel(wheel)) << "the wheel is the scroll view's";
+    EXPECT_FALSE(tree->IsLayoutPending());
+
+    root->AddChild(new FakeEntry("e"));
+    tree->SetFocusItem(&Row(6), true);
+    EXPECT_EQ(platform.contentSizeWhenScrolled.y, Rows(7)) << "scrolling into view";
+}
+
+TEST_F(TreeLayoutTest, CollapsingByTheEntryItselfMovesFocusAndAnchorOut) {
+    tree->ExpandNode(&Row(0));
+    Click(Row(2));  // a1: focus and anchor
+    Row(0).SetNodeState(kNodeCollapsed);
+    EXPECT_EQ(FocusName(), "a");
+    EXPECT_EQ(tree->GetAnchorItem(), &Row(0));
+    EXPECT_EQ(SelectedNames(), (Names{"a1"})) << "a hidden row stays selected";
+    root->SetNodeState(kNodeCollapsed);
+    EXPECT_EQ(tree->GetFocusItem(), nullptr) << "the root hides every row";
+    EXPECT_EQ(tree->GetAnchorItem(), nullptr);
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
+TEST_F(TreeLayoutTest, FocusGoesOnlyToAShownRow) {
+    FakeEntry& a = Row(0);
+    tree->ExpandNode(&a);
+    FakeEntry& a0 = Child(a, 0);
+    tree->CollapseNode(&a);
+    tree->SetFocusItem(&a0, true);
+    EXPECT_EQ(tree->GetFocusItem(), nullptr) << "a0 is hidden under a";
+    tree->SetFocusItem(root, true);
+    EXPECT_EQ(tree->GetFocusItem(), nullptr) << "the root is no row";
+    tree->SetFocusItem(&a, false);
+    EXPECT_EQ(tree->GetFocusItem(), &a);
+}
+
 class GeometryTest : public TreeFixture {};
 
 TEST_F(GeometryTest, FindEntryMapsPointsToRowsAndMissesToEnd) {

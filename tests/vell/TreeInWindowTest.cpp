@@ -8,6 +8,7 @@
 
 #include "moxui/backend/HeadlessDriver.h"
 #include "moxui/controls/UI_ScrollView.h"
+#include "moxui/render/Renderer.h"
 #include "moxui/ui/OS_Window.h"
 #include "support/RowPoints.h"
 #include "support/TreeFixture.h"
@@ -173,6 +174,25 @@ TEST_F(TreeInWindowTest, TheWheelScrollsTheRowsUnderTheMouse) {
     driver.Click(point);
     // 38 pixels further down the track: row 2.
     EXPECT_EQ(SelectedNames(), (Names{"a1"}));
+}
+
+TEST_F(TreeInWindowTest, RowsAnEntryAddsReachTheScrollViewBeforeTheNextEventOrPaint) {
+    const float rowHeight = tree->GetGeometry().GetRowHeight();
+    driver.Click(PointOf("a"));  // lays out what building the tree left pending
+    EXPECT_EQ(scroll->GetContentSize().y, 4 * rowHeight);
+    for (int i = 0; i < 20; ++i) {
+        root->AddChild(new FakeEntry("more" + std::to_string(i)));
+    }
+    EXPECT_EQ(scroll->GetContentSize().y, 4 * rowHeight) << "twenty changes, no layout yet";
+    EXPECT_TRUE(platform->UI_NeedsLayout());
+    EXPECT_TRUE(driver.Wheel(PointOf("a"), -1000));  // far past the end
+    EXPECT_EQ(scroll->GetContentSize().y, 24 * rowHeight);
+    EXPECT_EQ(scroll->GetScrollOffset().y, 24 * rowHeight - 90) << "the last row is reachable";
+
+    root->RemoveAllChildren();
+    moxui::render::RenderWindow(*window);
+    EXPECT_EQ(scroll->GetScrollOffset().y, 0.0f) << "painting applied the empty tree first";
+    EXPECT_FALSE(platform->UI_NeedsLayout());
 }
 
 TEST_F(TreeInWindowTest, AHiddenOrDisabledTreeGetsNoInput) {

@@ -22,14 +22,20 @@ public:
     const moxui::pictor::SupplierInterface* GetDrawSupplier() const override { return nullptr; }
     void TrackContentSizeChanged(const moxcore::geom::PointF& size) override {
         contentSize = size;
+        ++contentSizeChanges;
     }
     void ScrollTrackRectIntoView(const moxcore::geom::RectF& rect) override {
         scrolledTo = rect;
+        contentSizeWhenScrolled = contentSize;
     }
+    void TrackNeedsLayout() override { ++layoutRequests; }
 
     trackview::TrackView* trackView = nullptr;
     moxcore::geom::PointF contentSize;
+    moxcore::geom::PointF contentSizeWhenScrolled;
     moxcore::geom::RectF scrolledTo;
+    int contentSizeChanges = 0;
+    int layoutRequests = 0;
 };
 
 // A tree control over a root the test supplies, recording double-clicks.
