@@ -20,8 +20,8 @@ public:
         kLayout,     // the pending layout was applied (content size); no entry
     };
 
-    TreeChangeMessage(TreeControlBase& tree, Kind kind, HierarchyEntryBase* entry)
-        : tree(&tree), kind(kind), entry(entry) {}
+    TreeChangeMessage(TreeControlBase& sender, Kind change, HierarchyEntryBase* concerned)
+        : tree(&sender), kind(change), entry(concerned) {}
 
     TreeControlBase& GetTree() const { return *tree; }
     Kind GetKind() const { return kind; }
