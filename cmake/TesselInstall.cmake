@@ -48,3 +48,9 @@ foreach(lib ${installed})
     configure_file(${PROJECT_SOURCE_DIR}/cmake/library.pc.in ${PROJECT_BINARY_DIR}/pc/${lib}.pc @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/pc/${lib}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()
+
+# The example hosts with their CMake project and two sample projects to try them on.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES ${PROJECT_SOURCE_DIR}/samples/Trailer.kinemoproj
+              ${PROJECT_SOURCE_DIR}/samples/Edit.vireoproj
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/samples)
