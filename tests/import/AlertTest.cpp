@@ -3,42 +3,22 @@
 #include <string>
 #include <vector>
 
+#include "support/RecordingAlertPresenter.h"
 #include "vell/uisupport/Alert.h"
 #include "vell/uisupport/AlertLog.h"
-#include "vell/uisupport/AlertPresenter.h"
 
 namespace tesselui::testing {
 namespace {
 
+using testsupport::RecordingAlertPresenter;
 using vell::uisupport::Alert;
 using vell::uisupport::AlertKind;
 using vell::uisupport::AlertLog;
-using vell::uisupport::AlertPresenter;
 using vell::uisupport::AlertRecord;
 
-class CollectingPresenter : public AlertPresenter {
-public:
-    void Present(AlertKind kind, const std::u16string& title, const std::u16string& message,
-                 moxui::ui::UI_Node* parent) override {
-        shown.push_back(AlertRecord{kind, title, message, parent != nullptr});
-        parents.push_back(parent);
-    }
-    std::vector<AlertRecord> shown;
-    std::vector<moxui::ui::UI_Node*> parents;
-};
-
-class AlertTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous = Alert::SetPresenter(nullptr);
-        AlertLog::Clear();
-    }
-    void TearDown() override {
-        Alert::SetPresenter(previous);
-        AlertLog::Clear();
-    }
-    AlertPresenter* previous = nullptr;
-};
+// Each test starts with no presenter and an empty log: the test main puts both back after each
+// test.
+class AlertTest : public ::testing::Test {};
 
 TEST_F(AlertTest, WithoutPresenterAlertsAreRecordedInOrder) {
     Alert::ShowCaution(u"T1", u"M1", nullptr);
@@ -52,7 +32,7 @@ TEST_F(AlertTest, WithoutPresenterAlertsAreRecordedInOrder) {
 }
 
 TEST_F(AlertTest, PresenterReceivesTheAlertInsteadOfTheLog) {
-    CollectingPresenter presenter;
+    RecordingAlertPresenter presenter;
     EXPECT_EQ(Alert::SetPresenter(&presenter), nullptr);
     EXPECT_EQ(Alert::GetPresenter(), &presenter);
     auto* parent = reinterpret_cast<moxui::ui::UI_Node*>(&presenter);
@@ -66,8 +46,8 @@ TEST_F(AlertTest, PresenterReceivesTheAlertInsteadOfTheLog) {
 }
 
 TEST_F(AlertTest, SetPresenterReturnsThePreviousOne) {
-    CollectingPresenter first;
-    CollectingPresenter second;
+    RecordingAlertPresenter first;
+    RecordingAlertPresenter second;
     Alert::SetPresenter(&first);
     EXPECT_EQ(Alert::SetPresenter(&second), &first);
     Alert::ShowCaution(u"T", u"M", nullptr);

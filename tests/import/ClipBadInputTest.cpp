@@ -24,17 +24,11 @@ constexpr std::size_t kFiftyMegabytes = 50u * 1024u * 1024u;
 class ClipBadInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous = vell::uisupport::Alert::SetPresenter(nullptr);
-        vell::uisupport::AlertLog::Clear();
         servers = {{tessel::MakeEmbeddedServer(u"Kinemo", u"Composition", {u".kinemoproj"}), 0}};
         good = dir / "good.kinemoproj";
         WriteProjectFile(good, {SourceItem(u"Good", source)});
     }
-    void TearDown() override {
-        EXPECT_EQ(OpenProjects(servers), 0u);
-        vell::uisupport::Alert::SetPresenter(previous);
-        vell::uisupport::AlertLog::Clear();
-    }
+    void TearDown() override { EXPECT_EQ(OpenProjects(servers), 0u); }
 
     bool Import(const std::string& document) {
         return ParseAndImportTesselClipData(servers, document, recorder);
@@ -59,7 +53,6 @@ protected:
     fs::path good;
     const Guid source = Guid::Generate();
     RecordingImportFunc recorder;
-    vell::uisupport::AlertPresenter* previous = nullptr;
 };
 
 TEST_F(ClipBadInputTest, MalformedDocumentsAreRefused) {

@@ -35,12 +35,6 @@ const std::u16string kUnknownText = u"Unknown Tessel error.";
 class ClipImportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousPresenter = vell::uisupport::Alert::SetPresenter(nullptr);
-        vell::uisupport::AlertLog::Clear();
-        moxcore::config::Localizer::Get().Reset();
-        faults::Clear();
-        faults::ResetCounters();
-
         kinemo = tessel::MakeEmbeddedServer(u"Kinemo", u"Composition", {u".kinemoproj"});
         vireo = tessel::MakeEmbeddedServer(u"Vireo", u"Sequence", {u".vireoproj"});
         servers = {{kinemo, 11}, {vireo, -3}};
@@ -55,10 +49,6 @@ protected:
     void TearDown() override {
         // Whatever happened, a clip import leaves no project open on any server.
         EXPECT_EQ(OpenProjects(servers), 0u);
-        faults::Clear();
-        faults::ResetCounters();
-        vell::uisupport::Alert::SetPresenter(previousPresenter);
-        vell::uisupport::AlertLog::Clear();
     }
 
     bool Import(const std::string& document) {
@@ -90,7 +80,6 @@ protected:
     const Guid a3 = Guid::Generate();
     const Guid b1 = Guid::Generate();
     RecordingImportFunc recorder;
-    vell::uisupport::AlertPresenter* previousPresenter = nullptr;
 };
 
 TEST_F(ClipImportTest, DeliversOneImportPerProjectWithItsServerFileAndSources) {
@@ -396,7 +385,6 @@ TEST_F(ClipImportTest, AlertsAreLocalized) {
     moxcore::config::Localizer::Get().LoadFile(
         moxcore::filesupport::File(SourceDir() / "import" / "locales" / "fr_FR.txt"), "fr_FR");
     EXPECT_TRUE(Import(ClipDocument({{alpha, "bad"}, {dir / "x.txt", a1.ToString()}})));
-    moxcore::config::Localizer::Get().Reset();
 
     const auto alerts = TakeAlerts();
     ASSERT_EQ(alerts.size(), 2u);
@@ -408,9 +396,6 @@ TEST_F(ClipImportTest, AlertsAreLocalized) {
 // A server that never closes anything: the failures of the retried close are ignored and each
 // project still gets exactly one alert.
 TEST(ClipImportUnclosable, CloseFailuresAreIgnoredAfterTheAlert) {
-    faults::Clear();
-    faults::ResetCounters();
-    vell::uisupport::AlertLog::Clear();
     TempDir dir;
     const Guid source = Guid::Generate();
     WriteProjectFile(dir / "a.kinemoproj", {SourceItem(u"S", source)});
@@ -429,8 +414,6 @@ TEST(ClipImportUnclosable, CloseFailuresAreIgnoredAfterTheAlert) {
     EXPECT_EQ(recorder.calls.size(), 2u);
     EXPECT_EQ(TakeAlerts().size(), 2u);
     EXPECT_EQ(faults::GetCallCount("Server.CloseProject"), 4u);
-    faults::Clear();
-    faults::ResetCounters();
 }
 
 }  // namespace

@@ -48,21 +48,12 @@ std::string WithGuids(std::string text) {
 
 class ClipGatheringTest : public ::testing::TestWithParam<GatheringCase> {
 protected:
-    void SetUp() override {
-        previous = vell::uisupport::Alert::SetPresenter(nullptr);
-        vell::uisupport::AlertLog::Clear();
-        servers.emplace_back(MakeFakeServer({u".p"}, &backend), 0);
-    }
-    void TearDown() override {
-        EXPECT_EQ(backend->GetOpenProjectCount(), 0u);
-        vell::uisupport::Alert::SetPresenter(previous);
-        vell::uisupport::AlertLog::Clear();
-    }
+    void SetUp() override { servers.emplace_back(MakeFakeServer({u".p"}, &backend), 0); }
+    void TearDown() override { EXPECT_EQ(backend->GetOpenProjectCount(), 0u); }
 
     ServerList servers;
     std::shared_ptr<FakeServerBackend> backend;
     RecordingImportFunc recorder;
-    vell::uisupport::AlertPresenter* previous = nullptr;
 };
 
 TEST_P(ClipGatheringTest, RecordsPathsAndIdentifiersAsGathered) {
@@ -170,7 +161,6 @@ TEST(ClipGathering, UnknownSourceDropsThatProjectOnlyAndClosesIt) {
     std::shared_ptr<FakeServerBackend> backend;
     ServerList servers = {{MakeFakeServer({u".p"}, &backend), 0}};
     backend->missingSources.insert(Guid(std::string_view(kG2)));
-    vell::uisupport::AlertLog::Clear();
     RecordingImportFunc recorder;
 
     EXPECT_TRUE(ParseAndImportTesselClipData(

@@ -17,7 +17,6 @@
 #include "tessel/EmbeddedServer.h"
 #include "tessel/ErrorCodes.h"
 #include "tessel/LinkError.h"
-#include "vell/uisupport/Alert.h"
 
 namespace tesselui::testing {
 namespace {
@@ -82,7 +81,6 @@ TEST_F(SinkTest, AHostSinkReplacesTheDefaultUntilItIsTakenOut) {
 }
 
 TEST_F(SinkTest, TheCauseGoesToTheSinkWhileTheAlertKeepsItsOwnTexts) {
-    vell::uisupport::Alert::SetPresenter(nullptr);
     ::testing::internal::CaptureStderr();
     ReportLinkError(tessel::LinkError(tessel::errors::kNotAProjectFile, "bad root"),
                     {"open project", File(u"/p/a.kinemoproj")});
@@ -107,7 +105,6 @@ TEST_F(SinkTest, TheCauseGoesToTheSinkWhileTheAlertKeepsItsOwnTexts) {
 
 // The same alert for every failure, but the causes tell the failures apart.
 TEST_F(SinkTest, ClipImportTellsAMissingFileFromOneThatIsNoProject) {
-    vell::uisupport::Alert::SetPresenter(nullptr);
     TempDir dir;
     const Guid id("a1000000-0000-4000-8000-000000000002");
     const auto missing = dir / "missing.kinemoproj";

@@ -24,20 +24,9 @@ using vell::uisupport::AlertRecord;
 const std::u16string kTitle = u"Tessel Error";
 const std::u16string kGeneric = u"An Orvane Tessel error occurred.";
 
-class ErrorReportingTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous = vell::uisupport::Alert::SetPresenter(nullptr);
-        moxcore::config::Localizer::Get().Reset();
-        AlertLog::Clear();
-    }
-    void TearDown() override {
-        moxcore::config::Localizer::Get().Reset();
-        vell::uisupport::Alert::SetPresenter(previous);
-        AlertLog::Clear();
-    }
-    vell::uisupport::AlertPresenter* previous = nullptr;
-};
+// Alerts go to the log: the test main leaves no presenter installed and empties the log after
+// each test.
+class ErrorReportingTest : public ::testing::Test {};
 
 TEST_F(ErrorReportingTest, LinkErrorOfAnyCodeShowsTheSameTwoTexts) {
     const std::vector<std::int32_t> codes = {0,

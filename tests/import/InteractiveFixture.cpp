@@ -8,7 +8,6 @@
 #include "browser/TesselTrackView.h"
 #include "moxcore/filesupport/Dir.h"
 #include "tessel/BuiltInServers.h"
-#include "tessel/Faults.h"
 #include "vell/sharedui/UIShellTrackView.h"
 #include "vell/trackview/TrackView.h"
 
@@ -73,13 +72,9 @@ InteractiveTest::InteractiveTest() {
         servers.emplace_back(server, number);
         number -= 10;
     }
-    tessel::faults::Clear();
-    tessel::faults::ResetCounters();
 }
 
 InteractiveTest::~InteractiveTest() {
-    tessel::faults::Clear();
-    vell::sharedui::UIShellTrackView::SetDefaultRootFolders({});
     std::filesystem::remove_all(folder);
 }
 

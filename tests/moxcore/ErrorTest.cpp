@@ -9,10 +9,8 @@ using moxcore::config::Localizer;
 using moxcore::utility::Error;
 using moxcore::utility::ThrowError;
 
-class ThrowErrorTest : public testing::Test {
-protected:
-    void TearDown() override { Localizer::Get().Reset(); }
-};
+// The localiser a test loads is reset after it by the test main.
+class ThrowErrorTest : public testing::Test {};
 
 TEST_F(ThrowErrorTest, PlainMessageIsKeptInBothForms) {
     try {

@@ -38,7 +38,6 @@ boost::intrusive_ptr<UI_ArchivedDialog> BuildDialog(
 class ArchiveReaderTest : public ::testing::Test {
 protected:
     void SetUp() override { resources.Add("XML", "TESTDLOG", 1033, ToXML(TestDialogLayout())); }
-    void TearDown() override { moxcore::config::Localizer::Get().Reset(); }
 
     // The message of the error that building `layout` throws; empty when it builds.
     std::string BuildError(const PropList& layout) {

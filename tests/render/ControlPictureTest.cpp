@@ -45,7 +45,6 @@ protected:
                                            true, {}, {}, false));
         dialog->SetButtons(Button("OkButton"), Button("CancelButton"));
     }
-    ~ControlPictureTest() override { moxcore::config::Localizer::Get().Reset(); }
 
     template <typename T>
     T* Get(const std::string& id) const {

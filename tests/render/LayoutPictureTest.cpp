@@ -80,8 +80,6 @@ protected:
         FillSourceTree();
     }
     void TearDown() override {
-        vell::sharedui::UIShellTrackView::SetDefaultRootFolders({});
-        moxcore::config::Localizer::Get().Reset();
         if (!folder.empty()) {
             fs::remove_all(folder);
         }

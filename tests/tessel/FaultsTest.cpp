@@ -30,17 +30,10 @@ std::optional<std::int32_t> CodeOf(const std::function<void()>& call) {
     return std::nullopt;
 }
 
+// Each test starts with no rule and every counter at zero: the test main clears both after
+// each test.
 class FaultsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        faults::Clear();
-        faults::ResetCounters();
-    }
-    void TearDown() override {
-        faults::Clear();
-        faults::ResetCounters();
-    }
-
     // The outcome of `calls` calls of `call`, in order.
     static std::vector<std::optional<std::int32_t>> Outcomes(const std::function<void()>& call,
                                                              int calls) {

@@ -3,43 +3,25 @@
 
 #include "moxui/backend/HeadlessBackend.h"
 #include "moxui/ui/UI_Node.h"
+#include "support/RecordingAlertPresenter.h"
 #include "vell/uisupport/Alert.h"
 #include "vell/uisupport/AlertLog.h"
 #include "vell/uisupport/DisplayBackendAlertPresenter.h"
 
 namespace {
 
+using testsupport::RecordingAlertPresenter;
 using vell::uisupport::Alert;
 using vell::uisupport::AlertKind;
 using vell::uisupport::AlertLog;
 using vell::uisupport::AlertRecord;
 
-class RecordingPresenter : public vell::uisupport::AlertPresenter {
-public:
-    void Present(AlertKind kind, const std::u16string& title, const std::u16string& message,
-                 moxui::ui::UI_Node* parent) override {
-        shown.push_back({kind, title, message, parent != nullptr});
-        parents.push_back(parent);
-    }
-    std::vector<AlertRecord> shown;
-    std::vector<moxui::ui::UI_Node*> parents;
-};
-
-class AlertTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        before = Alert::SetPresenter(nullptr);
-        AlertLog::Clear();
-    }
-    void TearDown() override {
-        Alert::SetPresenter(before);
-        AlertLog::Clear();
-    }
-    vell::uisupport::AlertPresenter* before = nullptr;
-};
+// Each test starts with no presenter and an empty log: the test main puts both back after each
+// test.
+class AlertTest : public ::testing::Test {};
 
 TEST_F(AlertTest, ShowCautionReachesTheInstalledPresenterWithItsParent) {
-    RecordingPresenter presenter;
+    RecordingAlertPresenter presenter;
     EXPECT_EQ(Alert::SetPresenter(&presenter), nullptr);
     EXPECT_EQ(Alert::GetPresenter(), &presenter);
     boost::intrusive_ptr<moxui::ui::UI_Node> parent(new moxui::ui::UI_Node);
@@ -69,7 +51,7 @@ TEST_F(AlertTest, WithoutAPresenterAlertsAreLoggedUpToTheCapacity) {
 }
 
 TEST_F(AlertTest, TheBackendPresenterShowsAlertsOnTheCurrentBackendWhileItLives) {
-    RecordingPresenter outer;
+    RecordingAlertPresenter outer;
     Alert::SetPresenter(&outer);
     moxui::backend::HeadlessBackend backend;
     {

@@ -73,12 +73,9 @@ protected:
             temp.Make(file);
         }
         temp.MakeFolder("b");
-        previousPresenter = vell::uisupport::Alert::SetPresenter(nullptr);
-        vell::uisupport::AlertLog::Clear();
         browser = MakeBrowser(trackView);
         spy.emplace(*browser->GetSelectionManager());
     }
-    ~FileBrowserTest() override { vell::uisupport::Alert::SetPresenter(previousPresenter); }
 
     UIShellTrackView* MakeBrowser(vell::trackview::TrackView& track) {
         auto* made = static_cast<UIShellTrackView*>(
@@ -147,7 +144,6 @@ protected:
     vell::trackview::TrackView trackView{&platform};
     UIShellTrackView* browser = nullptr;  // owned by trackView
     std::optional<vell::testing::SelectionSpy> spy;
-    vell::uisupport::AlertPresenter* previousPresenter = nullptr;
 };
 
 TEST_F(FileBrowserTest, FoldersAreReadWhenFirstExpandedAndListFoldersBeforeFiles) {
@@ -268,7 +264,6 @@ protected:
         } else {
             ::unsetenv("HOME");
         }
-        UIShellTrackView::SetDefaultRootFolders({});
     }
     std::optional<std::string> savedHome;
     TempFolder temp;

@@ -7,10 +7,8 @@
 #include "moxcore/proplist/PropListXML.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "tessel/BuiltInServers.h"
-#include "tessel/Faults.h"
 #include "vell/hierarchyview/HierarchyGeometry.h"
 #include "vell/sharedui/UIShellFileNode.h"
-#include "vell/uisupport/Alert.h"
 
 namespace tesselui::testing {
 
@@ -65,21 +63,7 @@ moxcore::utility::Guid ProjectWriter::GuidOf(const std::string& itemName) const 
     return found != guids.end() ? found->second : moxcore::utility::Guid();
 }
 
-BackendAlertPresenter::BackendAlertPresenter(moxui::backend::HeadlessBackend& backend)
-    : backend(backend), previous(vell::uisupport::Alert::SetPresenter(this)) {}
-
-BackendAlertPresenter::~BackendAlertPresenter() {
-    vell::uisupport::Alert::SetPresenter(previous);
-}
-
-void BackendAlertPresenter::Present(vell::uisupport::AlertKind, const std::u16string& title,
-                                    const std::u16string& message, moxui::ui::UI_Node*) {
-    backend.ShowAlert(title, message);
-}
-
 SourceTreeFixture::SourceTreeFixture() {
-    tessel::faults::Clear();
-    tessel::faults::ResetCounters();
     for (const tessel::Server& server : tessel::GetBuiltInServers()) {
         servers.emplace_back(server, static_cast<std::int32_t>(servers.size()));
     }
@@ -115,7 +99,6 @@ SourceTreeFixture::~SourceTreeFixture() {
     DestroyTree();
     driver.reset();
     window.reset();
-    tessel::faults::Clear();
 }
 
 void SourceTreeFixture::TearDown() {

@@ -17,10 +17,10 @@
 #include "moxui/backend/HeadlessBackend.h"
 #include "moxui/backend/HeadlessDriver.h"
 #include "moxui/ui/UI_Dialog.h"
+#include "support/BackendAlertPresenter.h"
 #include "tessel/TesselTestSupport.h"
 #include "vell/sharedui/UIShellTrackView.h"
 #include "vell/trackview/MOXPlatformView.h"
-#include "vell/uisupport/AlertPresenter.h"
 
 namespace tesselui::testing {
 
@@ -54,23 +54,10 @@ private:
     std::uint32_t nextGuid = 1;
 };
 
-// Hands the framework's alerts to the headless backend, which records them.
-class BackendAlertPresenter : public vell::uisupport::AlertPresenter {
-public:
-    explicit BackendAlertPresenter(moxui::backend::HeadlessBackend& backend);
-    ~BackendAlertPresenter() override;
-    void Present(vell::uisupport::AlertKind kind, const std::u16string& title,
-                 const std::u16string& message, moxui::ui::UI_Node* parent) override;
-
-private:
-    moxui::backend::HeadlessBackend& backend;
-    vell::uisupport::AlertPresenter* previous;
-};
-
 // A window on the headless backend with the file browser on the left and the source tree on
 // the right, both built, over the two built-in servers (Kinemo ".kinemoproj", Vireo
 // ".vireoproj"). Events go through the window as a person's would (HeadlessDriver). Fault rules
-// and call counters of the link service are reset around each test.
+// and call counters of the link service start afresh in each test (the test main resets them).
 class SourceTreeFixture : public ::testing::Test {
 public:
     static constexpr float kPaneWidth = 300.0f;
@@ -115,7 +102,7 @@ protected:
     ServerList servers;
     moxui::backend::HeadlessBackend backend;
     moxui::backend::ScopedDisplayBackend currentBackend{backend};
-    BackendAlertPresenter alerts{backend};
+    testsupport::BackendAlertPresenter alerts{backend};
     boost::intrusive_ptr<moxui::ui::UI_Dialog> window;
     boost::intrusive_ptr<vell::trackview::MOXPlatformView> browserPane;
     boost::intrusive_ptr<vell::trackview::MOXPlatformView> treePane;

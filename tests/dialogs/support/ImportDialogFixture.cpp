@@ -11,9 +11,7 @@
 #include "moxcore/filesupport/File.h"
 #include "moxui/ui/UI_Node.h"
 #include "tessel/BuiltInServers.h"
-#include "tessel/Faults.h"
 #include "vell/trackview/TrackView.h"
-#include "vell/uisupport/Alert.h"
 
 namespace dialogs_test {
 
@@ -39,18 +37,6 @@ const void* LibraryAddress() {
 }
 
 }  // namespace
-
-BackendAlertPresenter::BackendAlertPresenter(moxui::backend::DisplayBackend& backend)
-    : backend(backend), previous(vell::uisupport::Alert::SetPresenter(this)) {}
-
-BackendAlertPresenter::~BackendAlertPresenter() {
-    vell::uisupport::Alert::SetPresenter(previous);
-}
-
-void BackendAlertPresenter::Present(vell::uisupport::AlertKind, const std::u16string& title,
-                                    const std::u16string& message, moxui::ui::UI_Node*) {
-    backend.ShowAlert(title, message);
-}
 
 ImportDialogPerson::ImportDialogPerson(tesselui::TesselImportDialog& dialog,
                                        moxui::ui::UI_Dialog& running)
@@ -82,8 +68,6 @@ ImportDialogTest::ImportDialogTest()
 }
 
 ImportDialogTest::~ImportDialogTest() {
-    tessel::faults::Clear();
-    vell::sharedui::UIShellTrackView::SetDefaultRootFolders({});
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }

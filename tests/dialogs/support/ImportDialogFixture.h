@@ -16,11 +16,11 @@
 #include "moxui/backend/HeadlessBackend.h"
 #include "moxui/backend/HeadlessDriver.h"
 #include "moxui/utility/OS_ResourceManager.h"
+#include "support/BackendAlertPresenter.h"
 #include "support/TreeRows.h"
 #include "tessel/Project.h"
 #include "tessel/Server.h"
 #include "vell/sharedui/UIShellTrackView.h"
-#include "vell/uisupport/AlertPresenter.h"
 
 namespace dialogs_test {
 
@@ -38,20 +38,6 @@ struct ImportDialogPerson {
     TreeRowPerson browser;
     TreeRowPerson tree;
     std::u16string folderRow;
-};
-
-// Shows the framework's alerts on the headless backend, which records them, as a display
-// backend's presenter does.
-class BackendAlertPresenter : public vell::uisupport::AlertPresenter {
-public:
-    explicit BackendAlertPresenter(moxui::backend::DisplayBackend& backend);
-    ~BackendAlertPresenter() override;
-    void Present(vell::uisupport::AlertKind kind, const std::u16string& title,
-                 const std::u16string& message, moxui::ui::UI_Node* parent) override;
-
-private:
-    moxui::backend::DisplayBackend& backend;
-    vell::uisupport::AlertPresenter* previous;
 };
 
 // An import dialog over the library's own layout, on the headless backend, with the file
@@ -86,7 +72,7 @@ protected:
     std::filesystem::path folder;
     moxui::backend::HeadlessBackend backend;
     moxui::backend::ScopedDisplayBackend currentBackend{backend};
-    BackendAlertPresenter alerts{backend};
+    testsupport::BackendAlertPresenter alerts{backend};
     // The layouts carried inside libtesselui.so.
     moxui::utility::OS_ResourceManager resources;
     // The creator's outputs and settings.
