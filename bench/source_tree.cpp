@@ -3,18 +3,16 @@
 // entry adds; reading back a large selection and the OK-enabling check over a large selection
 // change, each at n and 10n entries to show they grow linearly.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 
 #include "browser/TesselTrackView.h"
 #include "moxcore/proplist/PropList.h"
 #include "moxcore/proplist/PropListXML.h"
+#include "support/HeapCounter.h"
 #include "tessel/Container.h"
 #include "tessel/EmbeddedServer.h"
 #include "tessel/Item.h"
@@ -23,48 +21,6 @@
 #include "vell/selection/Manager.h"
 #include "vell/selection/Node.h"
 #include "vell/trackview/TrackView.h"
-
-namespace {
-
-// Live heap bytes, kept by the operator new below.
-std::atomic<std::size_t> liveBytes{0};
-
-void* Allocate(std::size_t size) {
-    void* pointer = std::malloc(size == 0 ? 1 : size);
-    if (pointer == nullptr) {
-        throw std::bad_alloc();
-    }
-    liveBytes += malloc_usable_size(pointer);
-    return pointer;
-}
-
-void Free(void* pointer) {
-    if (pointer != nullptr) {
-        liveBytes -= malloc_usable_size(pointer);
-        std::free(pointer);
-    }
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* pointer) noexcept {
-    Free(pointer);
-}
-void operator delete[](void* pointer) noexcept {
-    Free(pointer);
-}
-void operator delete(void* pointer, std::size_t) noexcept {
-    Free(pointer);
-}
-void operator delete[](void* pointer, std::size_t) noexcept {
-    Free(pointer);
-}
 
 namespace {
 
@@ -170,11 +126,11 @@ void BM_OpenIntoRoot(benchmark::State& state) {
     double serviceBytes = 0, treeBytes = 0;
     std::size_t walked = 0, shown = 0;
     for (auto _ : state) {
-        const std::size_t base = liveBytes.load();
+        const std::size_t base = benchsupport::LiveHeapBytes();
         const auto t0 = Clock::now();
         tessel::Project opened = server.OpenProject(file);
         const auto t1 = Clock::now();
-        serviceBytes = double(liveBytes.load() - base);
+        serviceBytes = double(benchsupport::LiveHeapBytes() - base);
         server.CloseProject(opened);
 
         const auto t2 = Clock::now();
@@ -183,11 +139,11 @@ void BM_OpenIntoRoot(benchmark::State& state) {
         const auto t3 = Clock::now();
         server.CloseProject(walkedProject);
 
-        const std::size_t treeBase = liveBytes.load();
+        const std::size_t treeBase = benchsupport::LiveHeapBytes();
         const auto t4 = Clock::now();
         tree.view->OpenProject(file);
         const auto t5 = Clock::now();
-        treeBytes = double(liveBytes.load() - treeBase);
+        treeBytes = double(benchsupport::LiveHeapBytes() - treeBase);
         shown = tree.Top().size();
         tree.view->BuildHierarchy();  // a fresh root; the old one closes the project
 

@@ -1,70 +1,18 @@
 // Opening, walking and closing a 100,000-item project on the embedded server, against the bare
 // property-list parse that the open includes; and generating such a project.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 
 #include "moxcore/proplist/PropListXML.h"
+#include "support/HeapCounter.h"
 #include "tessel/Container.h"
 #include "tessel/EmbeddedServer.h"
 #include "tessel/Item.h"
 #include "tessel/ProjectGenerator.h"
-
-namespace {
-
-// Live heap bytes and their high-water mark, kept by the operator new below.
-std::atomic<std::size_t> liveBytes{0};
-std::atomic<std::size_t> peakBytes{0};
-
-void NoteAllocated(void* pointer) {
-    const std::size_t live = liveBytes += malloc_usable_size(pointer);
-    std::size_t peak = peakBytes.load();
-    while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
-    }
-}
-
-void* Allocate(std::size_t size) {
-    void* pointer = std::malloc(size == 0 ? 1 : size);
-    if (pointer == nullptr) {
-        throw std::bad_alloc();
-    }
-    NoteAllocated(pointer);
-    return pointer;
-}
-
-void Free(void* pointer) {
-    if (pointer != nullptr) {
-        liveBytes -= malloc_usable_size(pointer);
-        std::free(pointer);
-    }
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* pointer) noexcept {
-    Free(pointer);
-}
-void operator delete[](void* pointer) noexcept {
-    Free(pointer);
-}
-void operator delete(void* pointer, std::size_t) noexcept {
-    Free(pointer);
-}
-void operator delete[](void* pointer, std::size_t) noexcept {
-    Free(pointer);
-}
 
 namespace {
 
@@ -131,13 +79,13 @@ void BM_OpenWalkClose(benchmark::State& state) {
         benchmark::DoNotOptimize(moxcore::proplist::ReadPropListFile(file));
         const auto start = std::chrono::steady_clock::now();
 
-        const std::size_t baseline = liveBytes.load();
-        peakBytes = baseline;
+        const std::size_t baseline = benchsupport::LiveHeapBytes();
+        benchsupport::ResetPeakHeapBytes();
         tessel::Project project = server.OpenProject(file);
-        heldPerOpen = liveBytes.load() - baseline;
+        heldPerOpen = benchsupport::LiveHeapBytes() - baseline;
         walked = WalkProject(project);
         server.CloseProject(project);
-        peakPerOpen = peakBytes.load() - baseline;
+        peakPerOpen = benchsupport::PeakHeapBytes() - baseline;
 
         const auto end = std::chrono::steady_clock::now();
         parseSeconds += Seconds(start - parseStart);

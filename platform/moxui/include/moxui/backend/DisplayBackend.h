@@ -17,8 +17,9 @@ namespace moxui::backend {
 
 // A display the toolkit runs its dialogs on.
 //
-// The process has one current backend (SetCurrent/GetCurrent), the only global state of the
-// toolkit; it is not owned: whoever sets it keeps it alive until it is replaced or cleared.
+// The process has one current backend (SetCurrent/GetCurrent), one of the process-wide objects
+// that docs/architecture.md lists (the toolkit's adapter and data-type registries are others);
+// it is not owned: whoever sets it keeps it alive until it is replaced or cleared.
 class DisplayBackend {
 public:
     virtual ~DisplayBackend() = default;
