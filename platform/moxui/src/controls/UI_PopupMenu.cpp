@@ -1,10 +1,30 @@
 #include "moxui/controls/UI_PopupMenu.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "moxui/render/Bitmap.h"
+#include "moxui/render/Canvas.h"
 #include "moxui/ui/OS_Window.h"
 
 namespace moxui::controls {
+
+namespace {
+
+// The widest entry's text in the popup's font, in toolkit units.
+float WidestEntry(const UI_Popup& popup) {
+    render::Bitmap scratch(1, 1);
+    const render::Canvas canvas(scratch);
+    render::TextStyle style;
+    style.size = popup.GetFontSize();
+    float widest = 0.0f;
+    for (const std::u16string& item : popup.GetItems()) {
+        widest = std::max(widest, std::ceil(canvas.MeasureText(item, style).x));
+    }
+    return widest;
+}
+
+}  // namespace
 
 UI_PopupMenu::UI_PopupMenu(UI_Popup& popup) : popup(&popup) {
     if (popup.GetValue() >= 0 &&
@@ -13,7 +33,15 @@ UI_PopupMenu::UI_PopupMenu(UI_Popup& popup) : popup(&popup) {
     }
     const moxcore::geom::RectF popupRect = popup.UI_GetWindowRectF();
     listOrigin = {popupRect.left, popupRect.Bottom()};
-    listWidth = popupRect.width;
+    // As wide as the longest entry needs, so no entry is cut; never narrower than the popup.
+    listWidth = std::max(popupRect.width, WidestEntry(popup) + kTextLeft + kTextRight);
+    if (const ui::OS_Window* window = popup.GetWindow()) {
+        // The menu is drawn in its window: a list wider than the room to the window's right
+        // edge moves left, and one wider than the window is cut to it.
+        const float windowWidth = window->UI_GetLocalRectF(false).width;
+        listWidth = std::min(listWidth, windowWidth);
+        listOrigin.x = std::max(0.0f, std::min(listOrigin.x, windowWidth - listWidth));
+    }
     // A list that would run past the window's bottom moves up as far as the window's top.
     if (const ui::OS_Window* window = popup.GetWindow()) {
         const float listHeight = kRowHeight * static_cast<float>(popup.GetItems().size());

@@ -199,12 +199,62 @@ public:
         return text;
     }
 
+    // A file name cut in the middle: `n` characters of its stem kept, two thirds of them at
+    // the start and the rest before the whole extension.
+    std::string MiddleCut(const std::string& utf8, const std::vector<std::size_t>& stemCuts,
+                          std::size_t extension, std::size_t n) const {
+        const std::size_t head = (2 * n + 2) / 3;
+        const std::size_t tail = n - head;
+        const std::size_t last = stemCuts.size() - 1;  // the cut at the extension's start
+        const std::string start = TrimmedEnd(utf8.substr(0, stemCuts[head]));
+        std::string end = utf8.substr(stemCuts[last - tail], extension - stemCuts[last - tail]);
+        end.erase(0, end.find_first_not_of(" \t"));
+        return start + kEllipsis + end + utf8.substr(extension);
+    }
+
+    // The file name `utf8` fitted into `width` by a middle cut; empty when "…" and the
+    // extension alone do not fit.
+    std::string FitFileName(const std::string& utf8, const std::vector<std::size_t>& cuts,
+                            float width, const TextStyle& style) const {
+        std::size_t extension = utf8.rfind('.');
+        if (extension == std::string::npos || extension == 0) {
+            extension = utf8.size();  // no extension (or a dot file): only the stem is cut
+        }
+        std::vector<std::size_t> stemCuts;
+        std::copy_if(cuts.begin(), cuts.end(), std::back_inserter(stemCuts),
+                     [extension](std::size_t cut) { return cut <= extension; });
+        if (stemCuts.empty() || stemCuts.back() != extension) {
+            stemCuts.push_back(extension);
+        }
+        if (stemCuts.front() != 0) {
+            stemCuts.insert(stemCuts.begin(), 0);
+        }
+        // Stem characters that can be kept, from 0 up to all but one (all would need no cut).
+        std::vector<std::size_t> counts(stemCuts.size() > 1 ? stemCuts.size() - 1 : 0);
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            counts[i] = i;
+        }
+        const auto best = LongestFitting(counts, [&](std::size_t n) {
+            return LineWidth(MiddleCut(utf8, stemCuts, extension, n), style) <= width;
+        });
+        return best < 0 ? std::string() : MiddleCut(utf8, stemCuts, extension, counts[best]);
+    }
+
     std::string Fit(const std::string& utf8, float width, const TextStyle& style) const {
         if (style.multiLine || style.truncation == TextTruncation::kNone ||
             LineWidth(utf8, style) <= width) {
             return utf8;
         }
         const std::vector<std::size_t> cuts = CutPoints(utf8, style);
+        if (style.truncation == TextTruncation::kFileNameEllipsis) {
+            const std::string middle = FitFileName(utf8, cuts, width, style);
+            if (!middle.empty()) {
+                return middle;
+            }
+            TextStyle end = style;
+            end.truncation = TextTruncation::kEndEllipsis;
+            return Fit(utf8, width, end);
+        }
         if (style.truncation == TextTruncation::kEnd) {
             const auto best = LongestFitting(cuts, [&](std::size_t cut) {
                 return LineWidth(utf8.substr(0, cut), style) <= width;

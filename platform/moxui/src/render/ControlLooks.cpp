@@ -178,7 +178,11 @@ void PaintPopupMenu(const controls::UI_PopupMenu& menu, Canvas& canvas) {
         if (current) {
             canvas.DrawText(u"\u2713", {row.left + 6, row.top, 14, row.height}, style);
         }
-        canvas.DrawText(popup->GetItems()[i], {row.left + 20, row.top, row.width - 26, row.height},
+        const float textRight =
+            controls::UI_PopupMenu::kTextLeft + controls::UI_PopupMenu::kTextRight;
+        canvas.DrawText(popup->GetItems()[i],
+                        {row.left + controls::UI_PopupMenu::kTextLeft, row.top,
+                         row.width - textRight, row.height},
                         style);
     }
 }

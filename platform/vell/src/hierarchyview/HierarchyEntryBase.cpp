@@ -39,6 +39,10 @@ NodeFont HierarchyEntryBase::GetNodeFont() const {
     return {};
 }
 
+moxui::render::TextTruncation HierarchyEntryBase::GetNodeTextTruncation() const {
+    return moxui::render::TextTruncation::kEndEllipsis;
+}
+
 void HierarchyEntryBase::GetNodeText(const std::uint32_t&, std::u16string&) const {}
 
 void HierarchyEntryBase::Selected(bool) {}

@@ -70,6 +70,7 @@ void TreePainter::PaintRow(moxui::render::Canvas& canvas, const HierarchyGeometr
     style.size = font.size;
     style.bold = font.bold;
     style.italic = font.italic;
+    style.truncation = entry.GetNodeTextTruncation();
     style.color = !tree.IsEnabled() ? theme::kDisabledText
                   : onAccent        ? theme::kAccentText
                                     : tree.GetTextColor();

@@ -30,8 +30,16 @@ UIShellFileNode::ImagePtr UIShellFileNode::GetNodeImage() const {
         utility::kFileImage, utility::kRawImageFileType);
 }
 
-bool UIShellFileNode::CanExpand() const { return false; }
+moxui::render::TextTruncation UIShellFileNode::GetNodeTextTruncation() const {
+    return moxui::render::TextTruncation::kFileNameEllipsis;
+}
 
-bool UIShellFileNode::CanCollapse() const { return false; }
+bool UIShellFileNode::CanExpand() const {
+    return false;
+}
+
+bool UIShellFileNode::CanCollapse() const {
+    return false;
+}
 
 }  // namespace vell::sharedui

@@ -13,7 +13,11 @@ enum class VerticalAlignment { kTop, kCenter, kBottom };
 //   kEndEllipsis   the text ends with "…" after the last characters that fit
 //   kPathEllipsis  the middle gives way to "…": the start and the last path component (after the
 //                  last '/') stay; a text without '/' gets an end ellipsis
-enum class TextTruncation { kNone, kEnd, kEndEllipsis, kPathEllipsis };
+//   kFileNameEllipsis  the middle gives way to "…": the start and the end of a file name stay,
+//                  the extension (from the last '.') whole, since the end tells files apart
+//                  ("A very long…seven.kinemoproj"); when not even "…" and the extension fit,
+//                  an end ellipsis
+enum class TextTruncation { kNone, kEnd, kEndEllipsis, kPathEllipsis, kFileNameEllipsis };
 
 struct TextStyle {
     float size = 11.0f;  // pixel height of the font

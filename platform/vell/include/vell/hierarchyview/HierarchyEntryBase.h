@@ -9,6 +9,7 @@
 
 #include "moxcore/utility/RefCountedObject.h"
 #include "moxui/pictor/ImageInterface.h"
+#include "moxui/render/TextStyle.h"
 #include "vell/hierarchyview/ChildRowIndex.h"
 #include "vell/hierarchyview/ENodeState.h"
 #include "vell/hierarchyview/NodeFont.h"
@@ -57,6 +58,8 @@ public:
     // Null: no image.
     virtual ImagePtr GetNodeImage() const;
     virtual NodeFont GetNodeFont() const;
+    // How the row's text gives way when it is wider than the row: an end ellipsis.
+    virtual moxui::render::TextTruncation GetNodeTextTruncation() const;
     // Writes the text of `column` into `out`; the base leaves `out` as it was.
     virtual void GetNodeText(const std::uint32_t& column, std::u16string& out) const;
     // Told after the entry's selection state in its tree changed.
