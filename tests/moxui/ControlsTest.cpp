@@ -111,7 +111,10 @@ TEST_F(ControlFixture, PopupPickThroughItsMenuNotifiesWithTheNewValue) {
     ASSERT_EQ(window->GetChildren().size(), 2u);
     auto* menu = dynamic_cast<moxui::controls::UI_PopupMenu*>(window->GetChildren().back().get());
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->GetItemRect(0), (RectF{20, 49, 100, 19}));  // under the popup
+    // Under the popup, and wider than it: "Kinemo (*.kinemoproj)" is shown whole.
+    const RectF first = menu->GetItemRect(0);
+    EXPECT_EQ((RectF{first.left, first.top, 100, first.height}), (RectF{20, 49, 100, 19}));
+    EXPECT_GT(first.width, 100.0f);
     const RectF second = menu->GetItemRect(2);
     driver.Click({second.left + 5, second.top + 5});
 
