@@ -1,6 +1,9 @@
 // Caution alerts: through an installed presenter, on the display backend, or into the log.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "moxui/backend/HeadlessBackend.h"
 #include "moxui/ui/UI_Node.h"
 #include "support/RecordingAlertPresenter.h"
@@ -48,6 +51,43 @@ TEST_F(AlertTest, WithoutAPresenterAlertsAreLoggedUpToTheCapacity) {
     EXPECT_EQ(AlertLog::Take().size(), AlertLog::kCapacity);
     EXPECT_TRUE(AlertLog::Get().empty());
     EXPECT_EQ(AlertLog::DroppedCount(), 0u);
+}
+
+TEST_F(AlertTest, TheLogKeepsWholeRecordsInOrderAndClearStartsItsDropCountAgain) {
+    Alert::ShowCaution(u"T1", u"M1", nullptr);
+    Alert::ShowCaution(u"T2", u"", nullptr);
+    const std::vector<AlertRecord> expected = {{AlertKind::kCaution, u"T1", u"M1", false},
+                                               {AlertKind::kCaution, u"T2", u"", false}};
+    EXPECT_EQ(AlertLog::Get(), expected);
+    EXPECT_EQ(AlertLog::Take(), expected);
+
+    const std::size_t extra = 5;
+    for (std::size_t i = 0; i < AlertLog::kCapacity + extra; ++i) {
+        Alert::ShowCaution(
+            u"T",
+            std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + std::u16string(i / 26, u'.'),
+            nullptr);
+    }
+    ASSERT_EQ(AlertLog::DroppedCount(), extra);
+    // The oldest kept is the one shown right after the dropped ones.
+    EXPECT_EQ(AlertLog::Get().front().message.front(), static_cast<char16_t>(u'A' + extra % 26));
+    AlertLog::Clear();
+    EXPECT_TRUE(AlertLog::Get().empty());
+    EXPECT_EQ(AlertLog::DroppedCount(), 0u);
+}
+
+TEST_F(AlertTest, SetPresenterReturnsThePreviousOne) {
+    RecordingAlertPresenter first;
+    RecordingAlertPresenter second;
+    Alert::SetPresenter(&first);
+    EXPECT_EQ(Alert::SetPresenter(&second), &first);
+    Alert::ShowCaution(u"T", u"M", nullptr);
+    EXPECT_EQ(Alert::SetPresenter(nullptr), &second);
+    Alert::ShowCaution(u"T", u"M", nullptr);
+
+    EXPECT_TRUE(first.shown.empty());
+    EXPECT_EQ(second.shown.size(), 1u);
+    EXPECT_EQ(AlertLog::Get().size(), 1u);
 }
 
 TEST_F(AlertTest, TheBackendPresenterShowsAlertsOnTheCurrentBackendWhileItLives) {
