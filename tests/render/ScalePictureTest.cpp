@@ -21,7 +21,7 @@
 #include "moxui/render/Theme.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
 #include "moxui/utility/MemoryResourceManager.h"
-#include "support/VirtualDisplay.h"
+#include "support/ScopedEnvironmentVariable.h"
 
 namespace render_test {
 namespace {

@@ -19,6 +19,7 @@
 #include "moxui/controls/UI_Button.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
 #include "moxui/utility/MemoryResourceManager.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/VirtualDisplay.h"
 
 namespace render_test {

@@ -16,7 +16,7 @@ std::filesystem::path SourceDir() {
 std::string ReadSourceFile(const std::filesystem::path& relative) {
     const std::filesystem::path path = SourceDir() / relative;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!std::filesystem::is_regular_file(path) || !in) {
         throw std::runtime_error("cannot read " + path.string());
     }
     return std::string(std::istreambuf_iterator<char>(in), {});

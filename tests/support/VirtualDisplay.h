@@ -2,7 +2,6 @@
 
 #include <sys/types.h>
 
-#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -30,20 +29,6 @@ public:
 private:
     pid_t server = -1;
     std::string name;
-};
-
-// Sets an environment variable of this process for a scope and puts the previous value back
-// (or unsets it again).
-class ScopedEnvironmentVariable {
-public:
-    ScopedEnvironmentVariable(std::string variable, const std::string& value);
-    ~ScopedEnvironmentVariable();
-    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
-    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
-
-private:
-    std::string variable;
-    std::optional<std::string> previous;
 };
 
 }  // namespace testsupport

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/VirtualDisplay.h"
 
 namespace {
