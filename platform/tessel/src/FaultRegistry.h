@@ -8,6 +8,9 @@
 
 #include "FaultRules.h"
 
+// Internal to libtessel: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
 namespace tessel::faults {
 
 // The process's call counters and injected faults, as the fault injection design names them.
@@ -36,3 +39,5 @@ private:
 };
 
 }  // namespace tessel::faults
+
+#pragma GCC visibility pop

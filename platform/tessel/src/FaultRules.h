@@ -6,6 +6,9 @@
 
 #include "Operation.h"
 
+// Internal to libtessel: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
 namespace tessel::faults {
 
 // One injected fault: call number `call` of `operation` (and every later one when `andLater`)
@@ -28,3 +31,5 @@ std::vector<FaultRule> ParseFaultRules(std::string_view text);
 void CheckRule(const FaultRule& rule);
 
 }  // namespace tessel::faults
+
+#pragma GCC visibility pop

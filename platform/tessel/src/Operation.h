@@ -5,6 +5,9 @@
 #include <optional>
 #include <string_view>
 
+// Internal to libtessel: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
 namespace tessel::faults {
 
 // The counted handle operations. kOperationNames gives each its public name.
@@ -42,3 +45,5 @@ std::optional<Operation> FindOperation(std::string_view name);
 void CountCall(Operation operation);
 
 }  // namespace tessel::faults
+
+#pragma GCC visibility pop

@@ -9,6 +9,9 @@
 #include "moxcore/proplist/PropList.h"
 #include "tessel/ProjectLimits.h"
 
+// Internal to libtessel: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
 namespace tessel {
 
 // Turns a project file's property list into a LoadedProject. Anything that is not a well-formed
@@ -42,3 +45,5 @@ private:
 };
 
 }  // namespace tessel
+
+#pragma GCC visibility pop

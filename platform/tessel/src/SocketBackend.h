@@ -12,6 +12,9 @@
 #include "tessel/SocketServer.h"
 #include "tessel/wire/Message.h"
 
+// Internal to libtessel: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
 namespace tessel {
 
 // The backend of MakeSocketServer: each operation is one request to the daemon, over a
@@ -66,3 +69,5 @@ private:
 };
 
 }  // namespace tessel
+
+#pragma GCC visibility pop

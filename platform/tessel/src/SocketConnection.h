@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+// Internal to libtessel: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
 namespace tessel {
 
 // One blocking connection to a link daemon. Every failure throws
@@ -35,3 +38,5 @@ private:
 };
 
 }  // namespace tessel
+
+#pragma GCC visibility pop

@@ -8,6 +8,9 @@
 #include "moxcore/proplist/PropList.h"
 #include "xml/ExpatParser.h"
 
+// Internal to libmoxcore: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
 namespace moxcore::proplist {
 
 // Reads the XML storage form in one pass of the hardened expat owner. The nesting is kept on an
@@ -78,3 +81,5 @@ private:
 };
 
 }  // namespace moxcore::proplist
+
+#pragma GCC visibility pop

@@ -5,6 +5,9 @@
 
 #include "moxcore/proplist/PropList.h"
 
+// Internal to libmoxcore: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
 namespace moxcore::proplist {
 
 // Writes a property list in its XML storage form into one string: CR LF line ends, one element
@@ -28,3 +31,5 @@ private:
 };
 
 }  // namespace moxcore::proplist
+
+#pragma GCC visibility pop

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+// Internal to libmoxcore: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
 namespace moxcore::utility {
 
 // Joins message parts in one allocation. Used instead of chains of operator+, which GCC 12
@@ -22,3 +25,5 @@ inline std::string Concat(std::initializer_list<std::string_view> parts) {
 }
 
 }  // namespace moxcore::utility
+
+#pragma GCC visibility pop

@@ -7,6 +7,9 @@
 #include "moxcore/xml/AbstractDocParser.h"
 #include "xml/ExpatParser.h"
 
+// Internal to libmoxcore: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
 namespace moxcore::xml {
 
 // The parser GetParser makes: the hardened expat owner, with the byte and depth limits of its
@@ -34,3 +37,5 @@ private:
 };
 
 }  // namespace moxcore::xml
+
+#pragma GCC visibility pop

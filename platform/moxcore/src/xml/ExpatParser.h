@@ -6,6 +6,9 @@
 
 struct XML_ParserStruct;
 
+// Internal to libmoxcore: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
 namespace moxcore::xml {
 
 // What an ExpatParser reports. Names, attributes and text are UTF-8, whatever the document's
@@ -78,3 +81,5 @@ private:
 };
 
 }  // namespace moxcore::xml
+
+#pragma GCC visibility pop

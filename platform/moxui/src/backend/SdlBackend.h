@@ -6,6 +6,9 @@
 
 #include "moxui/backend/WindowBackend.h"
 
+// Internal to libmoxui: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
 namespace moxui::backend {
 
 // The window backend on SDL2 (see WindowBackend). Only built when SDL2 is found.
@@ -36,3 +39,5 @@ private:
 };
 
 }  // namespace moxui::backend
+
+#pragma GCC visibility pop

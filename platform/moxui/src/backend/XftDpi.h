@@ -2,6 +2,9 @@
 
 #include <optional>
 
+// Internal to libmoxui: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
 namespace moxui::backend {
 
 // The resolution the X display's resource database gives as Xft.dpi, the setting desktops
@@ -10,3 +13,5 @@ namespace moxui::backend {
 std::optional<float> ReadXftDpi();
 
 }  // namespace moxui::backend
+
+#pragma GCC visibility pop

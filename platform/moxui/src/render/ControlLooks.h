@@ -5,8 +5,13 @@ class UI_Node;
 }
 
 namespace moxui::render {
-
 class Canvas;
+}
+
+// Internal to libmoxui: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
+namespace moxui::render {
 
 // How the toolkit's own node classes look. Below is painted before a node's children, Above
 // after them (frames and scroll bars that lie over the content). `enabled` is false when the
@@ -15,3 +20,5 @@ void PaintControlBelow(const ui::UI_Node& node, Canvas& canvas, bool enabled);
 void PaintControlAbove(const ui::UI_Node& node, Canvas& canvas, bool enabled);
 
 }  // namespace moxui::render
+
+#pragma GCC visibility pop

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// Internal to libtessel: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
 namespace tessel::wire {
 
 // A SAX handler that builds a JSON value, as nlohmann's own DOM builder does, but stops the
@@ -48,3 +51,5 @@ private:
 };
 
 }  // namespace tessel::wire
+
+#pragma GCC visibility pop

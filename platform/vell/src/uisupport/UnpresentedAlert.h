@@ -2,6 +2,9 @@
 
 #include "vell/uisupport/AlertLog.h"
 
+// Internal to libvell: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
 namespace vell::uisupport {
 
 // An alert that no presenter takes: recorded in AlertLog, then shown on the current display
@@ -9,3 +12,5 @@ namespace vell::uisupport {
 void ShowUnpresentedAlert(const AlertRecord& record);
 
 }  // namespace vell::uisupport
+
+#pragma GCC visibility pop

@@ -11,7 +11,8 @@
 namespace moxcore::proplist {
 
 class PropList;
-class PropListReader;
+// The reader that fills lists from their storage form is internal to libmoxcore.
+class __attribute__((visibility("hidden"))) PropListReader;
 
 // One value of a property list. A nested list is held by shared_ptr so values copy cheaply;
 // PropList's own copy is deep (see PropList).
