@@ -2,6 +2,8 @@
 
 #include "browser/SourceRootNode.h"
 #include "browser/TesselTrackView.h"
+#include "dialogs/MinimumSize.h"
+#include "moxui/controls/UI_TextButton.h"
 #include "moxui/utility/DynamicCastOrThrow.h"
 #include "tessel/LinkError.h"
 
@@ -57,6 +59,14 @@ bool SelectTesselSourceDialog::ShowsProject() const {
 
 void SelectTesselSourceDialog::UI_SizeChanged(const moxcore::geom::RectT<float>& rect) {
     UI_ArchivedDialog::UI_SizeChanged(rect);
+}
+
+moxcore::geom::PointT<std::int32_t> SelectTesselSourceDialog::MinimumWindowSize() const {
+    const moxcore::geom::RectF window = UI_GetLocalRectF(false);
+    return OneColumnMinimumSize({window.width, window.height},
+                                GetNodeForID("CompView")->UI_GetLocalRectF(true),
+                                GetTextButtonForID("OkButton")->UI_GetLocalRectF(true),
+                                GetTextButtonForID("CancelButton")->UI_GetLocalRectF(true));
 }
 
 }  // namespace tesselui

@@ -32,6 +32,8 @@ public:
 protected:
     // Only the layout's own bindings: no two-column arithmetic in a one-pane dialog.
     void UI_SizeChanged(const moxcore::geom::RectT<float>& rect) override;
+    // The one view and the buttons whole.
+    moxcore::geom::PointT<std::int32_t> MinimumWindowSize() const override;
 
 private:
     // Filled by the inherited OK handling. The import dialog part only binds references to

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "browser/TesselTrackView.h"
+#include "dialogs/MinimumSize.h"
 #include "dialogs/WindowPlacement.h"
 #include "import/ErrorReporting.h"
 #include "import/ServerLookup.h"
@@ -328,13 +329,33 @@ void TesselImportDialog::DoInitialSizing() {
     columnGap = sourceLabel.left - (projectLabel.left + projectLabel.width);
 
     UI_SizeChanged(UI_GetLocalRectF(false));
+    UI_SetMinimumSize(MinimumWindowSize());
 
     if (settings != nullptr) {
         const moxcore::geom::Rect32 saved = moxcore::proplist::ReadRect32(kGeometryKey, *settings);
-        if (IsUsableSavedRect(saved, CurrentScreens())) {
-            UI_SetGlobalStructureRect(saved);
+        if (const auto restored = RestoredRect(saved, placed, CurrentScreens())) {
+            UI_SetGlobalStructureRect(*restored);
         }
     }
+}
+
+moxcore::geom::PointT<std::int32_t> TesselImportDialog::MinimumWindowSize() const {
+    TwoColumnGeometry geometry;
+    const RectF window = UI_GetLocalRectF(false);
+    geometry.window = {window.width, window.height};
+    geometry.projectLabel = GetStaticTextForID(kProjectLabel)->UI_GetLocalRectF(true);
+    geometry.sourceLabel = GetStaticTextForID(kSourceLabel)->UI_GetLocalRectF(true);
+    geometry.okButton = GetTextButtonForID(kOkButton)->UI_GetLocalRectF(true);
+    geometry.cancelButton = GetTextButtonForID(kCancelButton)->UI_GetLocalRectF(true);
+    const moxui::ui::UI_Node::Ptr popup = GetNodeForID(kServerPopup);
+    if (popup && popup->UI_IsVisible()) {
+        geometry.serverPopup = popup->UI_GetLocalRectF(true);
+    }
+    geometry.rightMargin = rightMargin;
+    geometry.columnGap = columnGap;
+    geometry.spaceUnderLabel = kSpaceUnderLabel;
+    geometry.spaceAboveButtons = kSpaceAboveButtons;
+    return TwoColumnMinimumSize(geometry);
 }
 
 void TesselImportDialog::UI_SizeChanged(const moxcore::geom::RectT<float>& rect) {

@@ -86,7 +86,8 @@ public:
     void DefaultCloseCancel() override;
 
     // Places the window once, right after construction: clamps its top and left, measures the
-    // column margins from the labels, lays the columns out and restores the saved rectangle.
+    // column margins from the labels, lays the columns out, sets the window's minimum size
+    // (MinimumWindowSize) and restores the saved rectangle.
     void DoInitialSizing();
     // Saves the browser's folder state into its folder settings, when it has any.
     void SaveSettings();
@@ -100,6 +101,9 @@ public:
     static vell::trackview::TrackView* GetTrackViewForNode(moxui::ui::UI_Node* node);
 
 protected:
+    // The smallest window at which nothing of the layout is clipped or overlapping, measured
+    // from the controls where the layout put them; DoInitialSizing sets it on the window.
+    virtual moxcore::geom::PointT<std::int32_t> MinimumWindowSize() const;
     // Keeps the two columns side by side at equal widths and down to the buttons.
     void UI_SizeChanged(const moxcore::geom::RectT<float>& rect) override;
     // The tree's selection changed: enables OK while a source is selected.

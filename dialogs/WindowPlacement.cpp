@@ -36,6 +36,29 @@ bool IsUsableSavedRect(const moxcore::geom::Rect32& rect,
     });
 }
 
+std::optional<moxcore::geom::Rect32> RestoredRect(
+    const moxcore::geom::Rect32& saved, const moxcore::geom::Rect32& placed,
+    const std::vector<moxcore::geom::Rect32>& screens) {
+    if (saved.width <= 0 || saved.height <= 0) {
+        return std::nullopt;
+    }
+    if (IsUsableSavedRect(saved, screens)) {
+        return saved;
+    }
+    const moxcore::geom::Rect32& screen = screens.front();  // not usable: screens are known
+    moxcore::geom::Rect32 rect = placed;
+    rect.width = std::min(saved.width, screen.width);
+    rect.height = std::min(saved.height, screen.height);
+    // Widened: a screen's far edge may be near the 32-bit limit.
+    const std::int64_t right = std::int64_t{screen.left} + screen.width;
+    const std::int64_t bottom = std::int64_t{screen.top} + screen.height;
+    rect.left = static_cast<std::int32_t>(
+        std::max<std::int64_t>(screen.left, std::min<std::int64_t>(rect.left, right - rect.width)));
+    rect.top = static_cast<std::int32_t>(
+        std::max<std::int64_t>(screen.top, std::min<std::int64_t>(rect.top, bottom - rect.height)));
+    return rect;
+}
+
 std::vector<moxcore::geom::Rect32> CurrentScreens() {
     const moxui::backend::DisplayBackend* backend = moxui::backend::DisplayBackend::GetCurrent();
     return backend != nullptr ? backend->GetScreens() : std::vector<moxcore::geom::Rect32>{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "moxcore/geom/Rect.h"
@@ -16,6 +17,15 @@ moxcore::geom::Rect32 ClampWindowOrigin(moxcore::geom::Rect32 rect);
 // With no screens known every rectangle of positive size passes.
 bool IsUsableSavedRect(const moxcore::geom::Rect32& rect,
                        const std::vector<moxcore::geom::Rect32>& screens);
+
+// The rectangle a dialog opens at when `saved` was stored in the settings and `placed` is
+// where its first placement put it; nothing when the saved one has no size. A usable saved
+// rectangle comes back as stored. One wholly off the screens keeps its size, cut to the main
+// screen (the first of `screens`), and takes the placed position, moved only as far as keeps
+// it on that screen: only the position was lost with the monitor, not the size a person chose.
+std::optional<moxcore::geom::Rect32> RestoredRect(
+    const moxcore::geom::Rect32& saved, const moxcore::geom::Rect32& placed,
+    const std::vector<moxcore::geom::Rect32>& screens);
 
 // The screens of the current display backend; none when no backend is set.
 std::vector<moxcore::geom::Rect32> CurrentScreens();

@@ -69,11 +69,13 @@ TEST_P(ImportDialogResize, TheColumnsShareTheWidthAndFollowTheButtons) {
     tesselui::ServerList servers = BuiltInServers();
     DialogPtr dialog = MakeDialog(servers);
     dialog->DoInitialSizing();
-    ColumnFigures c{};
-    Run(*dialog, [&](ImportDialogPerson& p) {
-        p.driver.Resize(r.width, r.height);
-        c = Columns(*dialog);
-    });
+    // The rules apply to whatever size the window is given; a person's resize stops at the
+    // window's minimum (below), so the sizes under it are set by code here.
+    Rect32 rect = dialog->UI_GetGlobalStructureRect();
+    rect.width = r.width;
+    rect.height = r.height;
+    dialog->UI_SetGlobalStructureRect(rect);
+    const ColumnFigures c = Columns(*dialog);
     // rightMargin 15 and columnGap 45 were measured at the stored size.
     const float treeLeft = 15 + r.columnWidth + 45;
     EXPECT_FLOAT_EQ(c.okTop, r.okTop);
@@ -92,6 +94,91 @@ INSTANTIATE_TEST_SUITE_P(
                       ResizeCase{"NoWidthLeft", 75, 452, 0, 426},
                       ResizeCase{"NegativeWidth", 60, 452, -7.5f, 426}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// --- The window's minimum size --------------------------------------------------------------
+
+struct MinimumCase {
+    const char* label;
+    bool select;  // the select dialog, else the import dialog
+    bool oneServer;
+    Rect32 minimum;  // x, y unused
+};
+
+class DialogMinimumSize : public ImportDialogTest,
+                          public ::testing::WithParamInterface<MinimumCase> {
+protected:
+    DialogPtr Make(tesselui::ServerList& servers) {
+        DialogPtr dialog = GetParam().select
+                               ? MakeSelectDialog(servers, FilePath("Trailer.kinemoproj"))
+                               : MakeDialog(servers);
+        dialog->DoInitialSizing();
+        return dialog;
+    }
+};
+
+// At its minimum nothing is clipped or overlapping: both buttons whole inside the window and
+// apart, the popup whole, each view wide and tall enough to use and clear of the buttons.
+TEST_P(DialogMinimumSize, AtTheMinimumEverythingIsWholeAndAPersonCannotGoBelowIt) {
+    tesselui::ServerList all = BuiltInServers();
+    tesselui::ServerList servers = GetParam().oneServer ? tesselui::ServerList{all[1]} : all;
+    DialogPtr dialog = Make(servers);
+    const auto minimum = dialog->UI_GetMinimumSize();
+    EXPECT_EQ(minimum.x, GetParam().minimum.width);
+    EXPECT_EQ(minimum.y, GetParam().minimum.height);
+    Run(*dialog, [&](ImportDialogPerson& p) {
+        p.driver.Resize(200, 150);
+        EXPECT_EQ(dialog->UI_GetGlobalStructureRect().width, minimum.x);
+        EXPECT_EQ(dialog->UI_GetGlobalStructureRect().height, minimum.y);
+        const RectF window = dialog->UI_GetLocalRectF(false);
+        const RectF ok = LocalRect(*dialog, "OkButton");
+        const RectF cancel = LocalRect(*dialog, "CancelButton");
+        for (const RectF& button : {ok, cancel}) {
+            EXPECT_GE(button.left, 15.0f);
+            EXPECT_LE(button.Right(), window.width);
+            EXPECT_LE(button.Bottom(), window.height);
+        }
+        EXPECT_FALSE(ok.Intersects(cancel));
+        const auto popup = dialog->GetNodeForID("ServerPopup");
+        if (popup && popup->UI_IsVisible()) {
+            EXPECT_LE(popup->UI_GetLocalRectF(true).Right(), window.width);
+        }
+        for (const char* id : {"ShellView", "CompView"}) {
+            const auto view = dialog->GetNodeForID(id);
+            if (!view->UI_IsVisible()) {
+                continue;
+            }
+            const RectF r = view->UI_GetLocalRectF(true);
+            EXPECT_GE(r.width, 150.0f) << id;
+            EXPECT_GE(r.height, 90.0f) << id;
+            EXPECT_LE(r.Right(), window.width) << id;
+            EXPECT_LE(r.Bottom(), ok.top) << id;
+        }
+        // One pixel narrower or lower is refused as well.
+        p.driver.Resize(minimum.x - 1, minimum.y + 50);
+        EXPECT_EQ(dialog->UI_GetGlobalStructureRect().width, minimum.x);
+        EXPECT_EQ(dialog->UI_GetGlobalStructureRect().height, minimum.y + 50);
+        p.driver.ClickNode("CancelButton");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogMinimumSize,
+                         ::testing::Values(MinimumCase{"Import", false, false, {0, 0, 375, 200}},
+                                           MinimumCase{
+                                               "ImportOneServer", false, true, {0, 0, 375, 156}},
+                                           MinimumCase{"Select", true, false, {0, 0, 202, 154}}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ImportDialogTest, AboveTheMinimumAResizeLaysOutAsAnyOther) {
+    tesselui::ServerList servers = BuiltInServers();
+    DialogPtr dialog = MakeDialog(servers);
+    dialog->DoInitialSizing();
+    Run(*dialog, [&](ImportDialogPerson& p) {
+        p.driver.Resize(395, 452);
+        EXPECT_EQ(dialog->UI_GetGlobalStructureRect().width, 395);
+        ExpectRect(LocalRect(*dialog, "CompView"), {220, 74, 160, 342}, "CompView");
+        p.driver.ClickNode("CancelButton");
+    });
+}
 
 TEST_F(ImportDialogTest, WithOneServerTheViewsStartUnderTheLiftedLabels) {
     tesselui::ServerList all = BuiltInServers();
@@ -161,7 +248,13 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"SavedRightOfTheScreen", {}, Rect32{2500, 100, 595, 452}, {30, 30, 595, 452}},
         PlacementCase{
             "SavedJustTouchingTheRightEdge", {}, Rect32{1920, 100, 595, 452}, {30, 30, 595, 452}},
-        PlacementCase{"SavedAboveTheScreen", {}, Rect32{100, -2000, 595, 452}, {30, 30, 595, 452}}),
+        PlacementCase{"SavedAboveTheScreen", {}, Rect32{100, -2000, 595, 452}, {30, 30, 595, 452}},
+        // Off every screen the size a person chose stays; only the position is lost.
+        PlacementCase{"OffScreenKeepsItsSize", {}, Rect32{2500, 100, 800, 600}, {30, 30, 800, 600}},
+        PlacementCase{
+            "OffScreenSizeCutToTheScreen", {}, Rect32{-5000, 100, 2400, 1300}, {0, 0, 1920, 1080}},
+        PlacementCase{
+            "OffScreenKeptOnTheScreen", {}, Rect32{2500, 100, 1900, 1060}, {20, 20, 1900, 1060}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ImportDialogTest, WithoutSettingsNothingIsRestored) {

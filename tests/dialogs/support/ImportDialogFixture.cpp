@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "dialogs/SelectTesselSourceDialog.h"
 #include "import/ServerLookup.h"
 #include "moxcore/filesupport/Dir.h"
 #include "moxcore/filesupport/File.h"
@@ -83,6 +84,13 @@ ImportDialogTest::DialogPtr ImportDialogTest::MakeDialog(
     return DialogPtr(new Dialog(servers, server, project, selection, nullptr, &resources,
                                 "ImportLiveCompDlog", u"Import Tessel Source", dialogSettings,
                                 nullptr, true, origin));
+}
+
+ImportDialogTest::DialogPtr ImportDialogTest::MakeSelectDialog(
+    tesselui::ServerList& servers, const std::filesystem::path& projectFile) {
+    return DialogPtr(new tesselui::SelectTesselSourceDialog(
+        servers, selection, nullptr, &resources, "SelectCompDlog", u"Import Tessel Source",
+        &settings, moxcore::filesupport::File(projectFile), nullptr, true, {}));
 }
 
 std::int32_t ImportDialogTest::Run(Dialog& dialog, const Drive& drive) {

@@ -63,6 +63,9 @@ protected:
     DialogPtr MakeDialog(tesselui::ServerList& servers, moxcore::proplist::PropList* settings,
                          moxcore::geom::PointF origin = {});
     DialogPtr MakeDialog(tesselui::ServerList& servers) { return MakeDialog(servers, &settings); }
+    // The select dialog over the library's own layout for `projectFile`.
+    DialogPtr MakeSelectDialog(tesselui::ServerList& servers,
+                               const std::filesystem::path& projectFile);
     // Runs the dialog modally with `drive` as the person; the dialog is cancelled when the
     // drive ends with it open.
     std::int32_t Run(Dialog& dialog, const Drive& drive);

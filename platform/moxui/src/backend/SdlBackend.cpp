@@ -299,7 +299,16 @@ private:
         if (x == placement->x && y == placement->y) {
             return true;  // where it was asked to be: nothing to take over
         }
-        if (corrections >= kMaxCorrections) {
+        // Only a shift by the frame's own size is the window manager's; any other move is
+        // the person's, and stands.
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+        const bool framed = SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+                            (top != 0 || left != 0);
+        if (!framed || x - placement->x != left || y - placement->y != top ||
+            corrections >= kMaxCorrections) {
             placement.reset();
             return false;
         }
