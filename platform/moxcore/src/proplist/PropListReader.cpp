@@ -109,18 +109,15 @@ void PropListReader::StartElement(const char* rawName, const char** attributes) 
     const std::string_view name(rawName);
     if (frames.size() >= std::size_t(kMaxDepth)) {
         Fail(utility::Concat({"nesting deeper than ", std::to_string(kMaxDepth), " elements"}));
-        return;
     }
     if (frames.empty()) {
         if (name != "prop.map") {
             Fail(utility::Concat(
                 {"<", name, "> is not a property list: the root must be <prop.map>"}));
-            return;
         }
         const char* version = FindAttribute(attributes, "version");
         if (version != nullptr && std::strcmp(version, "4") != 0) {
             Fail(utility::Concat({"unsupported prop.map version '", version, "'"}));
-            return;
         }
         Push(Kind::Map);
         return;
@@ -131,7 +128,6 @@ void PropListReader::StartElement(const char* rawName, const char** attributes) 
             if (name != "prop.list" || top.seenChild) {
                 Fail(utility::Concat(
                     {"<prop.map> must hold exactly one <prop.list>, found <", name, ">"}));
-                return;
             }
             top.seenChild = true;
             Push(Kind::List, &result);
@@ -139,7 +135,6 @@ void PropListReader::StartElement(const char* rawName, const char** attributes) 
         case Kind::List:
             if (name != "prop.pair") {
                 Fail(utility::Concat({"unknown element <", name, "> in <prop.list>"}));
-                return;
             }
             if (++pairLevel > slots.size()) {
                 slots.emplace_back();
@@ -166,18 +161,15 @@ void PropListReader::StartInPair(std::string_view name, const char** attributes)
     if (name == "key") {
         if (slot.hasKey || slot.hasValue) {
             Fail("<key> must come once, before the value, in <prop.pair>");
-            return;
         }
         Push(Kind::Key);
         return;
     }
     if (!slot.hasKey) {
         Fail(utility::Concat({"<prop.pair> without <key> before its value <", name, ">"}));
-        return;
     }
     if (slot.hasValue) {
         Fail(utility::Concat({"<prop.pair> for key '", slot.key, "' holds more than one value"}));
-        return;
     }
     slot.hasValue = true;
     StartValue(name, attributes);
@@ -237,7 +229,6 @@ void PropListReader::StartInArray(std::string_view name) {
     if (!top.seenChild) {
         if (name != "array.type") {
             Fail(utility::Concat({"<array> must start with <array.type>, found <", name, ">"}));
-            return;
         }
         top.seenChild = true;
         Push(Kind::ArrayType);
@@ -245,7 +236,6 @@ void PropListReader::StartInArray(std::string_view name) {
     }
     if (name != "ustring") {
         Fail(utility::Concat({"unexpected element <", name, "> in an array of <ustring>"}));
-        return;
     }
     Push(Kind::ArrayElement);
 }
@@ -256,7 +246,6 @@ void PropListReader::EndElement(const char*) {
         case Kind::Map:
             if (!top.seenChild) {
                 Fail("<prop.map> holds no <prop.list>");
-                return;
             }
             break;
         case Kind::Pair:
@@ -266,13 +255,11 @@ void PropListReader::EndElement(const char*) {
             if (!top.seenChild) {
                 Fail(utility::Concat(
                     {"<array> for key '", CurrentSlot().key, "' has no <array.type>"}));
-                return;
             }
             break;
         case Kind::ArrayType:
             if (!top.seenChild) {
                 Fail("<array.type> names no element type");
-                return;
             }
             break;
         case Kind::List:
@@ -289,11 +276,9 @@ void PropListReader::EndPair() {
     PairSlot& slot = CurrentSlot();
     if (!slot.hasKey) {
         Fail("<prop.pair> without <key>");
-        return;
     }
     if (!slot.hasValue) {
         Fail(utility::Concat({"<prop.pair> for key '", slot.key, "' has no value"}));
-        return;
     }
     PropList::Map& values = frames[frames.size() - 2].list->values;
     // Keys come sorted in files we write, so the end is almost always the right place.
@@ -302,7 +287,6 @@ void PropListReader::EndPair() {
         values.emplace_hint(values.end(), slot.key, std::move(slot.value));
     } else if (!values.emplace(slot.key, std::move(slot.value)).second) {
         Fail(utility::Concat({"duplicate key '", slot.key, "'"}));
-        return;
     }
     --pairLevel;
 }
@@ -319,7 +303,6 @@ void PropListReader::EndScalar(Kind kind) {
             if (!ParseNumber(text, value)) {
                 Fail(utility::Concat(
                     {"bad signed 32-bit int '", text, "' for key '", slot.key, "'"}));
-                return;
             }
             slot.value = value;
             return;
@@ -329,7 +312,6 @@ void PropListReader::EndScalar(Kind kind) {
             if (!ParseNumber(text, value)) {
                 Fail(utility::Concat(
                     {"bad unsigned 32-bit int '", text, "' for key '", slot.key, "'"}));
-                return;
             }
             slot.value = value;
             return;
@@ -338,7 +320,6 @@ void PropListReader::EndScalar(Kind kind) {
             float value = 0;
             if (!ParseFloat(text, value)) {
                 Fail(utility::Concat({"bad float '", text, "' for key '", slot.key, "'"}));
-                return;
             }
             slot.value = value;
             return;
