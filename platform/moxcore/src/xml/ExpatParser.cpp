@@ -10,6 +10,7 @@ namespace moxcore::xml {
 
 static_assert(std::is_same_v<XML_Char, char>, "moxcore reads expat's UTF-8 interface");
 
+#ifdef MOXCORE_EXPAT_AMPLIFICATION_GUARD
 namespace {
 
 // Amplification is what expat's entity expansion may multiply the input by. Entity declarations
@@ -18,6 +19,7 @@ constexpr float kMaxAmplification = 10.0f;
 constexpr unsigned long long kAmplificationThreshold = 1024ull * 1024ull;
 
 }  // namespace
+#endif
 
 struct ExpatParser::Callbacks {
     static ExpatParser& Of(void* self) { return *static_cast<ExpatParser*>(self); }
@@ -74,8 +76,7 @@ void ExpatParser::Harden() {
     XML_SetExternalEntityRefHandler(p, &Callbacks::ExternalEntity);
     XML_SetExternalEntityRefHandlerArg(p, this);
     XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
-#if defined(XML_DTD) && \
-    (XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 4))
+#ifdef MOXCORE_EXPAT_AMPLIFICATION_GUARD
     XML_SetBillionLaughsAttackProtectionMaximumAmplification(p, kMaxAmplification);
     XML_SetBillionLaughsAttackProtectionActivationThreshold(p, kAmplificationThreshold);
 #endif
