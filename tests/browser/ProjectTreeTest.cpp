@@ -186,8 +186,11 @@ TEST_P(LostServerTest, ReopensTheProjectAndRebuildsTheTreeCollapsed) {
     Inject("Container.GetNextItem", GetCallCount("Container.GetNextItem") + 1,
            static_cast<std::int32_t>(GetParam()));
     const Entry* before = EntryAt("Titles");
+    const std::size_t checks = treeChecker->ChecksRun();
 
     ClickTwisty("Titles/Inner");
+    // The fixture's checker followed the tree through the rebuild in the middle of the expansion.
+    EXPECT_GT(treeChecker->ChecksRun(), checks + kMixedTop.size());
 
     EXPECT_EQ(Rows(), kMixedTop);
     EXPECT_NE(EntryAt("Titles"), before);

@@ -59,6 +59,37 @@ TEST_F(ImportDialogTest, PickingAProjectShowsItsSourcesInTheTree) {
               (Texts{u"Rough Cut", u"Reels", u"  Reel 1", u"  Reel 2", u"Épilogue — Final"}));
 }
 
+// The server lost in the middle of an expansion (0x800706BA on the container's first item)
+// rebuilds the tree from the project file; the invariant checkers of both trees follow every
+// step of that rebuild, and the tree the person sees afterwards is the project's top, collapsed.
+TEST_F(ImportDialogTest, ALostServerDuringAnExpansionRebuildsTheTreeCollapsed) {
+    tesselui::ServerList servers = BuiltInServers();
+    DialogPtr dialog = MakeDialog(servers);
+    testsupport::TreeInvariantChecker& treeChecker = *checkers.back();
+    Texts before;
+    Texts after;
+    std::size_t checksDuringRebuild = 0;
+    Run(*dialog, [&](ImportDialogPerson& p) {
+        p.PickProject(u"Edit.vireoproj");
+        p.tree.Click({u"Rough Cut"});
+        before = ShownRows(*dialog->GetTesselTrackView());
+        tessel::faults::Inject("Container.GetFirstItem",
+                               tessel::faults::GetCallCount("Container.GetFirstItem") + 1,
+                               tessel::errors::kServerUnavailable);
+        const std::size_t checks = treeChecker.ChecksRun();
+        const auto& tree = *dialog->GetTesselTrackView();
+        // Not TreeRowPerson::Expand: the row ends collapsed, which is the point here.
+        p.driver.Click(testsupport::WindowPointOfTwisty(tree, *FindShownRow(tree, {u"Reels"})));
+        checksDuringRebuild = treeChecker.ChecksRun() - checks;
+    });
+    after = ShownRows(*dialog->GetTesselTrackView());
+    EXPECT_EQ(before, (Texts{u"Rough Cut", u"Reels", u"Épilogue — Final"}));
+    EXPECT_EQ(after, before) << "rebuilt, collapsed";
+    EXPECT_TRUE(selection.empty());
+    EXPECT_GE(checksDuringRebuild, before.size() + 1) << "each entry removed and added again";
+    EXPECT_TRUE(backend.GetAlerts().empty());
+}
+
 TEST_F(ImportDialogTest, OkIsEnabledExactlyWhileASourceIsSelected) {
     tesselui::ServerList servers = BuiltInServers();
     DialogPtr dialog = MakeDialog(servers);

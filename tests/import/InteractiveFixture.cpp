@@ -37,7 +37,7 @@ void DialogPerson::PickProject(const std::u16string& name) {
     ASSERT_TRUE(browser.has_value()) << "the dialog has no visible file browser";
     const auto& geometry = BrowserOf(dialog)->GetGeometry();
     ASSERT_GT(geometry.RowCount(), 0u);
-    const std::u16string folderRow = dialogs_test::RowText(*geometry.EntryAtRow(0));
+    const std::u16string folderRow = testsupport::RowText(*geometry.EntryAtRow(0));
     browser->Click({folderRow, name});
 }
 

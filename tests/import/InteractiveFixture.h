@@ -29,8 +29,8 @@ struct DialogPerson {
 
     TesselImportDialog& dialog;
     moxui::backend::HeadlessDriver driver;
-    std::optional<dialogs_test::TreeRowPerson> browser;  // none when the browser is hidden
-    dialogs_test::TreeRowPerson tree;
+    std::optional<testsupport::TreeRowPerson> browser;  // none when the browser is hidden
+    testsupport::TreeRowPerson tree;
 };
 
 // The host side of an interactive entry point: a headless backend whose driver is the test, a

@@ -10,6 +10,7 @@
 #include "moxcore/utility/UnicodeString.h"
 #include "moxui/controls/UI_ScrollView.h"
 #include "moxui/ui/UI_Dialog.h"
+#include "support/PresetRootTree.h"
 #include "vell/hierarchyview/HierarchyEntry.h"
 #include "vell/hierarchyview/TreeControlBase.h"
 #include "vell/selection/Node.h"
@@ -52,15 +53,7 @@ public:
 };
 
 // A tree control over a root the test builds.
-class PaintTree : public vell::hierarchyview::TreeControlBase {
-public:
-    using TreeControlBase::TreeControlBase;
-
-    vell::hierarchyview::HierarchyEntryBase::Ptr nextRoot;
-
-protected:
-    void DoBuildHierarchy() override { SetRootEntry(nextRoot); }
-};
+using PaintTree = testsupport::PresetRootTree;
 
 // Installs a PaintTree in `platform`'s track view and builds it over `root` (expanded).
 inline PaintTree& InstallTree(vell::trackview::MOXPlatformView& platform,

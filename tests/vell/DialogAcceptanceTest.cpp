@@ -19,8 +19,8 @@
 #include "moxui/ui/UI_ArchivedDialog.h"
 #include "moxui/utility/DynamicCastOrThrow.h"
 #include "moxui/utility/MemoryResourceManager.h"
-#include "support/RowPoints.h"
 #include "support/TreeFixture.h"
+#include "support/TreeRows.h"
 #include "vell/trackview/MOXPlatformView.h"
 
 namespace {
@@ -34,9 +34,9 @@ using moxui::controls::UI_ScrollView;
 using moxui::controls::UI_TextButton;
 using moxui::ui::kModControl;
 using moxui::utility::DynamicCastOrThrow;
+using testsupport::FakeEntry;
 using vell::hierarchyview::HierarchyEntryBase;
 using vell::hierarchyview::kNodeExpanded;
-using vell::testing::FakeEntry;
 using vell::trackview::MOXPlatformView;
 namespace layout = moxui_test;
 
@@ -122,7 +122,7 @@ public:
         const auto& g = tree->GetGeometry();
         for (auto it = g.begin(); it != g.end(); ++it) {
             if (dynamic_cast<FakeEntry&>(**it).name == name) {
-                return vell::testing::WindowPointOfRow(*platform, *tree, **it);
+                return testsupport::WindowPointOfRow(*tree, **it);
             }
         }
         ADD_FAILURE() << "no row " << name;
@@ -132,7 +132,7 @@ public:
         const auto& g = tree->GetGeometry();
         for (auto it = g.begin(); it != g.end(); ++it) {
             if (dynamic_cast<FakeEntry&>(**it).name == name) {
-                return vell::testing::WindowPointOfTwisty(*platform, *tree, **it);
+                return testsupport::WindowPointOfTwisty(*tree, **it);
             }
         }
         ADD_FAILURE() << "no row " << name;

@@ -74,6 +74,7 @@ protected:
         }
         temp.MakeFolder("b");
         browser = MakeBrowser(trackView);
+        checker.emplace(*browser);
         spy.emplace(*browser->GetSelectionManager());
     }
 
@@ -143,7 +144,8 @@ protected:
     vell::testing::RecordingPlatformView platform;
     vell::trackview::TrackView trackView{&platform};
     UIShellTrackView* browser = nullptr;  // owned by trackView
-    std::optional<vell::testing::SelectionSpy> spy;
+    std::optional<testsupport::TreeInvariantChecker> checker;
+    std::optional<testsupport::SelectionSpy> spy;
 };
 
 TEST_F(FileBrowserTest, FoldersAreReadWhenFirstExpandedAndListFoldersBeforeFiles) {
@@ -166,7 +168,6 @@ TEST_F(FileBrowserTest, FoldersAreReadWhenFirstExpandedAndListFoldersBeforeFiles
     EXPECT_FALSE(b.CanExpand()) << "an empty folder loses its twisty once read";
     EXPECT_EQ(Rows(), (Texts{Utf8(Dir(temp.path).GetPath()), "  a", "  b", "  c", "    sub",
                              "    late.vireoproj", "  top.kinemoproj"}));
-    EXPECT_TRUE(vell::testing::TreeInvariants::Check(*browser));
 }
 
 TEST_F(FileBrowserTest, OnlyFilesOfTheBrowsersTypesShow) {
@@ -192,7 +193,6 @@ TEST_F(FileBrowserTest, OnlyFilesOfTheBrowsersTypesShow) {
             browser->AddFileType(type, ignoreCase);
         }
         EXPECT_EQ(ChildTexts(a), c.shown) << "applied to the folder already read";
-        EXPECT_TRUE(vell::testing::TreeInvariants::Check(*browser));
     }
 }
 
@@ -214,7 +214,6 @@ TEST_F(FileBrowserTest, ChangingTypesKeepsTheEntriesThatStayAndDropsTheirSelecti
     browser->AddFileType(u".vireoproj", false);
     EXPECT_TRUE(browser->SelectedFiles().empty());
     ASSERT_EQ(spy->Count(), 1u) << "listeners hear that the file left the selection";
-    EXPECT_TRUE(vell::testing::TreeInvariants::Check(*browser));
 }
 
 TEST_F(FileBrowserTest, OneFileAtATimeIsSelectedAndItsNodeNamesTheFile) {
@@ -312,7 +311,7 @@ TEST_F(FileBrowserTest, FolderStateIsSavedIntoAndRestoredFromTheSettings) {
 
     vell::trackview::TrackView otherTrack;
     UIShellTrackView* restored = MakeBrowser(otherTrack);
-    vell::testing::SelectionSpy otherSpy(*restored->GetSelectionManager());
+    testsupport::SelectionSpy otherSpy(*restored->GetSelectionManager());
     restored->SetFolderSettings(&settings);
     restored->RestoreSelectionState();
     EXPECT_EQ(Rows(*restored), Rows());
@@ -320,7 +319,7 @@ TEST_F(FileBrowserTest, FolderStateIsSavedIntoAndRestoredFromTheSettings) {
               (std::vector<std::u16string>{PathOf("c/sub/deep.kinemoproj")}));
     EXPECT_EQ(otherSpy.Count(), 1u) << "listeners hear the restored selection";
     EXPECT_EQ(restored->GetFocusItem(), *restored->SelectedEntries().begin());
-    EXPECT_TRUE(vell::testing::TreeInvariants::Check(*restored));
+    EXPECT_TRUE(testsupport::TreeInvariantChecker::Check(*restored));
 }
 
 TEST_F(FileBrowserTest, RestoringSkipsWhatNoLongerExistsOrShows) {
@@ -370,7 +369,6 @@ TEST_F(FileBrowserTest, AFolderThatCannotBeReadShowsNoChildrenAndNoError) {
         EXPECT_FALSE(folder->CanExpand());
     }
     EXPECT_TRUE(vell::uisupport::AlertLog::Get().empty()) << "nothing is reported";
-    EXPECT_TRUE(vell::testing::TreeInvariants::Check(*browser));
 }
 
 TEST_F(FileBrowserTest, AFileNameThatIsNotUtf8StillShowsAndNamesItsFile) {

@@ -9,9 +9,9 @@
 
 namespace {
 
+using testsupport::SelectionSpy;
 using vell::selection::Manager;
 using vell::selection::Node;
-using vell::testing::SelectionSpy;
 
 class Unselectable : public Node {
 public:
@@ -119,7 +119,8 @@ TEST(ManagerLifetime, OneNodeInTwoManagersLeavesBothWhenDestroyed) {
 TEST(ManagerScale, TenThousandSelectionsReadBackInOrder) {
     Manager manager;
     std::vector<Node> nodes(10000);
-    for (Node& node : nodes) manager.Select(&node);
+    for (Node& node : nodes)
+        manager.Select(&node);
     const auto selected = manager.SelectedSelectables();
     ASSERT_EQ(selected.size(), nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {

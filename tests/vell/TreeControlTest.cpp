@@ -14,12 +14,11 @@ using moxui::ui::Key;
 using moxui::ui::kModControl;
 using moxui::ui::kModShift;
 using moxui::ui::Modifiers;
+using testsupport::FakeEntry;
 using vell::hierarchyview::kNodeCollapsed;
 using vell::hierarchyview::kNodeExpanded;
-using vell::testing::FakeEntry;
 using vell::testing::ThreeContainersAndALeaf;
 using vell::testing::TreeFixture;
-using vell::testing::TreeInvariants;
 using Names = std::vector<std::string>;
 
 const Modifiers kShift{kModShift};
@@ -36,26 +35,22 @@ TEST_F(TreeLazinessTest, ChildrenAreFetchedOnFirstExpansionOnly) {
     tree->GetGeometry().FindEntry({10, 50});
     trackView.UpdateLayout();
     EXPECT_EQ(a.buildCalls, 0) << "layout and hit tests must not fetch either";
-    ASSERT_TRUE(TreeInvariants::Check(*tree));
 
     ASSERT_TRUE(ClickTwisty(a));
     EXPECT_EQ(a.buildCalls, 1);
     EXPECT_EQ(RowNames(), (Names{"a", "a0", "a1", "b", "c", "d"}));
-    ASSERT_TRUE(TreeInvariants::Check(*tree));
 
     ClickTwisty(a);  // collapse keeps the fetched children
     EXPECT_EQ(RowNames(), (Names{"a", "b", "c", "d"}));
     EXPECT_EQ(a.CountChildren(), 2u);
     ClickTwisty(a);
     EXPECT_EQ(a.buildCalls, 1) << "re-expansion reuses the children";
-    ASSERT_TRUE(TreeInvariants::Check(*tree));
 
     a.ClearChildList();  // drops them, clears the flag and collapses
     EXPECT_EQ(RowNames(), (Names{"a", "b", "c", "d"}));
     EXPECT_FALSE(a.IsExpanded());
     ClickTwisty(a);
     EXPECT_EQ(a.buildCalls, 2);
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 TEST_F(TreeLazinessTest, ContainerFoundEmptyLosesItsTwisty) {
@@ -66,7 +61,6 @@ TEST_F(TreeLazinessTest, ContainerFoundEmptyLosesItsTwisty) {
     EXPECT_EQ(empty.buildCalls, 1);
     EXPECT_FALSE(empty.CanExpand());
     EXPECT_EQ(tree->GetGeometry().RowCount(), 1u);
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 TEST_F(TreeLazinessTest, NestedExpansionUpdatesRowsOfEveryAncestor) {
@@ -84,7 +78,6 @@ TEST_F(TreeLazinessTest, NestedExpansionUpdatesRowsOfEveryAncestor) {
     EXPECT_EQ(RowNames(), (Names{"top", "mid", "m0", "m1", "m2"})) << "inner expansion kept";
     trackView.UpdateLayout();
     EXPECT_EQ(platform.contentSize.y, 5 * tree->GetGeometry().GetRowHeight());
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 TEST_F(TreeLazinessTest, ExpansionThatDropsTheWholeTreeIsSafe) {
@@ -103,14 +96,12 @@ TEST_F(TreeLazinessTest, ExpansionThatDropsTheWholeTreeIsSafe) {
     EXPECT_EQ(RowNames(), (Names{"fresh"}));
     EXPECT_TRUE(SelectedNames().empty());
     EXPECT_EQ(tree->GetFocusItem(), nullptr);
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 TEST_F(TreeLazinessTest, ExpandAllFetchesEveryLevel) {
     Build(ThreeContainersAndALeaf());
     tree->ExpandAll(nullptr);
     EXPECT_EQ(RowNames(), (Names{"a", "a0", "a1", "b", "b0", "b1", "c", "c0", "c1", "d"}));
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 // The tree keeps its own layout: every change of its rows leaves the content size pending, one
@@ -146,7 +137,6 @@ TEST_F(TreeLayoutTest, ManyChangesAskForOneLayoutAndApplyTheSizeOnce) {
     EXPECT_EQ(platform.contentSizeChanges, 1);
     trackView.UpdateLayout();
     EXPECT_EQ(platform.contentSizeChanges, 1) << "nothing pending, nothing applied";
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 // Each way an entry changes the rows without the tree's help.
@@ -166,7 +156,6 @@ TEST_P(TreeLayoutEntryChangeTest, LeavesTheLayoutPendingUntilThePass) {
     trackView.UpdateLayout();
     EXPECT_EQ(tree->GetGeometry().RowCount(), GetParam().rowsAfter);
     EXPECT_EQ(platform.contentSize.y, Rows(GetParam().rowsAfter));
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,7 +209,6 @@ TEST_F(TreeLayoutTest, CollapsingByTheEntryItselfMovesFocusAndAnchorOut) {
     root->SetNodeState(kNodeCollapsed);
     EXPECT_EQ(tree->GetFocusItem(), nullptr) << "the root hides every row";
     EXPECT_EQ(tree->GetAnchorItem(), nullptr);
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 TEST_F(TreeLayoutTest, FocusGoesOnlyToAShownRow) {
@@ -284,7 +272,6 @@ TEST_F(GeometryTest, EmptyTreeHasNoRows) {
     EXPECT_TRUE(tree->GetGeometry().begin() == tree->GetGeometry().end());
     EXPECT_TRUE(MouseAt({1, 1}, {}, 1)) << "a click on nothing still belongs to the tree";
     EXPECT_TRUE(Press(Key::kDown));
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 class ClickSelectionTest : public TreeFixture {
@@ -302,7 +289,6 @@ TEST_F(ClickSelectionTest, PlainClickSelectsAloneAndSetsFocus) {
     EXPECT_EQ(FocusName(), "b");
     ASSERT_EQ(spy->Count(), 2u);
     EXPECT_EQ(spy->Last().changed.size(), 2u) << "a0 left, b joined";
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 TEST_F(ClickSelectionTest, CtrlClickToggles) {
@@ -408,7 +394,6 @@ TEST_F(KeyboardTest, NavigationKeysMoveFocusAndSelection) {
         EXPECT_TRUE(Press(step.key, step.mods));
         EXPECT_EQ(FocusName(), step.focus);
         EXPECT_EQ(SelectedNames(), step.selected) << "after moving to " << step.focus;
-        ASSERT_TRUE(TreeInvariants::Check(*tree));
     }
 }
 
@@ -423,7 +408,6 @@ TEST_F(KeyboardTest, LeftAndRightCollapseExpandAndMoveBetweenLevels) {
     Press(Key::kLeft);
     EXPECT_EQ(RowNames().at(1), "list") << "Left collapses";
     EXPECT_FALSE(Press(Key::kLeft)) << "nothing left to do at the top";
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 TEST_F(KeyboardTest, CollapsingMovesFocusOutOfTheHiddenRows) {
@@ -434,7 +418,6 @@ TEST_F(KeyboardTest, CollapsingMovesFocusOutOfTheHiddenRows) {
     EXPECT_EQ(SelectedNames(), (Names{"leaf3", "leaf4"})) << "hidden rows stay selected";
     Press(Key::kDown);
     EXPECT_EQ(FocusName(), "list") << "list is the last row now";
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 TEST_F(KeyboardTest, FocusScrollsIntoView) {
@@ -497,7 +480,6 @@ TEST_F(RemovalTest, RemoveAllChildrenTakesTheSubtreeOutOfSelectionAndFocus) {
     EXPECT_EQ(tree->GetFocusItem(), nullptr);
     EXPECT_EQ(tree->GetAnchorItem(), nullptr);
     EXPECT_EQ(tree->GetGeometry().RowCount(), 0u);
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 TEST_F(RemovalTest, RemoveChildTakesThatSubtreeOnly) {
@@ -508,7 +490,6 @@ TEST_F(RemovalTest, RemoveChildTakesThatSubtreeOnly) {
     EXPECT_FALSE(root->RemoveChild(&Row(0).GetTopEntry())) << "the root is nobody's child";
     EXPECT_EQ(SelectedNames(), (Names{"b"}));
     EXPECT_EQ(RowNames(), (Names{"b", "c", "d"}));
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 TEST_F(RemovalTest, NewRootClearsSelectionWithOneMessage) {
@@ -521,14 +502,12 @@ TEST_F(RemovalTest, NewRootClearsSelectionWithOneMessage) {
     EXPECT_TRUE(SelectedNames().empty());
     EXPECT_EQ(spy->Count(), 1u);
     EXPECT_EQ(tree->GetGeometry().RowCount(), 0u);
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 TEST_F(RemovalTest, AddingAnEntryToItsOwnSubtreeThrows) {
     FakeEntry& a = Row(0);
     EXPECT_THROW(Child(a, 0).AddChild(&a), std::exception);
     EXPECT_THROW(a.AddChild(&a), std::exception);
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 TEST_F(RemovalTest, MovingAnEntryToAnotherParentKeepsCounts) {
@@ -537,7 +516,6 @@ TEST_F(RemovalTest, MovingAnEntryToAnotherParentKeepsCounts) {
     FakeEntry& b = dynamic_cast<FakeEntry&>(*root->GetChildren()[1]);
     b.AddChild(&Child(a, 0));
     EXPECT_EQ(RowNames(), (Names{"a", "a1", "b", "b0", "b1", "a0", "c", "d"}));
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 // A way for the expanded container a to lose its children and a way to give it others: x, a
@@ -567,14 +545,12 @@ TEST_P(RefillTest, AnEntryThatLostItsChildrenShowsTheNewOnesInTheRightRows) {
         GetParam().empty(*this, a);
         EXPECT_EQ(RowNames(), (Names{"a", "b", "c", "d"})) << "round " << round;
         EXPECT_EQ(a.GetChildRows(), 0u);
-        EXPECT_TRUE(TreeInvariants::Check(*tree));
 
         GetParam().refill(*this, a);
         EXPECT_EQ(RowNames(), (Names{"a", "x", "y", "y0", "y1", "b", "c", "d"}))
             << "round " << round;
         EXPECT_EQ(a.GetChildRows(), 4u);
         EXPECT_EQ(root->GetChildRows(), 8u);
-        EXPECT_TRUE(TreeInvariants::Check(*tree));
     }
     EXPECT_EQ(&children, &a.GetChildren()) << "an entry that had children keeps its vector";
     EXPECT_EQ(children.size(), 2u);
@@ -625,13 +601,11 @@ TEST_F(RemovalTest, AnEntryThatNeverHadChildrenTakesEveryChildOperation) {
     EXPECT_TRUE(d.GetChildren().empty());
     EXPECT_EQ(d.GetChildRows(), 0u);
     EXPECT_EQ(RowNames(), (Names{"a", "a0", "a1", "b", "c", "d"}));
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 
+    d.SetNodeState(kNodeExpanded);  // fetches nothing: its owner gives it children below
     d.SetChildren({nullptr, new FakeEntry("d0")});
-    d.SetNodeState(kNodeExpanded);
     trackView.UpdateLayout();
     EXPECT_EQ(RowNames(), (Names{"a", "a0", "a1", "b", "c", "d", "d0"}));
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 TEST(TreeScale, HundredThousandChildrenExpandAndResolveRows) {
@@ -653,7 +627,7 @@ TEST(TreeScale, HundredThousandChildrenExpandAndResolveRows) {
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->name, "leaf54320");
     EXPECT_EQ(g.RowOfEntry(hit), 54321u);
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
+    EXPECT_TRUE(testsupport::TreeInvariantChecker::Check(*tree));
 }
 
 TEST(ChildRowIndexTest, StaysRightWhenOneChildOfManySingleRowsGrowsAndShrinks) {
@@ -770,7 +744,6 @@ TEST_F(TypeAheadTest, LettersJumpToTheNextMatchingRowAndSelectIt) {
         EXPECT_EQ(SelectedNames(), (Names{step.focus}));
     }
     EXPECT_EQ(spy->Count(), 5u) << "one selection message per row reached";
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 TEST_F(TypeAheadTest, RepeatingOneLetterCyclesThroughItsRows) {

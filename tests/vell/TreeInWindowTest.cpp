@@ -10,8 +10,8 @@
 #include "moxui/controls/UI_ScrollView.h"
 #include "moxui/render/Renderer.h"
 #include "moxui/ui/OS_Window.h"
-#include "support/RowPoints.h"
 #include "support/TreeFixture.h"
+#include "support/TreeRows.h"
 #include "vell/trackview/MOXPlatformView.h"
 
 namespace {
@@ -20,8 +20,8 @@ using moxui::ui::Key;
 using moxui::ui::kModControl;
 using moxui::ui::kModShift;
 using moxui::ui::Modifiers;
+using testsupport::FakeEntry;
 using vell::hierarchyview::kNodeExpanded;
-using vell::testing::FakeEntry;
 using vell::testing::TestTree;
 using Names = std::vector<std::string>;
 
@@ -41,6 +41,7 @@ protected:
             static_cast<TestTree*>(track->InstallOverlay(std::make_unique<TestTree>(track), false));
         root = new FakeEntry("root", vell::testing::ThreeContainersAndALeaf(), kNodeExpanded);
         root->allowOutsideExpansion = true;
+        checker.emplace(*tree);
         tree->nextRoot = root;
         tree->BuildHierarchy();
         spy.emplace(*tree->GetSelectionManager());
@@ -56,7 +57,7 @@ protected:
         throw std::runtime_error("no row " + name);
     }
     moxcore::geom::PointF PointOf(const std::string& name) const {
-        return vell::testing::WindowPointOfRow(*platform, *tree, Named(name));
+        return testsupport::WindowPointOfRow(*tree, Named(name));
     }
     bool ClickRow(const std::string& name, Modifiers mods = {}) {
         return driver.Click(PointOf(name), mods);
@@ -87,7 +88,8 @@ protected:
     moxui::backend::HeadlessDriver driver{*window};
     TestTree* tree = nullptr;  // owned by the platform view's track view
     FakeEntry* root = nullptr;
-    std::optional<vell::testing::SelectionSpy> spy;
+    std::optional<testsupport::TreeInvariantChecker> checker;
+    std::optional<testsupport::SelectionSpy> spy;
 };
 
 TEST_F(TreeInWindowTest, ClicksSelectAsTheMouseDoesAndListenersHearEachChange) {
@@ -112,7 +114,6 @@ TEST_F(TreeInWindowTest, ClicksSelectAsTheMouseDoesAndListenersHearEachChange) {
         EXPECT_EQ(NamesOf(spy->Last().selectedThen), step.selected) << "what the listener saw";
     }
     EXPECT_EQ(spy->Count(), std::size(steps));
-    EXPECT_TRUE(vell::testing::TreeInvariants::Check(*tree));
 }
 
 TEST_F(TreeInWindowTest, KeysReachTheTreeOnceAClickGaveItTheFocus) {
@@ -141,7 +142,6 @@ TEST_F(TreeInWindowTest, KeysReachTheTreeOnceAClickGaveItTheFocus) {
     }
     EXPECT_TRUE(driver.Type(u"b"));
     EXPECT_EQ(SelectedNames(), (Names{"b"}));
-    EXPECT_TRUE(vell::testing::TreeInvariants::Check(*tree));
 }
 
 TEST_F(TreeInWindowTest, FocusScrollsTheViewAndDoubleClicksArriveInTrackCoordinates) {
@@ -158,7 +158,7 @@ TEST_F(TreeInWindowTest, FocusScrollsTheViewAndDoubleClicksArriveInTrackCoordina
 }
 
 TEST_F(TreeInWindowTest, TwistiesAndDeclinedDoubleClicksExpandThroughTheWindow) {
-    EXPECT_TRUE(driver.Click(vell::testing::WindowPointOfTwisty(*platform, *tree, Named("b"))));
+    EXPECT_TRUE(driver.Click(testsupport::WindowPointOfTwisty(*tree, Named("b"))));
     EXPECT_EQ(Named("b").CountChildren(), 2u);
     EXPECT_TRUE(SelectedNames().empty()) << "a twisty click selects nothing";
     driver.DoubleClick(PointOf("c"));

@@ -80,6 +80,7 @@ SourceTreeFixture::SourceTreeFixture() {
     vell::trackview::TrackView& browserTrack = *browserPane->GetTrackView();
     browser = static_cast<vell::sharedui::UIShellTrackView*>(browserTrack.InstallOverlay(
         std::make_unique<vell::sharedui::UIShellTrackView>(&browserTrack), false));
+    browserChecker.emplace(*browser);
     browser->SetRootFolders({moxcore::filesupport::Dir(projects.Folder().Path())});
     browser->AddFileType(u".kinemoproj", false);
     browser->AddFileType(u".vireoproj", false);
@@ -90,6 +91,7 @@ SourceTreeFixture::SourceTreeFixture() {
         treeTrack.InstallOverlay(std::make_unique<TesselTrackView>(
                                      servers, &treeTrack, *browser->GetSelectionManager(), false),
                                  false));
+    treeChecker.emplace(*tree);
     tree->BuildHierarchy();
 
     driver = std::make_unique<moxui::backend::HeadlessDriver>(*window);

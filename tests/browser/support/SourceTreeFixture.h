@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "moxui/backend/HeadlessDriver.h"
 #include "moxui/ui/UI_Dialog.h"
 #include "support/BackendAlertPresenter.h"
+#include "support/TreeInvariantChecker.h"
 #include "tessel/TesselTestSupport.h"
 #include "vell/sharedui/UIShellTrackView.h"
 #include "vell/trackview/MOXPlatformView.h"
@@ -58,6 +60,7 @@ private:
 // the right, both built, over the two built-in servers (Kinemo ".kinemoproj", Vireo
 // ".vireoproj"). Events go through the window as a person's would (HeadlessDriver). Fault rules
 // and call counters of the link service start afresh in each test (the test main resets them).
+// Both trees have an invariant checker from their installation on.
 class SourceTreeFixture : public ::testing::Test {
 public:
     static constexpr float kPaneWidth = 300.0f;
@@ -108,6 +111,8 @@ protected:
     boost::intrusive_ptr<vell::trackview::MOXPlatformView> treePane;
     vell::sharedui::UIShellTrackView* browser = nullptr;  // owned by browserPane's track view
     TesselTrackView* tree = nullptr;                      // owned by treePane's track view
+    std::optional<testsupport::TreeInvariantChecker> browserChecker;
+    std::optional<testsupport::TreeInvariantChecker> treeChecker;
     std::unique_ptr<moxui::backend::HeadlessDriver> driver;
 };
 

@@ -81,9 +81,13 @@ tesselui::ServerList ImportDialogTest::BuiltInServers() {
 ImportDialogTest::DialogPtr ImportDialogTest::MakeDialog(
     tesselui::ServerList& servers, moxcore::proplist::PropList* dialogSettings,
     moxcore::geom::PointF origin) {
-    return DialogPtr(new Dialog(servers, server, project, selection, nullptr, &resources,
+    DialogPtr dialog(new Dialog(servers, server, project, selection, nullptr, &resources,
                                 "ImportLiveCompDlog", u"Import Tessel Source", dialogSettings,
                                 nullptr, true, origin));
+    checkers.push_back(std::make_unique<testsupport::TreeInvariantChecker>(Browser(*dialog)));
+    checkers.push_back(
+        std::make_unique<testsupport::TreeInvariantChecker>(*dialog->GetTesselTrackView()));
+    return dialog;
 }
 
 ImportDialogTest::DialogPtr ImportDialogTest::MakeSelectDialog(

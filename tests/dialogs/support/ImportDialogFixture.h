@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "browser/TesselTrackView.h"
 #include "dialogs/TesselImportDialog.h"
@@ -17,12 +18,19 @@
 #include "moxui/backend/HeadlessDriver.h"
 #include "moxui/utility/OS_ResourceManager.h"
 #include "support/BackendAlertPresenter.h"
+#include "support/TreeInvariantChecker.h"
 #include "support/TreeRows.h"
 #include "tessel/Project.h"
 #include "tessel/Server.h"
 #include "vell/sharedui/UIShellTrackView.h"
 
 namespace dialogs_test {
+
+using testsupport::FindShownRow;
+using testsupport::RowPath;
+using testsupport::RowText;
+using testsupport::ShownRows;
+using testsupport::TreeRowPerson;
 
 // The person in front of a running import dialog: the driver for buttons, popup and window,
 // and the rows of the file browser and of the source tree.
@@ -42,7 +50,8 @@ struct ImportDialogPerson {
 
 // An import dialog over the library's own layout, on the headless backend, with the file
 // browser confined to a fresh folder holding copies of the sample projects
-// (Edit.vireoproj, Trailer.kinemoproj) and a file of no server's type (Notes.txt).
+// (Edit.vireoproj, Trailer.kinemoproj) and a file of no server's type (Notes.txt). Every dialog
+// MakeDialog builds has an invariant checker on its file browser and on its source tree.
 class ImportDialogTest : public ::testing::Test {
 public:
     using Dialog = tesselui::TesselImportDialog;
@@ -83,6 +92,8 @@ protected:
     tessel::Project project;
     tesselui::SourceSelection selection;
     moxcore::proplist::PropList settings;
+    // One for each tree of each dialog made; a checker outlives its tree harmlessly.
+    std::vector<std::unique_ptr<testsupport::TreeInvariantChecker>> checkers;
 };
 
 }  // namespace dialogs_test

@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/FakeEntry.h"
+#include "support/PresetRootTree.h"
 #include "support/SelectionSpy.h"
-#include "support/TreeInvariants.h"
+#include "support/TreeInvariantChecker.h"
 #include "vell/hierarchyview/TreeControlBase.h"
 #include "vell/trackview/PlatformView.h"
 #include "vell/trackview/TrackView.h"
 
 namespace vell::testing {
+
+using testsupport::FakeEntry;
+using testsupport::SelectionSpy;
 
 // A platform view that records what its track view asks of it.
 class RecordingPlatformView : public trackview::PlatformView {
@@ -39,9 +44,9 @@ public:
 };
 
 // A tree control over a root the test supplies, recording double-clicks.
-class TestTree : public hierarchyview::TreeControlBase {
+class TestTree : public testsupport::PresetRootTree {
 public:
-    using TreeControlBase::TreeControlBase;
+    using PresetRootTree::PresetRootTree;
 
     bool DoDoubleClick(moxcore::utility::Flags<unsigned char> modifiers,
                        const moxcore::geom::PointF& point) override {
@@ -53,16 +58,13 @@ public:
         moxcore::utility::Flags<unsigned char> modifiers;
         moxcore::geom::PointF point;
     };
-    hierarchyview::HierarchyEntryBase::Ptr nextRoot;
     std::vector<DoubleClick> doubleClicks;
     bool handleDoubleClicks = false;
-
-protected:
-    void DoBuildHierarchy() override { SetRootEntry(nextRoot); }
 };
 
 // A track view with a TestTree installed, driven through the track view's event entry points
-// at points computed from the tree's geometry.
+// at points computed from the tree's geometry. An invariant checker follows the tree from its
+// installation on and fails the test at the first change that breaks a promise of the tree.
 class TreeFixture : public ::testing::Test {
 protected:
     using Entry = hierarchyview::HierarchyEntryBase;
@@ -71,6 +73,7 @@ protected:
         platform.trackView = &trackView;
         tree = static_cast<TestTree*>(
             trackView.InstallOverlay(std::make_unique<TestTree>(&trackView), false));
+        checker.emplace(*tree);
         trackView.SetViewPort({0, 0, 300, 180});  // ten rows
     }
 
@@ -144,6 +147,7 @@ protected:
     RecordingPlatformView platform;
     trackview::TrackView trackView{&platform};
     TestTree* tree = nullptr;  // owned by trackView
+    std::optional<testsupport::TreeInvariantChecker> checker;
     std::unique_ptr<SelectionSpy> spy;
 };
 

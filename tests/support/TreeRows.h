@@ -9,8 +9,9 @@
 #include "vell/hierarchyview/HierarchyEntryBase.h"
 #include "vell/hierarchyview/TreeControlBase.h"
 
-namespace dialogs_test {
+namespace testsupport {
 
+// A row named by the texts of its rows from a top row down.
 using RowPath = std::vector<std::u16string>;
 
 // The text of an entry's row (column 0).
@@ -24,10 +25,22 @@ std::vector<std::u16string> ShownRows(const vell::hierarchyview::TreeControlBase
 vell::hierarchyview::HierarchyEntryBase* FindShownRow(
     const vell::hierarchyview::TreeControlBase& tree, const RowPath& path);
 
-// What a person does with the rows of a tree inside a dialog: every action is a click or a
-// double-click at the point where the row shows in the window, through the headless driver.
-// An action on a row that does not show, or whose point lies outside the visible part of the
-// tree's scroll view, fails the test (it throws, so nothing after it runs).
+// Where a point of the tree's track shows in its window. Throws std::runtime_error when the tree
+// is not shown by a platform view, or when the point lies outside the visible part of the tree
+// (its scroll view's, or the platform view's own), since nobody could click it there.
+moxcore::geom::PointF WindowPointOfTrack(const vell::hierarchyview::TreeControlBase& tree,
+                                         moxcore::geom::PointF trackPoint);
+// Where a person clicks to pick `entry`'s row: the middle of its text, in window coordinates.
+moxcore::geom::PointF WindowPointOfRow(const vell::hierarchyview::TreeControlBase& tree,
+                                       const vell::hierarchyview::HierarchyEntryBase& entry);
+// The middle of the row's twisty, in window coordinates.
+moxcore::geom::PointF WindowPointOfTwisty(const vell::hierarchyview::TreeControlBase& tree,
+                                          const vell::hierarchyview::HierarchyEntryBase& entry);
+
+// What a person does with the rows of a tree inside a window: every action is a click or a
+// double-click at the point where the row shows, through the headless driver. An action on a
+// row that does not show, or whose point lies outside the visible part of the tree, throws
+// (so nothing after it runs and the test fails).
 class TreeRowPerson {
 public:
     TreeRowPerson(moxui::backend::HeadlessDriver& driver,
@@ -44,10 +57,9 @@ public:
 
 private:
     vell::hierarchyview::HierarchyEntryBase& ShownEntry(const RowPath& path) const;
-    moxcore::geom::PointF ToWindow(moxcore::geom::PointF trackPoint) const;
 
     moxui::backend::HeadlessDriver& driver;
     vell::hierarchyview::TreeControlBase& tree;
 };
 
-}  // namespace dialogs_test
+}  // namespace testsupport

@@ -6,23 +6,24 @@
 #include "vell/selection/Manager.h"
 #include "vell/selection/SelectionChangeMessage.h"
 
-namespace vell::testing {
+namespace testsupport {
 
 // Records every SelectionChangeMessage a manager sends: the changed nodes of each message and
 // what the manager reported as selected at that moment.
-class SelectionSpy : public messaging::Listener<const selection::SelectionChangeMessage&> {
+class SelectionSpy
+    : public vell::messaging::Listener<const vell::selection::SelectionChangeMessage&> {
 public:
     struct Record {
-        selection::Manager* manager = nullptr;
-        std::vector<selection::Node*> changed;
-        std::vector<selection::Node*> selectedThen;
+        vell::selection::Manager* manager = nullptr;
+        std::vector<vell::selection::Node*> changed;
+        std::vector<vell::selection::Node*> selectedThen;
     };
 
-    explicit SelectionSpy(selection::Manager& manager) {
+    explicit SelectionSpy(vell::selection::Manager& manager) {
         manager.GetSelectionChangeNotifier().AddListener(this);
     }
 
-    void ListenToMessage(const selection::SelectionChangeMessage& message) override {
+    void ListenToMessage(const vell::selection::SelectionChangeMessage& message) override {
         records.push_back({&message.GetManager(), message.GetNodes(),
                            message.GetManager().SelectedSelectables()});
     }
@@ -34,4 +35,4 @@ public:
     std::vector<Record> records;
 };
 
-}  // namespace vell::testing
+}  // namespace testsupport

@@ -10,21 +10,21 @@
 #include "vell/hierarchyview/DynamicHierarchyEntry.h"
 #include "vell/selection/Node.h"
 
-namespace vell::testing {
+namespace testsupport {
 
 // A strict lazy entry: its children exist only in its plan until the framework expands it.
 // It fails the test when BuildChildList is called other than by an expansion, or twice without
 // a ClearChildList in between, so a tree that reads children before they are fetched is caught.
-class FakeEntry : public hierarchyview::DynamicHierarchyEntry, public selection::Node {
+class FakeEntry : public vell::hierarchyview::DynamicHierarchyEntry, public vell::selection::Node {
 public:
     using Plan = std::function<void(FakeEntry&)>;
 
     FakeEntry(std::string name, Plan plan = {},
-              hierarchyview::ENodeState state = hierarchyview::kNodeCollapsed)
+              vell::hierarchyview::ENodeState state = vell::hierarchyview::kNodeCollapsed)
         : DynamicHierarchyEntry(state), name(std::move(name)), plan(std::move(plan)) {}
 
-    void SetNodeState(const hierarchyview::ENodeState& state) override {
-        expanding = state == hierarchyview::kNodeExpanded;
+    void SetNodeState(const vell::hierarchyview::ENodeState& state) override {
+        expanding = state == vell::hierarchyview::kNodeExpanded;
         DynamicHierarchyEntry::SetNodeState(state);
         expanding = false;
     }
@@ -76,4 +76,4 @@ public:
     std::vector<bool> selectedNotes;
 };
 
-}  // namespace vell::testing
+}  // namespace testsupport

@@ -4,12 +4,14 @@
 
 #include "moxcore/utility/UnicodeString.h"
 #include "moxui/controls/UI_ScrollView.h"
+#include "vell/hierarchyview/HierarchyGeometry.h"
 #include "vell/trackview/MOXPlatformView.h"
 #include "vell/trackview/TrackView.h"
 
-namespace dialogs_test {
+namespace testsupport {
 
 using vell::hierarchyview::HierarchyEntryBase;
+using vell::hierarchyview::TreeControlBase;
 
 namespace {
 
@@ -21,6 +23,10 @@ std::string Utf8(const RowPath& path) {
     return text;
 }
 
+moxcore::geom::PointF Middle(const moxcore::geom::RectF& rect) {
+    return {rect.left + rect.width / 2, rect.top + rect.height / 2};
+}
+
 }  // namespace
 
 std::u16string RowText(const HierarchyEntryBase& entry) {
@@ -29,7 +35,7 @@ std::u16string RowText(const HierarchyEntryBase& entry) {
     return text;
 }
 
-std::vector<std::u16string> ShownRows(const vell::hierarchyview::TreeControlBase& tree) {
+std::vector<std::u16string> ShownRows(const TreeControlBase& tree) {
     std::vector<std::u16string> rows;
     const auto& geometry = tree.GetGeometry();
     for (auto it = geometry.begin(); it != geometry.end(); ++it) {
@@ -38,8 +44,7 @@ std::vector<std::u16string> ShownRows(const vell::hierarchyview::TreeControlBase
     return rows;
 }
 
-HierarchyEntryBase* FindShownRow(const vell::hierarchyview::TreeControlBase& tree,
-                                 const RowPath& path) {
+HierarchyEntryBase* FindShownRow(const TreeControlBase& tree, const RowPath& path) {
     const auto& geometry = tree.GetGeometry();
     std::size_t matched = 0;
     for (auto it = geometry.begin(); it != geometry.end() && matched < path.size(); ++it) {
@@ -56,17 +61,12 @@ HierarchyEntryBase* FindShownRow(const vell::hierarchyview::TreeControlBase& tre
     return nullptr;
 }
 
-HierarchyEntryBase& TreeRowPerson::ShownEntry(const RowPath& path) const {
-    HierarchyEntryBase* entry = FindShownRow(tree, path);
-    if (entry == nullptr) {
-        throw std::runtime_error("no shown row " + Utf8(path));
-    }
-    return *entry;
-}
-
-moxcore::geom::PointF TreeRowPerson::ToWindow(moxcore::geom::PointF trackPoint) const {
-    auto* platform =
-        dynamic_cast<vell::trackview::MOXPlatformView*>(tree.GetTrackView()->GetPlatformView());
+moxcore::geom::PointF WindowPointOfTrack(const TreeControlBase& tree,
+                                         moxcore::geom::PointF trackPoint) {
+    const vell::trackview::TrackView* track = tree.GetTrackView();
+    auto* platform = track != nullptr
+                         ? dynamic_cast<vell::trackview::MOXPlatformView*>(track->GetPlatformView())
+                         : nullptr;
     if (platform == nullptr) {
         throw std::runtime_error("the tree is not shown by a platform view");
     }
@@ -81,14 +81,30 @@ moxcore::geom::PointF TreeRowPerson::ToWindow(moxcore::geom::PointF trackPoint) 
     return point;
 }
 
+moxcore::geom::PointF WindowPointOfRow(const TreeControlBase& tree,
+                                       const HierarchyEntryBase& entry) {
+    return WindowPointOfTrack(tree, tree.GetGeometry().RowClickPoint(&entry));
+}
+
+moxcore::geom::PointF WindowPointOfTwisty(const TreeControlBase& tree,
+                                          const HierarchyEntryBase& entry) {
+    return WindowPointOfTrack(tree, Middle(tree.GetGeometry().TwistyRect(&entry)));
+}
+
+HierarchyEntryBase& TreeRowPerson::ShownEntry(const RowPath& path) const {
+    HierarchyEntryBase* entry = FindShownRow(tree, path);
+    if (entry == nullptr) {
+        throw std::runtime_error("no shown row " + Utf8(path));
+    }
+    return *entry;
+}
+
 void TreeRowPerson::Expand(const RowPath& path) {
     for (std::size_t length = 1; length <= path.size(); ++length) {
         const RowPath head(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(length));
         HierarchyEntryBase& entry = ShownEntry(head);
         if (!entry.IsExpanded()) {
-            const moxcore::geom::RectF twisty = tree.GetGeometry().TwistyRect(&entry);
-            driver.Click(
-                ToWindow({twisty.left + twisty.width / 2, twisty.top + twisty.height / 2}));
+            driver.Click(WindowPointOfTwisty(tree, entry));
             if (!entry.IsExpanded()) {
                 throw std::runtime_error("a click on the twisty did not expand " + Utf8(head));
             }
@@ -100,20 +116,21 @@ void TreeRowPerson::Click(const RowPath& path, moxui::ui::Modifiers modifiers) {
     if (path.size() > 1) {
         Expand(RowPath(path.begin(), path.end() - 1));
     }
-    driver.Click(ToWindow(tree.GetGeometry().RowClickPoint(&ShownEntry(path))), modifiers);
+    driver.Click(WindowPointOfRow(tree, ShownEntry(path)), modifiers);
 }
 
 void TreeRowPerson::DoubleClick(const RowPath& path) {
     if (path.size() > 1) {
         Expand(RowPath(path.begin(), path.end() - 1));
     }
-    driver.DoubleClick(ToWindow(tree.GetGeometry().RowClickPoint(&ShownEntry(path))));
+    driver.DoubleClick(WindowPointOfRow(tree, ShownEntry(path)));
 }
 
 void TreeRowPerson::ClickEmptySpace() {
     const auto& geometry = tree.GetGeometry();
     const moxcore::geom::RectF last = geometry.RowRect(geometry.RowCount());
-    driver.Click(ToWindow({last.left + 4.0f, last.top + geometry.GetRowHeight() / 2}));
+    driver.Click(
+        WindowPointOfTrack(tree, {last.left + 4.0f, last.top + geometry.GetRowHeight() / 2}));
 }
 
-}  // namespace dialogs_test
+}  // namespace testsupport
