@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 # compiles fastest (the benchmarks build Release in their own tree).
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: all deps build demo test sanitize bench fuzz format clean
+.PHONY: all deps build demo test sanitize bench fuzz docs deb format clean
 
 all: build
 
@@ -51,6 +51,9 @@ fuzz:
 	    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	@scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+docs: build
+	cmake --build build --target docs
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

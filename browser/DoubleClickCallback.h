@@ -4,8 +4,8 @@
 
 namespace tesselui {
 
-// What a TesselTrackView calls when a source row is double-clicked. The view owns the callback
-// once it is handed over (SetDoubleClickHandler) and deletes it through this class.
+/// What a TesselTrackView calls when a source row is double-clicked. The view owns the callback
+/// once it is handed over (SetDoubleClickHandler) and deletes it through this class.
 class TESSELUI_API DoubleClickCallback {
 public:
     DoubleClickCallback() = default;
@@ -13,6 +13,7 @@ public:
     DoubleClickCallback& operator=(const DoubleClickCallback&) = delete;
     virtual ~DoubleClickCallback();
 
+    /// Called once per double-click on a source row, on the UI thread.
     virtual void operator()() = 0;
 };
 

@@ -22,58 +22,58 @@ class TrackView;
 
 namespace tesselui {
 
-// The tree of one project's containers and sources, as an overlay of a track view.
-//
-// Use: construct, hand the view to the track view (InstallOverlay, which takes ownership), then
-// BuildHierarchy. From then on the tree follows the selection of the file browser whose manager
-// was given: selecting a project file there shows that project. OpenProject shows a given file
-// instead, once, on a freshly built view.
-//
-// A double-click on a source row calls the installed DoubleClickCallback (owned by the view).
-// GetSourceData reads the selected sources back; IsSourceNode tells a source entry from any
-// other. Both may be called in any state, also before BuildHierarchy.
+/// The tree of one project's containers and sources, as an overlay of a track view.
+///
+/// Use: construct, hand the view to the track view (InstallOverlay, which takes ownership), then
+/// BuildHierarchy. From then on the tree follows the selection of the file browser whose manager
+/// was given: selecting a project file there shows that project. OpenProject shows a given file
+/// instead, once, on a freshly built view.
+///
+/// A double-click on a source row calls the installed DoubleClickCallback (owned by the view).
+/// GetSourceData reads the selected sources back; IsSourceNode tells a source entry from any
+/// other. Both may be called in any state, also before BuildHierarchy.
 class TESSELUI_API TesselTrackView : public vell::sharedui::UIShellTrackViewBase {
 public:
-    // `servers` is copied and handed to every root the view makes. `fileSelectionManager` is the
-    // file browser's selection manager (not owned; it must outlive the view). `singleSelect`
-    // true lets only one entry be selected at a time.
+    /// `servers` is copied and handed to every root the view makes. `fileSelectionManager` is the
+    /// file browser's selection manager (not owned; it must outlive the view). `singleSelect`
+    /// true lets only one entry be selected at a time.
     TesselTrackView(ServerList& servers, vell::trackview::TrackView* trackView,
                     vell::selection::Manager& fileSelectionManager, bool singleSelect);
     ~TesselTrackView() override;
 
-    // Opens `file` into the root; does nothing before BuildHierarchy. Neither clears the tree
-    // nor closes a project shown before.
+    /// Opens `file` into the root; does nothing before BuildHierarchy. Neither clears the tree
+    /// nor closes a project shown before.
     void OpenProject(const moxcore::filesupport::File& file);
 
-    // Takes the callback out of `handler`, which is left empty, and installs it; the callback
-    // installed before is deleted unless it is the same object. An empty `handler` removes
-    // (and deletes) the installed one.
+    /// Takes the callback out of `handler`, which is left empty, and installs it; the callback
+    /// installed before is deleted unless it is the same object. An empty `handler` removes
+    /// (and deletes) the installed one.
     void SetDoubleClickHandler(std::unique_ptr<DoubleClickCallback>& handler);
 
-    // Appends (id, name) of every selected source, in the selection's order, to `selection`,
-    // after what it already holds. False when nothing is selected or there is no root (both
-    // outputs untouched), when the shown project's file does not exist (`projectFile` set to
-    // it), or when no selected entry is a source.
+    /// Appends (id, name) of every selected source, in the selection's order, to `selection`,
+    /// after what it already holds. False when nothing is selected or there is no root (both
+    /// outputs untouched), when the shown project's file does not exist (`projectFile` set to
+    /// it), or when no selected entry is a source.
     bool GetSourceData(moxcore::filesupport::File& projectFile, SourceSelection& selection);
 
-    // True for a source entry; false for a container, the root, any other entry and null.
+    /// True for a source entry; false for a container, the root, any other entry and null.
     bool IsSourceNode(const vell::hierarchyview::HierarchyEntryBase* entry) const;
 
-    // The base gets the double-click first; otherwise a double-click on a source row calls the
-    // installed handler and is handled. False on a container, the root, empty space, or a
-    // source with no handler installed.
+    /// The base gets the double-click first; otherwise a double-click on a source row calls the
+    /// installed handler and is handled. False on a container, the root, empty space, or a
+    /// source with no handler installed.
     bool DoDoubleClick(moxcore::utility::Flags<unsigned char> modifiers,
                        const moxcore::geom::PointF& point) override;
 
 protected:
-    // Makes a new root without a project, registered with the file browser's selection
-    // changes; the previous root is released (closing its project when that was the last
-    // reference).
+    /// Makes a new root without a project, registered with the file browser's selection
+    /// changes; the previous root is released (closing its project when that was the last
+    /// reference).
     void DoBuildHierarchy() override;
 
 private:
     ServerList servers;
-    vell::selection::Manager* fileSelectionManager;  // the file browser's; not owned
+    vell::selection::Manager* fileSelectionManager;  ///< the file browser's; not owned
     std::unique_ptr<DoubleClickCallback> doubleClickHandler;
 };
 

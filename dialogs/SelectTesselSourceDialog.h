@@ -5,16 +5,16 @@
 
 namespace tesselui {
 
-// The one-pane select dialog: the source tree of one known project under its label, with OK
-// and Cancel. Built from its own layout, with the file browser and the project label hidden;
-// everything else (selection handling, OK and Cancel, sizing, saved geometry) is the import
-// dialog's. It owns the server and the project that the inherited OK handling fills, and
-// closes that project again when it goes, so a select run leaves nothing open on the server.
+/// The one-pane select dialog: the source tree of one known project under its label, with OK
+/// and Cancel. Built from its own layout, with the file browser and the project label hidden;
+/// everything else (selection handling, OK and Cancel, sizing, saved geometry) is the import
+/// dialog's. It owns the server and the project that the inherited OK handling fills, and
+/// closes that project again when it goes, so a select run leaves nothing open on the server.
 class TESSELUI_API SelectTesselSourceDialog : public TesselImportDialog {
 public:
-    // Opens `projectFile` in the source tree; a link-service error doing so leaves the
-    // constructor. Throws the invalid-type-conversion error for a layout without the file
-    // browser or the project label.
+    /// Opens `projectFile` in the source tree; a link-service error doing so leaves the
+    /// constructor. Throws the invalid-type-conversion error for a layout without the file
+    /// browser or the project label.
     SelectTesselSourceDialog(ServerList& servers, SourceSelection& selection,
                              const moxui::pictor::SupplierInterface* supplier,
                              const moxui::utility::ResourceManager* resources,
@@ -25,19 +25,19 @@ public:
                              moxcore::geom::PointT<float> origin);
     ~SelectTesselSourceDialog() override;
 
-    // Whether the source tree shows the project: false when opening it failed, which the tree
-    // has already reported to the user.
+    /// Whether the source tree shows the project: false when opening it failed, which the tree
+    /// has already reported to the user.
     bool ShowsProject() const;
 
 protected:
-    // Only the layout's own bindings: no two-column arithmetic in a one-pane dialog.
+    /// Only the layout's own bindings: no two-column arithmetic in a one-pane dialog.
     void UI_SizeChanged(const moxcore::geom::RectT<float>& rect) override;
     // The one view and the buttons whole.
     moxcore::geom::PointT<std::int32_t> MinimumWindowSize() const override;
 
 private:
-    // Filled by the inherited OK handling. The import dialog part only binds references to
-    // them while they are not yet constructed, and never reads them during construction.
+    /// Filled by the inherited OK handling. The import dialog part only binds references to
+    /// them while they are not yet constructed, and never reads them during construction.
     tessel::Server ownServer;
     tessel::Project ownProject;
 };

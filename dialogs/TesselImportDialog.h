@@ -40,36 +40,41 @@ namespace tesselui {
 
 class TesselTrackView;
 
-// The two-pane import dialog: a file browser ("ShellView") that lists the project files of
-// the given link servers, and the source tree ("CompView") of the file selected there. A popup
-// ("ServerPopup"), when the layout has one, narrows the browser to one server's file types.
-//
-// Contract with its creator:
-// - The server, project and selection given to the constructor are outputs, bound by
-//   reference; they must outlive the dialog. They are written only when the dialog closes
-//   with OK (DefaultCloseOk): the selected sources appended to `selection`, the project file's
-//   server assigned to `server` and the project opened on it into `project` (the creator then
-//   owns that open project). Cancel writes none of them. When the server cannot be found or
-//   the project cannot be opened, the link-service alert is shown, none of the three is
-//   written and the dialog stays open.
-// - OK is enabled exactly while at least one source entry of the tree is selected.
-// - With `settings` (may be null; not owned) the browser's folder state is restored at
-//   construction and saved by SaveSettings, and the window rectangle is restored by
-//   DoInitialSizing and written under kGeometryKey at every close through DefaultCloseOk or
-//   DefaultCloseCancel.
-// - Controls are found by id when needed; the typed lookups throw the core library's
-//   invalid-type-conversion error for a missing control or one of another class, and so does
-//   construction for a layout without the buttons (or, with one server, the labels).
-//
-// Use: construct; DoInitialSizing; attach a double-click handler to GetTesselTrackView(); run
-// modally; SaveSettings; read the response and, after OK, the outputs; release the dialog.
+/// The two-pane import dialog: a file browser ("ShellView") that lists the project files of
+/// the given link servers, and the source tree ("CompView") of the file selected there. A popup
+/// ("ServerPopup"), when the layout has one, narrows the browser to one server's file types.
+///
+/// Contract with its creator:
+/// - The server, project and selection given to the constructor are outputs, bound by
+///   reference; they must outlive the dialog. They are written only when the dialog closes
+///   with OK (DefaultCloseOk): the selected sources appended to `selection`, the project file's
+///   server assigned to `server` and the project opened on it into `project` (the creator then
+///   owns that open project). Cancel writes none of them. When the server cannot be found or
+///   the project cannot be opened, the link-service alert is shown, none of the three is
+///   written and the dialog stays open.
+/// - OK is enabled exactly while at least one source entry of the tree is selected.
+/// - With `settings` (may be null; not owned) the browser's folder state is restored at
+///   construction and saved by SaveSettings, and the window rectangle is restored by
+///   DoInitialSizing and written under kGeometryKey at every close through DefaultCloseOk or
+///   DefaultCloseCancel.
+/// - Controls are found by id when needed; the typed lookups throw the core library's
+///   invalid-type-conversion error for a missing control or one of another class, and so does
+///   construction for a layout without the buttons (or, with one server, the labels).
+///
+/// Use: construct; DoInitialSizing; attach a double-click handler to GetTesselTrackView(); run
+/// modally; SaveSettings; read the response and, after OK, the outputs; release the dialog.
 class TESSELUI_API TesselImportDialog
     : public moxui::ui::UI_ArchivedDialog,
       private vell::messaging::Listener<const vell::selection::SelectionChangeMessage&> {
 public:
-    // The settings key of the saved window rectangle, shared with the select-source dialog.
+    /// The settings key of the saved window rectangle, shared with the select-source dialog.
     static constexpr const char* kGeometryKey = "OrvaneLink_ImportCompDlog_SzPos";
 
+    /// Builds the dialog from the layout `layoutName` of `resources`, titled `title`, over
+    /// `parent`, drawing through `supplier`; `servers` is copied. The outputs `server`,
+    /// `project` and `selection` are bound by reference (see the class comment). Throws the
+    /// invalid-type-conversion error for a layout without the controls it needs, and passes on
+    /// a LinkError of the servers' names, kinds or extensions.
     TesselImportDialog(ServerList& servers, tessel::Server& server, tessel::Project& project,
                        SourceSelection& selection, const moxui::pictor::SupplierInterface* supplier,
                        const moxui::utility::ResourceManager* resources,
@@ -78,41 +83,47 @@ public:
                        bool isModal, moxcore::geom::PointT<float> origin);
     ~TesselImportDialog() override;
 
-    // The source tree; owned by the "CompView" track view. Null when construction ended early
-    // for a "ShellView" without a track view.
+    /// The source tree; owned by the "CompView" track view. Null when construction ended early
+    /// for a "ShellView" without a track view.
     TesselTrackView* GetTesselTrackView() const { return trackView; }
 
+    /// OK: writes the window rectangle, then the outputs, and closes the dialog; when the
+    /// chosen project cannot be opened, shows the link error alert and stays open.
     void DefaultCloseOk() override;
+    /// Cancel: writes the window rectangle and closes the dialog without touching the outputs.
     void DefaultCloseCancel() override;
 
-    // Places the window once, right after construction: clamps its top and left, measures the
-    // column margins from the labels, lays the columns out, sets the window's minimum size
-    // (MinimumWindowSize) and restores the saved rectangle.
+    /// Places the window once, right after construction: clamps its top and left, measures the
+    /// column margins from the labels, lays the columns out, sets the window's minimum size
+    /// (MinimumWindowSize) and restores the saved rectangle.
     void DoInitialSizing();
-    // Saves the browser's folder state into its folder settings, when it has any.
+    /// Saves the browser's folder state into its folder settings, when it has any.
     void SaveSettings();
 
-    // Typed lookups: the control with `id`, which the dialog's node tree keeps alive.
+    /// The text button with `id`, which the dialog's node tree keeps alive; throws the
+    /// invalid-type-conversion error when there is none or it is of another class.
     moxui::controls::UI_TextButton* GetTextButtonForID(const std::string& id) const;
+    /// The popup with `id`, looked up as GetTextButtonForID does.
     moxui::controls::UI_Popup* GetPopupForID(const std::string& id) const;
+    /// The static text with `id`, looked up as GetTextButtonForID does.
     moxui::controls::UI_StaticText* GetStaticTextForID(const std::string& id) const;
-    // The track view shown by `node` when it is a scroll view around a platform view; null
-    // when any step fails.
+    /// The track view shown by `node` when it is a scroll view around a platform view; null
+    /// when any step fails.
     static vell::trackview::TrackView* GetTrackViewForNode(moxui::ui::UI_Node* node);
 
 protected:
-    // The smallest window at which nothing of the layout is clipped or overlapping, measured
-    // from the controls where the layout put them; DoInitialSizing sets it on the window.
+    /// The smallest window at which nothing of the layout is clipped or overlapping, measured
+    /// from the controls where the layout put them; DoInitialSizing sets it on the window.
     virtual moxcore::geom::PointT<std::int32_t> MinimumWindowSize() const;
-    // Keeps the two columns side by side at equal widths and down to the buttons.
+    /// Keeps the two columns side by side at equal widths and down to the buttons.
     void UI_SizeChanged(const moxcore::geom::RectT<float>& rect) override;
-    // The tree's selection changed: enables OK while a source is selected.
+    /// The tree's selection changed: enables OK while a source is selected.
     void ListenToMessage(const vell::selection::SelectionChangeMessage& message) override;
-    // The server popup changed: the browser shows the chosen server's file types, or all.
+    /// The server popup changed: the browser shows the chosen server's file types, or all.
     virtual void OnServerPopupChanged(moxui::controls::UI_ControlChangedMessage* message);
 
 private:
-    // Construction, in order; each returns what the next steps need.
+    /// Construction, in order; each returns what the next steps need.
     moxui::controls::UI_Popup* SetUpServerPopup();
     moxui::controls::UI_StaticText* FindServerStatic() const;
     bool FindShellView();
@@ -126,16 +137,16 @@ private:
     void AddFileTypesOf(const tessel::Server& linkServer);
     void WriteGeometry();
 
-    vell::selection::Manager* selectionManager;   // the tree's own; not owned
-    vell::sharedui::UIShellTrackView* shellView;  // inside "ShellView"; not owned
+    vell::selection::Manager* selectionManager;   ///< the tree's own; not owned
+    vell::sharedui::UIShellTrackView* shellView;  ///< inside "ShellView"; not owned
     ServerList servers;
     tessel::Server& server;
     tessel::Project& project;
     SourceSelection& selection;
     float rightMargin;
     float columnGap;
-    moxcore::proplist::PropList* settings;  // the host's; not owned
-    TesselTrackView* trackView;             // owned by the "CompView" track view once installed
+    moxcore::proplist::PropList* settings;  ///< the host's; not owned
+    TesselTrackView* trackView;             ///< owned by the "CompView" track view once installed
 };
 
 }  // namespace tesselui

@@ -9,34 +9,35 @@
 
 namespace tesselui {
 
-// The cause behind one alert the library shows: what it was doing, the link service's error
-// code when a LinkError was the cause, the file concerned and the error's own text. The alert
-// itself keeps its fixed, localised wording; this is what tells "file not found" from "not a
-// project file".
+/// The cause behind one alert the library shows: what it was doing, the link service's error
+/// code when a LinkError was the cause, the file concerned and the error's own text. The alert
+/// itself keeps its fixed, localised wording; this is what tells "file not found" from "not a
+/// project file".
 struct TESSELUI_API Diagnostic {
-    std::string operation;                  // e.g. "open project", "clip import"
-    std::optional<std::int32_t> errorCode;  // LinkError::errorCode, when the cause was one
-    moxcore::filesupport::File file;        // the file concerned; empty when there is none
-    std::string detail;                     // the error's what() text; may be empty
+    std::string operation;                  ///< e.g. "open project", "clip import"
+    std::optional<std::int32_t> errorCode;  ///< LinkError::errorCode, when the cause was one
+    moxcore::filesupport::File file;        ///< the file concerned; empty when there is none
+    std::string detail;                     ///< the error's what() text; may be empty
 };
 
-// Receives the cause of every alert, just before the alert is shown, on the thread that shows
-// it (the host's UI thread). The default sink writes one line per diagnostic to stderr.
+/// Receives the cause of every alert, just before the alert is shown, on the thread that shows
+/// it (the host's UI thread). The default sink writes one line per diagnostic to stderr.
 class TESSELUI_API DiagnosticsSink {
 public:
     virtual ~DiagnosticsSink();
+    /// Takes one diagnostic; it must not throw, and must not show an alert itself.
     virtual void Report(const Diagnostic& diagnostic) = 0;
 };
 
-// Installs `sink` (not owned; the host keeps it alive while installed) and returns the sink
-// installed before, null when that was the default one. Null puts the default stderr sink back.
+/// Installs `sink` (not owned; the host keeps it alive while installed) and returns the sink
+/// installed before, null when that was the default one. Null puts the default stderr sink back.
 TESSELUI_API DiagnosticsSink* SetDiagnosticsSink(DiagnosticsSink* sink);
 
-// The sink diagnostics go to now: the host's, or the default stderr sink.
+/// The sink diagnostics go to now: the host's, or the default stderr sink.
 TESSELUI_API DiagnosticsSink& GetDiagnosticsSink();
 
-// The one-line form the default sink writes, without the line break:
-// "tesselui: open project failed (error 0x80042302, file /p/x.kinemoproj): <detail>".
+/// The one-line form the default sink writes, without the line break:
+/// "tesselui: open project failed (error 0x80042302, file /p/x.kinemoproj): <detail>".
 TESSELUI_API std::string FormatDiagnostic(const Diagnostic& diagnostic);
 
 }  // namespace tesselui

@@ -17,19 +17,19 @@ namespace tesselui {
 // looks for fr_CA.txt, then any fr_*.txt; "C", "POSIX" or no file keeps the built-in English
 // texts. Call these on the host's UI thread.
 
-// The folder locale files are read from: the host's (SetLocaleFolder) or the installed one.
+/// The folder locale files are read from: the host's (SetLocaleFolder) or the installed one.
 TESSELUI_API std::filesystem::path GetLocaleFolder();
 
-// Points the library at the host's own folder of locale files; an empty path goes back to the
-// installed folder.
+/// Points the library at the host's own folder of locale files; an empty path goes back to the
+/// installed folder.
 TESSELUI_API void SetLocaleFolder(const std::filesystem::path& folder);
 
-// Loads the locale `name` ("fr_FR", "de_DE.UTF-8", "fr") from the locale folder, with the same
-// fallbacks as above. False, with the texts unchanged, when there is no file for it or it
-// cannot be read; a name with anything but letters, digits, '_', '.', '-' and '@' finds none.
+/// Loads the locale `name` ("fr_FR", "de_DE.UTF-8", "fr") from the locale folder, with the same
+/// fallbacks as above. False, with the texts unchanged, when there is no file for it or it
+/// cannot be read; a name with anything but letters, digits, '_', '.', '-' and '@' finds none.
 TESSELUI_API bool UseLocale(const std::string& name);
 
-// The host's locale name as described above ("fr_FR.UTF-8", "C"), without loading anything.
+/// The host's locale name as described above ("fr_FR.UTF-8", "C"), without loading anything.
 TESSELUI_API std::string GetHostLocaleName();
 
 }  // namespace tesselui

@@ -7,10 +7,10 @@
 
 namespace tesselui {
 
-// The first server of `servers` (in list order) whose project extensions include the file's
-// extension (with its dot), compared exactly: case-sensitive, code unit by code unit. A
-// default-constructed server (no backend) when none matches. Asks each server for its extensions
-// once; a LinkError of that call passes to the caller. The list is not changed.
+/// The first server of `servers` (in list order) whose project extensions include the file's
+/// extension (with its dot), compared exactly: case-sensitive, code unit by code unit. A
+/// default-constructed server (no backend) when none matches. Asks each server for its extensions
+/// once; a LinkError of that call passes to the caller. The list is not changed.
 TESSELUI_API tessel::Server FindServerForProject(ServerList& servers,
                                                  const moxcore::filesupport::File& projectFile);
 

@@ -3,8 +3,9 @@
 # Usage: scripts/deps.sh [core|fuzz|e2e]...   (core is always included)
 set -euo pipefail
 
-# clang-14 is core: make test compiles the installed headers with clang as well as GCC.
-core=(cmake ninja-build g++ clang-14 pkg-config libboost-dev libexpat1-dev uuid-dev
+# clang-14 and doxygen are core: make test compiles the installed headers with clang as well
+# as GCC and builds the API reference, where an undocumented exported declaration fails.
+core=(cmake ninja-build g++ clang-14 doxygen pkg-config libboost-dev libexpat1-dev uuid-dev
       libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
       libcairo2-dev libpango1.0-dev libsdl2-dev libx11-dev
       fonts-dejavu-core fonts-noto-color-emoji)
