@@ -55,8 +55,15 @@ fuzz:
 docs: build
 	cmake --build build --target docs
 
+# The Debian packages libtesselui0 and libtesselui-dev, from a Release tree of their own.
+deb: deps
+	@[ -f build-deb/build.ninja ] || cmake -S . -B build-deb $(CMAKE_COMMON) \
+	    -DCMAKE_BUILD_TYPE=Release -DTESSEL_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build build-deb -j $(JOBS)
+	cd build-deb && cpack -G DEB
+
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-sanitize build-bench build-fuzz
+	rm -rf build build-sanitize build-bench build-fuzz build-deb
