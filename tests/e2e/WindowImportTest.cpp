@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -52,9 +54,9 @@ protected:
         const std::string display = xserver->Name();
         std::jthread actor([&] {
             const std::string window = FindWindow(display);
-            // A person acts once the dialog shows and has the keyboard, which it takes as it
-            // opens.
-            if (!window.empty() && AwaitFocus(display, window)) {
+            // A person acts once the dialog is drawn and has the keyboard, which it takes as
+            // it opens.
+            if (!window.empty() && AwaitFirstFrame(window) && AwaitFocus(display, window)) {
                 person(window);
             }
         });
@@ -69,7 +71,7 @@ protected:
     static std::string Output(const std::string& command) {
         std::string line;
         if (FILE* out = popen(command.c_str(), "r")) {
-            char buffer[64] = {};
+            char buffer[256] = {};
             if (fgets(buffer, sizeof buffer, out) != nullptr) {
                 line = buffer;
             }
@@ -85,6 +87,32 @@ protected:
         return Output("DISPLAY=" + display +
                       " timeout 20 xdotool search --sync --onlyvisible --name "
                       "'Import Tessel Source' 2>/dev/null | head -n 1");
+    }
+
+    // Whether the dialog's controls show on the screen within 20 s: until its first frame the
+    // window is one colour.
+    static bool AwaitFirstFrame(const std::string& window) {
+        // X=, Y=, WIDTH= and HEIGHT= lines, in screen pixels.
+        std::map<std::string, int> geometry;
+        std::istringstream lines(Output("DISPLAY=" + xserver->Name() +
+                                        " xdotool getwindowgeometry --shell " + window +
+                                        " 2>/dev/null | tr '\\n' ' '"));
+        for (std::string entry; lines >> entry;) {
+            const auto equals = entry.find('=');
+            if (equals != std::string::npos) {
+                geometry[entry.substr(0, equals)] = std::atoi(entry.c_str() + equals + 1);
+            }
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            // Background, text, frames and buttons: a drawn dialog has many colours.
+            if (xserver->Capture().CountColours(geometry["X"], geometry["Y"], geometry["WIDTH"],
+                                                geometry["HEIGHT"]) > 4) {
+                return true;
+            }
+        }
+        ADD_FAILURE() << "the dialog's window never showed its first frame";
+        return false;
     }
 
     // Whether `window` gets the keyboard focus within 20 s.

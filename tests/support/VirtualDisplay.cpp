@@ -7,10 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -93,10 +97,16 @@ VirtualDisplay::VirtualDisplay(int width, int height, int timeoutSeconds) {
     if (program.empty()) {
         throw std::runtime_error("Xvfb is not on PATH: install the xvfb package");
     }
+    std::string folder = (std::filesystem::temp_directory_path() / "tessel-xvfb-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) {
+        throw std::runtime_error("cannot make a folder for Xvfb's framebuffer");
+    }
+    framebufferFolder = folder;
     std::vector<std::string> args = {
-        "Xvfb",      "-displayfd", std::to_string(kDisplayFd),
-        "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
-        "-nolisten", "tcp"};
+        "Xvfb",    "-displayfd", std::to_string(kDisplayFd),
+        "-screen", "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+        "-fbdir",  folder,       "-nolisten",
+        "tcp"};
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -105,6 +115,7 @@ VirtualDisplay::VirtualDisplay(int width, int height, int timeoutSeconds) {
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
+        std::filesystem::remove_all(framebufferFolder);
         throw std::runtime_error("cannot make a pipe for Xvfb's display number");
     }
     const pid_t parent = ::getpid();
@@ -115,6 +126,7 @@ VirtualDisplay::VirtualDisplay(int width, int height, int timeoutSeconds) {
     ::close(fds[1]);
     if (server < 0) {
         ::close(fds[0]);
+        std::filesystem::remove_all(framebufferFolder);
         throw std::runtime_error("cannot start Xvfb: fork failed");
     }
     const std::string number = ReadDisplayNumber(fds[0], timeoutSeconds);
@@ -122,6 +134,7 @@ VirtualDisplay::VirtualDisplay(int width, int height, int timeoutSeconds) {
     if (number.empty()) {
         ::kill(server, SIGKILL);
         ::waitpid(server, nullptr, 0);
+        std::filesystem::remove_all(framebufferFolder);
         throw std::runtime_error("Xvfb did not come up within " + std::to_string(timeoutSeconds) +
                                  " s");
     }
@@ -131,6 +144,61 @@ VirtualDisplay::VirtualDisplay(int width, int height, int timeoutSeconds) {
 VirtualDisplay::~VirtualDisplay() {
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(framebufferFolder, ignored);
+}
+
+ScreenPixels VirtualDisplay::Capture() const {
+    const std::filesystem::path file = framebufferFolder / "Xvfb_screen0";
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    // The file is an XWD image: a header of big-endian 32-bit fields, a colour map, pixels.
+    auto field = [&](std::size_t index) {
+        const std::size_t at = index * 4;
+        if (bytes.size() < at + 4) {
+            throw std::runtime_error("cannot read the screen of " + name + " from " +
+                                     file.string());
+        }
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        }
+        return value;
+    };
+    const std::uint32_t headerSize = field(0);
+    const std::uint32_t width = field(4);
+    const std::uint32_t height = field(5);
+    const std::uint32_t byteOrder = field(7);  // 0: least significant byte first
+    const std::uint32_t bitsPerPixel = field(11);
+    const std::uint32_t bytesPerLine = field(12);
+    const std::uint32_t colourCount = field(19);
+    const std::size_t start = std::size_t(headerSize) + std::size_t(colourCount) * 12;
+    if (bitsPerPixel != 32 || bytes.size() < start + std::size_t(bytesPerLine) * height) {
+        throw std::runtime_error("the screen of " + name + " is not a 32-bit image");
+    }
+    ScreenPixels screen{static_cast<int>(width), static_cast<int>(height), {}};
+    screen.pixels.reserve(std::size_t(width) * height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const char* row = bytes.data() + start + std::size_t(y) * bytesPerLine;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const auto* p = reinterpret_cast<const unsigned char*>(row + x * 4);
+            const std::uint32_t pixel =
+                byteOrder == 0 ? p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24
+                               : p[3] | p[2] << 8 | p[1] << 16 | std::uint32_t(p[0]) << 24;
+            screen.pixels.push_back(pixel & 0xFFFFFF);
+        }
+    }
+    return screen;
+}
+
+std::size_t ScreenPixels::CountColours(int left, int top, int rectWidth, int rectHeight) const {
+    std::set<std::uint32_t> colours;
+    for (int y = std::max(top, 0); y < std::min(top + rectHeight, height); ++y) {
+        for (int x = std::max(left, 0); x < std::min(left + rectWidth, width); ++x) {
+            colours.insert(At(x, y));
+        }
+    }
+    return colours.size();
 }
 
 }  // namespace testsupport

@@ -2,9 +2,23 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
+
+// What the screen of a virtual display shows, as 0xRRGGBB pixels, rows top down.
+struct ScreenPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
+    // The number of different colours in a rectangle, clipped to the screen.
+    std::size_t CountColours(int left, int top, int rectWidth, int rectHeight) const;
+};
 
 // An Xvfb server for the tests that need a display, on a display number it picks itself, so
 // that parallel test processes never collide. It runs for the object's lifetime and dies with
@@ -25,10 +39,15 @@ public:
     // The display's name, ":N", as DISPLAY takes it.
     const std::string& Name() const { return name; }
     pid_t ServerProcess() const { return server; }
+    // What the screen shows now, read from the server's framebuffer file. Throws
+    // std::runtime_error when the file cannot be read as the server's screen.
+    ScreenPixels Capture() const;
 
 private:
     pid_t server = -1;
     std::string name;
+    // The server keeps its screen in a file here (Xvfb -fbdir), removed with the display.
+    std::filesystem::path framebufferFolder;
 };
 
 }  // namespace testsupport

@@ -1,5 +1,6 @@
 // The virtual display: a real Xvfb that accepts clients, goes with its owner, and keeps none
 // of the test's pipes.
+#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -23,6 +25,7 @@
 namespace {
 
 using testsupport::ScopedEnvironmentVariable;
+using testsupport::ScreenPixels;
 using testsupport::VirtualDisplay;
 
 // Whether an X client can connect to `display` (":N") through its local socket.
@@ -66,6 +69,36 @@ TEST(VirtualDisplayTest, TwoDisplaysRunSideBySideAndEndWithTheirOwners) {
         EXPECT_TRUE(AcceptsClients(two.Name())) << two.Name();
     }
     EXPECT_FALSE(IsRunning(first)) << "the server outlived its owner";
+}
+
+TEST(VirtualDisplayTest, CaptureShowsTheScreenAndWhatAWindowDrawsOnIt) {
+    VirtualDisplay display(640, 480);
+    const ScreenPixels empty = display.Capture();
+    ASSERT_EQ(empty.width, 640);
+    ASSERT_EQ(empty.height, 480);
+    EXPECT_EQ(empty.CountColours(0, 0, 640, 480), 1u) << "nothing drawn yet";
+
+    const ScopedEnvironmentVariable variable("DISPLAY", display.Name());
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("capture", 100, 50, 64, 32, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    constexpr std::uint32_t kBlue = 0x2080E0;
+    bool shown = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x20, 0x80, 0xE0));
+        SDL_UpdateWindowSurface(window);
+        SDL_PumpEvents();
+        shown = display.Capture().At(132, 66) == kBlue;
+    }
+    EXPECT_TRUE(shown) << "the window's colour never reached the screen";
+    const ScreenPixels drawn = display.Capture();
+    EXPECT_EQ(drawn.CountColours(100, 50, 64, 32), 1u) << "the window is all blue";
+    EXPECT_EQ(drawn.At(99, 49), empty.At(99, 49)) << "outside it nothing changed";
+    EXPECT_EQ(drawn.CountColours(0, 0, 640, 480), 2u);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(VirtualDisplayTest, TheServerHoldsNoneOfTheTestsPipes) {
