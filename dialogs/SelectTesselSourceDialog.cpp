@@ -36,6 +36,7 @@ SelectTesselSourceDialog::SelectTesselSourceDialog(ServerList& servers, SourceSe
     HideNode(*this, "Stat1");
     auto* tree = moxui::utility::DynamicCastOrThrow<TesselTrackView>(GetTesselTrackView());
     tree->OpenProject(projectFile);
+    FocusViewOf("CompView");
 }
 
 SelectTesselSourceDialog::~SelectTesselSourceDialog() {

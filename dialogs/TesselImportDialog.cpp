@@ -129,6 +129,13 @@ TesselImportDialog::TesselImportDialog(ServerList& servers, tessel::Server& serv
     InstallSourceTree();
     ListenToSourceTree();
     GetNodeForID(kOkButton)->UI_SetDisabled(true);
+    FocusViewOf(kShellView);
+}
+
+void TesselImportDialog::FocusViewOf(const std::string& id) {
+    if (auto* scroll = dynamic_cast<moxui::controls::UI_ScrollView*>(GetNodeForID(id).get())) {
+        UI_SetFocus(scroll->GetContentView().get());
+    }
 }
 
 // The members go first, then the listener part (which leaves the tree's broadcaster), then the

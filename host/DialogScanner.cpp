@@ -99,7 +99,8 @@ void DialogScanner::DumpNode(const moxui::ui::UI_Node& node, ordered_json& nodes
                          {"class", node.GetAdapterName()},
                          {"rect", RectJson(node.UI_GetLocalRectF())},
                          {"visible", node.UI_IsVisible()},
-                         {"enabled", node.UI_IsEnabled()}};
+                         {"enabled", node.UI_IsEnabled()},
+                         {"focused", dialog.UI_GetFocus() == &node}};
     if (const auto* text = dynamic_cast<const moxui::controls::UI_StaticText*>(&node)) {
         line["text"] = JsonLines::Text(text->GetValue());
     } else if (const auto* popup = dynamic_cast<const moxui::controls::UI_Popup*>(&node)) {

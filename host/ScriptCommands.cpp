@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "CannotApply.h"
 #include "DialogScanner.h"
 #include "JsonLines.h"
+#include "KeyNames.h"
 #include "TreePointer.h"
 #include "browser/TesselTrackView.h"
+#include "moxcore/utility/UnicodeString.h"
 #include "moxui/backend/HeadlessDriver.h"
 #include "vell/sharedui/UIShellFileNode.h"
 #include "vell/sharedui/UIShellTrackView.h"
@@ -152,6 +155,18 @@ void Move(ScriptContext& context) {
                         ParseInt(context.line.args[1], "the top edge"));
 }
 
+void PressKey(ScriptContext& context) {
+    const std::optional<moxui::ui::KeyEvent> key = ParseKeyName(context.line.args[0]);
+    if (!key) {
+        throw CannotApply("unknown key \"" + context.line.args[0] + "\"");
+    }
+    context.driver.Key(*key);
+}
+
+void TypeText(ScriptContext& context) {
+    context.driver.TypeText(moxcore::utility::UTF8to16(context.line.args[0]));
+}
+
 void Dump(ScriptContext& context) {
     context.out.Write(context.scanner.Dump());
 }
@@ -187,6 +202,8 @@ const ScriptCommand* FindScriptCommand(std::string_view name) {
         {"cancel", {0, 0, "ok | cancel", Cancel}},
         {"resize", {2, 2, "resize W H", Resize}},
         {"move", {2, 2, "move L T", Move}},
+        {"key", {1, 1, "key NAME", PressKey}},
+        {"type", {1, 1, "type TEXT", TypeText}},
         {"dump", {0, 0, "dump", Dump}},
         {"tree", {0, 0, "tree", Tree}},
         {"snapshot", {1, 1, "snapshot FILE.png", Snapshot}},

@@ -73,6 +73,17 @@ bool HeadlessDriver::Type(const std::u16string& text, ui::Modifiers modifiers) {
     return allHandled;
 }
 
+bool HeadlessDriver::TypeText(const std::u16string& text) {
+    bool allHandled = true;
+    for (const char16_t c : text) {
+        if (c == u' ') {
+            allHandled = Key(ui::Key::kSpace) && allHandled;
+        }
+        allHandled = Type(std::u16string(1, c)) && allHandled;
+    }
+    return allHandled;
+}
+
 bool HeadlessDriver::Wheel(moxcore::geom::PointF point, float delta) {
     ui::MouseEvent event = MouseAt(point, {}, 0);
     event.wheelDelta = delta;

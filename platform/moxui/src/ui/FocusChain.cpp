@@ -1,11 +1,30 @@
 #include "moxui/ui/FocusChain.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "moxui/controls/UI_InteractiveControlView.h"
 #include "moxui/ui/OS_Window.h"
 
 namespace moxui::ui {
+
+namespace {
+
+// The top-left corner of the part of `node` that shows, in window coordinates: its rectangle
+// cut by each parent's, rounded to whole units so that a half-unit difference in a layout does
+// not reorder a row of controls.
+moxcore::geom::PointT<long> ShownCorner(const UI_Node& node) {
+    moxcore::geom::RectF shown = node.UI_GetWindowRectF();
+    for (const UI_Node* parent = node.GetParent(); parent != nullptr; parent = parent->GetParent()) {
+        const moxcore::geom::RectF bounds = parent->UI_GetWindowRectF();
+        shown.left = std::max(shown.left, bounds.left);
+        shown.top = std::max(shown.top, bounds.top);
+    }
+    return {std::lround(shown.left), std::lround(shown.top)};
+}
+
+}  // namespace
 
 bool FocusChain::IsTabStop(const UI_Node& node) {
     return node.UI_IsReachable() &&
@@ -25,9 +44,24 @@ void FocusChain::Collect(const UI_Node& node, std::vector<UI_Node*>& stops) cons
     }
 }
 
+void FocusChain::SortInReadingOrder(std::vector<UI_Node*>& stops) {
+    std::vector<std::pair<moxcore::geom::PointT<long>, UI_Node*>> placed;
+    placed.reserve(stops.size());
+    for (UI_Node* stop : stops) {
+        placed.emplace_back(ShownCorner(*stop), stop);
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        return a.first.y != b.first.y ? a.first.y < b.first.y : a.first.x < b.first.x;
+    });
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        stops[i] = placed[i].second;
+    }
+}
+
 std::vector<UI_Node*> FocusChain::TabStops() const {
     std::vector<UI_Node*> stops;
     Collect(window, stops);
+    SortInReadingOrder(stops);
     return stops;
 }
 

@@ -3,6 +3,7 @@
 #include "moxcore/utility/Error.h"
 #include "moxui/backend/DisplayBackend.h"
 #include "moxui/controls/UI_Button.h"
+#include "moxui/controls/UI_Popup.h"
 #include "moxui/ui/FocusChain.h"
 
 namespace moxui::ui {
@@ -67,10 +68,27 @@ std::int32_t UI_Dialog::RunModal() {
     return GetResponse();
 }
 
+controls::UI_Button* UI_Dialog::FocusedPushButton() const {
+    auto* button = dynamic_cast<controls::UI_Button*>(UI_GetFocus());
+    // A popup is a button underneath, but Return on it means the dialog's default, as in a list.
+    if (button == nullptr || dynamic_cast<controls::UI_Popup*>(button) != nullptr) {
+        return nullptr;
+    }
+    return button;
+}
+
 bool UI_Dialog::UI_KeyDown(const KeyEvent& event) {
-    if (event.key == Key::kReturn && okButton) {
-        okButton->Press();
-        return true;
+    if (event.key == Key::kReturn) {
+        // The button a person has tabbed to is the one Return presses; only elsewhere is it
+        // the default button's (OK, which ignores it while disabled, as it ignores clicks).
+        if (controls::UI_Button* focused = FocusedPushButton()) {
+            focused->Press();
+            return true;
+        }
+        if (okButton) {
+            okButton->Press();
+            return true;
+        }
     }
     if (event.key == Key::kEscape && cancelButton) {
         cancelButton->Press();

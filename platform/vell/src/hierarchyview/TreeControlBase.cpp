@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "moxui/utility/TextMatching.h"
 #include "vell/hierarchyview/DynamicHierarchyEntry.h"
 #include "vell/hierarchyview/TreePainter.h"
 #include "vell/selection/Node.h"
@@ -222,6 +223,11 @@ bool TreeControlBase::DoKeyEvent(const moxui::ui::KeyEvent& event) {
     }
     if (event.key == Key::kCharacter) {
         return HandleTypeAhead(event);
+    }
+    if (event.key == Key::kSpace && !event.modifiers.Any(kModControl | kModAlt) &&
+        typeAhead.IsExtending(TypeAheadNow())) {
+        // Part of a name being typed ("Shot 42"): the space comes on as text, right after.
+        return true;
     }
     typeAhead.Reset();
     const auto rows = static_cast<std::ptrdiff_t>(GetGeometry().RowCount());
@@ -478,12 +484,19 @@ HierarchyEntryBase* TreeControlBase::RowRelativeToFocus(std::ptrdiff_t delta) co
     return g.EntryAtRow(static_cast<std::size_t>(target));
 }
 
+TypeAheadBuffer::Clock::time_point TreeControlBase::TypeAheadNow() const {
+    return typeAheadClock ? typeAheadClock() : TypeAheadBuffer::Clock::now();
+}
+
 bool TreeControlBase::HandleTypeAhead(const moxui::ui::KeyEvent& event) {
     if (event.modifiers.Any(kModControl | kModAlt) || event.character < u' ' ||
         GetTypeAheadID().empty()) {
         return false;
     }
-    const auto now = typeAheadClock ? typeAheadClock() : TypeAheadBuffer::Clock::now();
+    const auto now = TypeAheadNow();
+    if (event.character == u' ' && !typeAhead.IsExtending(now)) {
+        return true;  // a space that starts nothing was the Space key's, which toggled the row
+    }
     const std::u16string& prefix = typeAhead.Add(event.character, now);
     const HierarchyGeometry& g = GetGeometry();
     const bool focusShown = g.RowOfEntry(focus).has_value();
@@ -509,13 +522,14 @@ HierarchyEntryBase* TreeControlBase::FindRowByPrefix(const std::u16string& prefi
         return nullptr;
     }
     const std::uint32_t column = 0;
+    const std::u16string folded = moxui::utility::FoldForMatching(prefix);
     std::u16string name;
     HierarchyEntryBase* entry = start != nullptr ? start : first;
     const HierarchyEntryBase* stop = entry;
     do {
         name.clear();
         entry->GetNodeText(column, name);
-        if (TypeAheadBuffer::NameStartsWith(name, prefix)) {
+        if (moxui::utility::FoldForMatching(name).starts_with(folded)) {
             return entry;
         }
         entry = g.NextShown(entry);

@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
+#include "moxui/utility/TextMatching.h"
+
 namespace vell::hierarchyview {
 
-namespace {
-
-char16_t FoldAscii(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+bool TypeAheadBuffer::IsExtending(Clock::time_point now) const {
+    return !prefix.empty() && now - lastLetter <= kPause;
 }
 
-}  // namespace
-
 const std::u16string& TypeAheadBuffer::Add(char16_t letter, Clock::time_point now) {
-    if (!prefix.empty() && now - lastLetter > kPause) {
+    if (!IsExtending(now)) {
         prefix.clear();
     }
     prefix.push_back(letter);
@@ -22,15 +20,16 @@ const std::u16string& TypeAheadBuffer::Add(char16_t letter, Clock::time_point no
 }
 
 bool TypeAheadBuffer::IsRepeatedLetter() const {
-    return prefix.size() > 1 && std::all_of(prefix.begin(), prefix.end(), [&](char16_t c) {
-               return FoldAscii(c) == FoldAscii(prefix.front());
-           });
+    if (prefix.size() < 2) {
+        return false;
+    }
+    const std::u16string folded = moxui::utility::FoldForMatching(prefix);
+    return folded.size() > 1 && std::all_of(folded.begin(), folded.end(),
+                                            [&](char16_t c) { return c == folded.front(); });
 }
 
 bool TypeAheadBuffer::NameStartsWith(const std::u16string& name, const std::u16string& prefix) {
-    return name.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), name.begin(),
-                      [](char16_t a, char16_t b) { return FoldAscii(a) == FoldAscii(b); });
+    return moxui::utility::StartsWithIgnoringCaseAndAccents(name, prefix);
 }
 
 }  // namespace vell::hierarchyview

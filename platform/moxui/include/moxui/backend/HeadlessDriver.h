@@ -34,6 +34,10 @@ public:
     // Types `text` one character at a time, each a Key::kCharacter event; true when every
     // character was handled.
     bool Type(const std::u16string& text, ui::Modifiers modifiers = {});
+    // Types `text` as a keyboard does, in the order the window backend reports it: each
+    // character is text input (Key::kCharacter), a space first the press of the Space key and
+    // then its text. True when every event was handled.
+    bool TypeText(const std::u16string& text);
     bool Wheel(moxcore::geom::PointF point, float delta);
     // Sets the structure rectangle's size (the window then lays itself out), raised to the
     // window's minimum size as a person's resize would be, or its position.

@@ -6,7 +6,8 @@ namespace moxui::controls {
 
 // A control a person operates with the mouse: it tracks the press (down state) from a
 // mouse-down to the mouse-up and calls UI_Clicked when the button is released over it.
-// Space on a focused control counts as a click too (Return belongs to the dialog's OK).
+// Space on a focused control counts as a click too (Return belongs to the dialog, which presses
+// the focused push button or else its default button).
 class UI_InteractiveControlView : public UI_ControlView {
 public:
     UI_InteractiveControlView() = default;

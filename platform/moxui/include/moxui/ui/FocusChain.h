@@ -11,8 +11,10 @@ class UI_Node;
 //
 // A tab stop is a node that a person can reach (visible and enabled up to the window) and that
 // either takes the focus on a click (UI_WantsFocus) or is operated like a button
-// (a controls::UI_InteractiveControlView, which Space presses). Stops come in tree order: depth
-// first, children in order.
+// (a controls::UI_InteractiveControlView, which Space presses). Stops come in reading order:
+// top to bottom, and left to right among stops that start at the same height, each placed by
+// the part of it that shows (a view scrolled inside a scroll view counts where the scroll view
+// is). Stops at the same place keep their tree order.
 class FocusChain {
 public:
     explicit FocusChain(const OS_Window& ownerWindow) : window(ownerWindow) {}
@@ -26,6 +28,7 @@ public:
 
 private:
     void Collect(const UI_Node& node, std::vector<UI_Node*>& stops) const;
+    static void SortInReadingOrder(std::vector<UI_Node*>& stops);
 
     const OS_Window& window;
 };

@@ -15,9 +15,11 @@ namespace moxui::ui {
 //
 // After SetButtons(ok, cancel), a click on OK calls the virtual DefaultCloseOk and a click on
 // Cancel DefaultCloseCancel; the base versions close with response 1 (OK) and 2 (Cancel).
-// The Return key presses OK while OK is visible and enabled (a disabled OK ignores it, as it
-// ignores clicks); Escape presses Cancel. Either key works only when the focused node did not
-// handle it. Tab and Shift-Tab move the keyboard focus along the window's FocusChain.
+// The Return key presses the focused push button (Cancel after a Tab to it), and when no push
+// button has the focus it presses OK while OK is visible and enabled (a disabled OK ignores it,
+// as it ignores clicks); Space presses the focused button itself; Escape presses Cancel. Return
+// and Escape reach the dialog only when the focused node did not handle them. Tab and Shift-Tab
+// move the keyboard focus along the window's FocusChain, in reading order.
 class UI_Dialog : public OS_Dialog {
 public:
     UI_Dialog();
@@ -44,6 +46,9 @@ protected:
     std::string DefaultAdapterName() const override;
 
 private:
+    // The focused node when it is a push button (a popup is not one); null otherwise.
+    controls::UI_Button* FocusedPushButton() const;
+
     boost::intrusive_ptr<controls::UI_Button> okButton;
     boost::intrusive_ptr<controls::UI_Button> cancelButton;
 };

@@ -45,10 +45,13 @@ using TreeChangeNotifier = messaging::Broadcaster<const TreeChangeMessage&>;
 // a page of the view port; with Shift the selection extends from the anchor, with Ctrl only
 // the focus moves. Left collapses an expanded entry or moves to the parent; Right expands a
 // collapsed entry or moves to its first child; Space toggles the focused entry; Return goes to
-// DoProcessOnOpenSelected. Typed letters (KeyEvent::kCharacter without Ctrl or Alt) jump to the
-// next row, after the focus and wrapping round, whose text (column 0) starts with the letters
-// typed so far, ignoring ASCII case; the same letter typed again cycles through the rows that
-// start with it (see TypeAheadBuffer). A letter that matches nothing moves nothing. Type-ahead
+// DoProcessOnOpenSelected. Typed characters (KeyEvent::kCharacter without Ctrl or Alt) jump to
+// the next row, after the focus and wrapping round, whose text (column 0) starts with the
+// characters typed so far, ignoring case and accents; the same letter typed again cycles through
+// the rows that start with it (see TypeAheadBuffer). A prefix that matches nothing moves
+// nothing. A space typed while a prefix is being typed extends it (names have spaces): the
+// Space key is then taken without toggling, and its text character extends the prefix; a space
+// that starts nothing toggles as above and its text character is ignored. Type-ahead
 // is on while GetTypeAheadID is not empty.
 // In single-select mode Shift acts like a plain move and Ctrl-click selects the entry alone
 // (or deselects it when it was selected).
@@ -199,6 +202,7 @@ private:
     void MoveFocusTo(HierarchyEntryBase* target, moxui::ui::Modifiers modifiers);
     HierarchyEntryBase* RowRelativeToFocus(std::ptrdiff_t delta) const;
     bool HandleTypeAhead(const moxui::ui::KeyEvent& event);
+    TypeAheadBuffer::Clock::time_point TypeAheadNow() const;
     // The first shown row from `start` on (the first row when null), wrapping round, whose
     // text starts with `prefix`; null when none does.
     HierarchyEntryBase* FindRowByPrefix(const std::u16string& prefix,
