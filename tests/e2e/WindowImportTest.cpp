@@ -50,7 +50,9 @@ protected:
     }
 
     // Runs `tessel-host import` in a window while `person` acts on it with xdotool.
-    HostRun RunWithPerson(const std::function<void(const std::string& window)>& person) {
+    HostRun RunWithPerson(const std::function<void(const std::string& window)>& person,
+                          const std::filesystem::path& root = Samples(),
+                          const std::string& form = "callback") {
         const std::string display = xserver->Name();
         std::jthread actor([&] {
             const std::string window = FindWindow(display);
@@ -60,9 +62,9 @@ protected:
                 person(window);
             }
         });
-        HostRun run = RunHost(
-            {"--no-settings", "--root", Samples().string(), "--backend", "window", "import"}, {},
-            {{"DISPLAY", display}});
+        HostRun run = RunHost({"--no-settings", "--root", root.string(), "--backend", "window",
+                               "import", "--form", form},
+                              {}, {{"DISPLAY", display}});
         actor.join();
         return run;
     }
@@ -192,15 +194,15 @@ TEST_F(WindowImportTest, ReturnIsOkAndEscapeIsCancel) {
     EXPECT_EQ(run.lines.back()["open_projects"], 0);
 }
 
-// The keyboard alone: Tab into the file browser, open the folder and go down to the trailer,
-// Tab past Cancel (OK is still disabled) on to the source tree, open "Main Titles", extend the
-// selection over its two sources and press Return.
+// The keyboard alone: the file browser has the focus as the dialog opens; open the folder and
+// go down to the trailer, Tab on to the source tree, open "Main Titles", extend the selection
+// over its two sources and press Return.
 TEST_F(WindowImportTest, TheKeyboardAloneImports) {
     const std::string display = xserver->Name();
     const auto run = RunWithPerson([&](const std::string&) {
         // The dialog has the keyboard as it opens: no click first.
-        for (const char* keys : {"Tab", "Down", "Right", "Down Down Down Down Down", "Tab Tab",
-                                 "Down", "Right", "Down", "shift+Down"}) {
+        for (const char* keys : {"Down", "Right", "Down Down Down Down Down", "Tab", "Down",
+                                 "Right", "Down", "shift+Down"}) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
         }
         XDo(display, "key Return");
@@ -208,6 +210,62 @@ TEST_F(WindowImportTest, TheKeyboardAloneImports) {
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.Single("import")["sources"], kTwoTitles) << run.stdoutText;
     EXPECT_EQ(run.lines.back()["open_projects"], 0);
+}
+
+// Tab order from open: browser, source tree, OK (once a source is chosen), Cancel, and back.
+// Each step is seen in what the keys then do: Down in the browser opens files, Down in the tree
+// chooses a source, Return on OK imports it.
+TEST_F(WindowImportTest, TabFollowsReadingOrderFromTheFocusOnOpen) {
+    const std::string display = xserver->Name();
+    const auto run = RunWithPerson([&](const std::string&) {
+        for (const char* keys : {"Down", "Right", "Down Down Down Down Down", "Tab", "Down",
+                                 "Right", "Down", "Tab", "Tab", "shift+Tab"}) {
+            EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
+        }
+        XDo(display, "key Return");
+    });
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Single("import")["sources"], json::array({kTwoTitles[0]})) << run.stdoutText;
+}
+
+// A person tabs to Cancel (its focus ring shows) and presses Return: that is Cancel, not OK.
+TEST_F(WindowImportTest, ReturnOnTheFocusedCancelImportsNothing) {
+    const std::string display = xserver->Name();
+    const auto run = RunWithPerson(
+        [&](const std::string& window) {
+            PickTwoTitles(display, window);  // OK is enabled and the tree has the focus
+            EXPECT_TRUE(XDo(display, "key --clearmodifiers --delay 30 Tab Tab"));
+            XDo(display, "key --clearmodifiers Return");
+        },
+        Samples(), "project");
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_TRUE(run.Events("import").empty()) << run.stdoutText;
+    EXPECT_EQ(run.Single("result")["value"], false) << run.stdoutText;
+    EXPECT_EQ(run.lines.back()["open_projects"], 0);
+}
+
+// Typing a file's name, spaces and all, chooses it and shows its project; then Tab, Down and
+// Return import its source.
+TEST_F(WindowImportTest, TypingANameWithASpaceChoosesThatFile) {
+    const std::string display = xserver->Name();
+    tesselhost::testing::ScratchFolder shots;
+    for (const char* name : {"Shot 4", "Shot 40", "Shot 41", "Shot 42", "Shot 43"}) {
+        std::filesystem::copy_file(Samples() / "Odd.kinemoproj",
+                                   shots / (std::string(name) + ".kinemoproj"));
+    }
+    const auto run = RunWithPerson(
+        [&](const std::string&) {
+            EXPECT_TRUE(XDo(display, "key --delay 30 Down Right"));  // opens the folder
+            EXPECT_TRUE(XDo(display, "type --delay 40 'Shot 42'"));
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
+            XDo(display, "key Return");
+        },
+        shots.Path(), "project");
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    const json result = run.Single("result");
+    EXPECT_EQ(result["value"], true) << run.stdoutText;
+    EXPECT_EQ(result["project"], (shots / "Shot 42.kinemoproj").string()) << run.stdoutText;
+    EXPECT_EQ(result["sources"][0]["name"], "Intro") << run.stdoutText;
 }
 
 }  // namespace

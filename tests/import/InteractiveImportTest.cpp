@@ -196,18 +196,20 @@ TEST_F(InteractiveImportTest, TheKeyboardAloneImports) {
             driver.Key(key, modifiers);
             ASSERT_TRUE(person.dialog.IsOpen());
         };
-        press(Key::kTab);  // into the file browser
+        // The file browser has the focus as the dialog opens.
+        EXPECT_EQ(person.dialog.UI_GetFocus(),
+                  person.dialog.GetNodeForID("ShellView")->GetChildren().front().get());
         press(Key::kDown);
         press(Key::kRight);  // opens the folder
         for (int i = 0; i < 5; ++i) {
             press(Key::kDown);  // down to Trailer.kinemoproj
         }
-        press(Key::kTab);  // Cancel
-        press(Key::kTab);  // OK is still disabled: on to the source tree
+        press(Key::kTab);  // the source tree, in reading order
         press(Key::kDown);
         press(Key::kRight);  // opens "Main Titles"
         press(Key::kDown);
         press(Key::kDown, moxui::ui::Modifiers(moxui::ui::kModShift));
+        press(Key::kTab);  // OK, enabled now
         driver.Key(Key::kReturn);
         EXPECT_FALSE(person.dialog.IsOpen());
     });

@@ -127,20 +127,41 @@ protected:
     UI_Node* popup = nullptr;
 };
 
-TEST_F(FocusTest, TabAndShiftTabCycleThroughTheControlsInTreeOrder) {
-    // The stops in tree order: the popup, then the two buttons as the layout lists them.
+TEST_F(FocusTest, TabAndShiftTabCycleThroughTheControlsInReadingOrder) {
+    // The layout lists Cancel before OK, but OK stands to its left: reading order is the
+    // popup, then OK, then Cancel.
     EXPECT_EQ(moxui::ui::FocusChain(*dialog).TabStops(),
-              (std::vector<UI_Node*>{popup, cancel, ok}));
+              (std::vector<UI_Node*>{popup, ok, cancel}));
     struct Case {
         UI_Node* from;
         bool backwards;
         UI_Node* to;
     };
     for (const Case& c :
-         {Case{nullptr, false, popup}, Case{popup, false, cancel}, Case{ok, false, popup},
-          Case{nullptr, true, ok}, Case{popup, true, ok}, Case{ok, true, cancel}}) {
+         {Case{nullptr, false, popup}, Case{popup, false, ok}, Case{cancel, false, popup},
+          Case{nullptr, true, cancel}, Case{popup, true, cancel}, Case{cancel, true, ok}}) {
         EXPECT_EQ(TabFrom(c.from, c.backwards), c.to);
     }
+}
+
+TEST_F(FocusTest, ReadingOrderFollowsWhereControlsAreNotTheirTreeOrder) {
+    // Moving the popup below the buttons puts it last; a control scrolled partly out of its
+    // parent counts where it shows.
+    auto place = [](UI_Node* node, float left, float top) {
+        moxcore::geom::RectF rect = node->UI_GetLocalRectF(true);
+        rect.left = left;
+        rect.top = top;
+        node->UI_SetLocalRectF(rect);
+    };
+    place(popup, 10, 300);
+    EXPECT_EQ(moxui::ui::FocusChain(*dialog).TabStops(),
+              (std::vector<UI_Node*>{ok, cancel, popup}));
+    place(popup, 400, 270);  // the same row as the buttons, right of Cancel
+    EXPECT_EQ(moxui::ui::FocusChain(*dialog).TabStops(),
+              (std::vector<UI_Node*>{ok, cancel, popup}));
+    place(popup, -500, -500);  // outside the root: placed at the root's corner, so first
+    EXPECT_EQ(moxui::ui::FocusChain(*dialog).TabStops(),
+              (std::vector<UI_Node*>{popup, ok, cancel}));
 }
 
 TEST_F(FocusTest, HiddenAndDisabledControlsAreSkipped) {
@@ -148,7 +169,7 @@ TEST_F(FocusTest, HiddenAndDisabledControlsAreSkipped) {
     EXPECT_EQ(TabFrom(popup), ok);
     cancel->UI_SetDisabled(false);
     popup->UI_Hide(true);
-    EXPECT_EQ(TabFrom(ok), cancel);
+    EXPECT_EQ(TabFrom(cancel), ok);
     // Nothing reachable: Tab leaves no focus behind.
     dialog->GetRootView()->UI_SetDisabled(true);
     EXPECT_EQ(TabFrom(nullptr), nullptr);
@@ -172,6 +193,39 @@ TEST_F(FocusTest, SpacePressesTheFocusedButtonReturnIsOkOnlyWhileEnabledEscapeIs
 
     driver->Key(Key::kEscape);
     EXPECT_EQ(dialog->GetResponse(), moxui::ui::OS_Dialog::kResponseCancel);
+}
+
+TEST_F(FocusTest, ReturnPressesTheFocusedButtonAndElsewhereTheDefault) {
+    int okPresses = 0;
+    int cancelPresses = 0;
+    static_cast<moxui::controls::UI_Button*>(ok)->SetAction([&] { ++okPresses; });
+    static_cast<moxui::controls::UI_Button*>(cancel)->SetAction([&] { ++cancelPresses; });
+    struct Case {
+        UI_Node* focus;
+        bool okEnabled;
+        int ok;
+        int cancel;
+    } cases[] = {
+        {cancel, true, 0, 1},   // Cancel has the focus ring: Return is Cancel's
+        {cancel, false, 0, 1},  // whatever OK's state
+        {ok, true, 1, 0},      {popup, true, 1, 0},     // a popup is no push button: the default's
+        {nullptr, true, 1, 0}, {nullptr, false, 0, 0},  // a disabled default ignores it
+    };
+    for (const Case& c : cases) {
+        okPresses = cancelPresses = 0;
+        ok->UI_SetDisabled(!c.okEnabled);
+        dialog->UI_SetFocus(c.focus);
+        driver->Key(Key::kReturn);
+        EXPECT_EQ(okPresses, c.ok) << "focus " << (c.focus ? c.focus->GetID() : "none");
+        EXPECT_EQ(cancelPresses, c.cancel) << "focus " << (c.focus ? c.focus->GetID() : "none");
+    }
+    // Space is the focused button's own.
+    okPresses = cancelPresses = 0;
+    ok->UI_SetDisabled(false);
+    dialog->UI_SetFocus(cancel);
+    driver->Key(Key::kSpace);
+    EXPECT_EQ(cancelPresses, 1);
+    EXPECT_EQ(okPresses, 0);
 }
 
 }  // namespace

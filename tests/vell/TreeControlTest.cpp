@@ -769,6 +769,38 @@ TEST_F(TypeAheadTest, OtherInputStartsANewPrefixAndCollapsedRowsAreSkipped) {
     EXPECT_EQ(FocusName(), "box");
 }
 
+// A Space key comes before its text, as the window backend reports typing.
+TEST_F(TypeAheadTest, ASpaceExtendsANameBeingTypedAndOtherwiseToggles) {
+    auto typeLikeAKeyboard = [&](const std::u16string& text) {
+        for (char16_t c : text) {
+            if (c == u' ') {
+                Press(Key::kSpace);
+            }
+            Type(std::u16string(1, c));
+        }
+    };
+    Build(FakeEntry::Children({
+        [] { return new FakeEntry("Shot 4"); },
+        [] { return new FakeEntry("Shot 42"); },
+        [] { return new FakeEntry("Shotgun"); },
+        [] { return new FakeEntry("Épilogue"); },
+    }));
+    typeLikeAKeyboard(u"shot 42");
+    EXPECT_EQ(FocusName(), "Shot 42");
+    EXPECT_EQ(SelectedNames(), (Names{"Shot 42"})) << "the space kept the row selected";
+    Pause();
+    typeLikeAKeyboard(u" ");  // starts nothing: toggles the focused row as before
+    EXPECT_EQ(FocusName(), "Shot 42");
+    EXPECT_TRUE(SelectedNames().empty());
+    Pause();
+    Type(u"EPI");  // case and accents do not count
+    EXPECT_EQ(FocusName(), "Épilogue");
+    Pause();
+    Type(u"shotg");
+    EXPECT_EQ(FocusName(), "Shotgun");
+    EXPECT_TRUE(TreeInvariants::Check(*tree));
+}
+
 TEST_F(TypeAheadTest, ModifiedLettersAndATreeWithoutTypeAheadAreLeftAlone) {
     EXPECT_FALSE(Type(u"c", kCtrl));
     EXPECT_EQ(FocusName(), "");

@@ -425,9 +425,11 @@ private:
         if (CurrentModifiers().Any(ui::kModControl | ui::kModAlt)) {
             return;  // a shortcut, not typing
         }
+        // A space is text too, after its Space key: a name being typed takes it, and a control
+        // that took the key already ignores it.
         for (const char16_t c : moxcore::utility::UTF8to16(utf8)) {
-            if (c == u' ' || c < 0x20 || !dialog.IsOpen()) {
-                continue;  // Space came as a key already
+            if (c < 0x20 || !dialog.IsOpen()) {
+                continue;
             }
             ui::KeyEvent key;
             key.key = ui::Key::kCharacter;

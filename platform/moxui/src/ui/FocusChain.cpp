@@ -16,7 +16,8 @@ namespace {
 // not reorder a row of controls.
 moxcore::geom::PointT<long> ShownCorner(const UI_Node& node) {
     moxcore::geom::RectF shown = node.UI_GetWindowRectF();
-    for (const UI_Node* parent = node.GetParent(); parent != nullptr; parent = parent->GetParent()) {
+    for (const UI_Node* parent = node.GetParent(); parent != nullptr;
+         parent = parent->GetParent()) {
         const moxcore::geom::RectF bounds = parent->UI_GetWindowRectF();
         shown.left = std::max(shown.left, bounds.left);
         shown.top = std::max(shown.top, bounds.top);

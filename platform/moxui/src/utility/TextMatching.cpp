@@ -31,8 +31,8 @@ std::string WithoutMarks(const gchar* decomposed) {
 std::u16string FoldForMatching(std::u16string_view text) {
     // UTF16to8 replaces what is ill-formed, so glib always gets valid UTF-8.
     const std::string utf8 = moxcore::utility::UTF16to8(text);
-    const GString decomposed(g_utf8_normalize(utf8.data(), static_cast<gssize>(utf8.size()),
-                                              G_NORMALIZE_NFD));
+    const GString decomposed(
+        g_utf8_normalize(utf8.data(), static_cast<gssize>(utf8.size()), G_NORMALIZE_NFD));
     if (!decomposed) {
         return std::u16string(text);
     }
