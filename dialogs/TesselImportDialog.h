@@ -121,8 +121,8 @@ protected:
     void ListenToMessage(const vell::selection::SelectionChangeMessage& message) override;
     /// The server popup changed: the browser shows the chosen server's file types, or all.
     virtual void OnServerPopupChanged(moxui::controls::UI_ControlChangedMessage* message);
-    // Gives the keyboard focus to the view inside the scroll view `id`, so that the dialog
-    // takes keys as it opens; nothing when there is no such view.
+    /// Gives the keyboard focus to the view inside the scroll view `id`, so that the dialog
+    /// takes keys as it opens; nothing when there is no such view.
     void FocusViewOf(const std::string& id);
 
 private:

@@ -124,7 +124,8 @@ TEST_F(ControlPictureTest, TabFocusShowsARingOnTheFocusedControlOnly) {
     moxui::backend::HeadlessDriver driver(*dialog);
     const RectF cancel = RectOf("CancelButton");
     EXPECT_EQ(CountPixels(Picture(), cancel, IsAccentLike), 0);
-    // Popup, Cancel, OK are the stops, in tree order (the layout lists Cancel before OK).
+    // Popup, OK, Cancel are the stops, in reading order (OK stands left of Cancel).
+    driver.Key(moxui::ui::Key::kTab);
     driver.Key(moxui::ui::Key::kTab);
     driver.Key(moxui::ui::Key::kTab);
     ASSERT_EQ(dialog->UI_GetFocus(), Button("CancelButton"));

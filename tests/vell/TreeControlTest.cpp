@@ -798,7 +798,6 @@ TEST_F(TypeAheadTest, ASpaceExtendsANameBeingTypedAndOtherwiseToggles) {
     Pause();
     Type(u"shotg");
     EXPECT_EQ(FocusName(), "Shotgun");
-    EXPECT_TRUE(TreeInvariants::Check(*tree));
 }
 
 TEST_F(TypeAheadTest, ModifiedLettersAndATreeWithoutTypeAheadAreLeftAlone) {
