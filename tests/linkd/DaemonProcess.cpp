@@ -26,6 +26,12 @@ namespace {
     for (const auto& [name, value] : setup.extraEnv) {
         ::setenv(name.c_str(), value.c_str(), 1);
     }
+    if (setup.openFileLimit) {
+        const rlimit limit{*setup.openFileLimit, *setup.openFileLimit};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+            ::_exit(126);
+        }
+    }
     if (setup.runAsUid && (::setgid(*setup.runAsUid) != 0 || ::setuid(*setup.runAsUid) != 0)) {
         ::_exit(126);
     }

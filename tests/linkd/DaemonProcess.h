@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -19,6 +20,8 @@ struct DaemonSetup {
     // Runs the daemon as this user (the tests run as root).
     std::optional<uid_t> runAsUid;
     std::map<std::string, std::string> extraEnv;
+    // The daemon's limit of open descriptors (RLIMIT_NOFILE), when set.
+    std::optional<rlim_t> openFileLimit = std::nullopt;
 };
 
 // tessel-linkd as a child process, started and waited for until it listens. Its stderr goes

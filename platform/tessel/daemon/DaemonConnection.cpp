@@ -3,8 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
-#include <boost/asio/write.hpp>
 #include <iostream>
 
 #include "tessel/wire/MessageCodec.h"
@@ -23,6 +24,16 @@ DaemonConnection::DaemonConnection(Socket socket, std::uint64_t id, const Served
       handler(servers) {}
 
 void DaemonConnection::Start() {
+    asio::dispatch(socket.get_executor(), [self = shared_from_this()] { self->Serve(); });
+}
+
+void DaemonConnection::CloseSoon(std::function<void(std::size_t projects)> done) {
+    asio::post(socket.get_executor(), [self = shared_from_this(), done = std::move(done)] {
+        done(self->Close("the daemon stops"));
+    });
+}
+
+void DaemonConnection::Serve() {
     if (!PeerIsThisUser()) {
         Close("refused");
         return;
@@ -77,6 +88,7 @@ void DaemonConnection::ReadHeader() {
                              self->Close(error == asio::error::eof ? "" : error.message());
                              return;
                          }
+                         self->Touch();
                          self->ReadPayload(wire::ReadFrameLength(self->header));
                      });
 }
@@ -88,7 +100,6 @@ void DaemonConnection::ReadPayload(std::uint32_t length) {
         return;
     }
     state = State::kReading;
-    Touch();
     payload.assign(length, '\0');
     asio::async_read(
         socket, asio::buffer(payload),
@@ -102,8 +113,7 @@ void DaemonConnection::ReadPayload(std::uint32_t length) {
 }
 
 void DaemonConnection::AnswerPayload() {
-    state = State::kWriting;
-    Touch();
+    state = State::kAnswering;
     try {
         answer = handler.Answer(wire::DecodeRequest(payload));
     } catch (const wire::MalformedMessage& error) {
@@ -113,15 +123,32 @@ void DaemonConnection::AnswerPayload() {
         Close(std::string("failed to answer: ") + error.what());
         return;
     }
-    asio::async_write(socket, asio::buffer(answer),
-                      [self = shared_from_this()](boost::system::error_code error, std::size_t) {
-                          if (error) {
-                              self->Close(error.message());
-                              return;
-                          }
-                          self->Touch();
-                          self->ReadHeader();
-                      });
+    // The client's wait for its reply starts now, not when the request came in.
+    state = State::kWriting;
+    answerWritten = 0;
+    Touch();
+    WriteAnswer();
+}
+
+void DaemonConnection::WriteAnswer() {
+    // Piece by piece, so that a client reading a long reply slowly but steadily is seen to be
+    // reading.
+    socket.async_write_some(
+        asio::buffer(answer.data() + answerWritten, answer.size() - answerWritten),
+        [self = shared_from_this()](boost::system::error_code error, std::size_t written) {
+            if (error) {
+                self->Close(error.message());
+                return;
+            }
+            self->Touch();
+            self->answerWritten += written;
+            if (self->answerWritten < self->answer.size()) {
+                self->WriteAnswer();
+                return;
+            }
+            self->answer.clear();
+            self->ReadHeader();
+        });
 }
 
 void DaemonConnection::ArmIdleTimer(std::chrono::steady_clock::duration after) {
@@ -133,30 +160,73 @@ void DaemonConnection::ArmIdleTimer(std::chrono::steady_clock::duration after) {
     });
 }
 
+bool DaemonConnection::LooksIdle() const {
+    if (closed || state == State::kAnswering) {
+        return false;
+    }
+    // A client between requests that holds projects is a user looking at them; closing it
+    // would close them under the user.
+    if (state == State::kBetweenMessages && handler.CountOwnedProjects() != 0) {
+        return false;
+    }
+    return std::chrono::steady_clock::now() - lastActivity >= idleTimeout;
+}
+
 void DaemonConnection::OnIdle() {
     if (closed) {
         return;
     }
-    const auto quiet = std::chrono::steady_clock::now() - lastActivity;
-    if (quiet < idleTimeout) {
-        ArmIdleTimer(idleTimeout - quiet);
+    if (const std::size_t owned = handler.CountOwnedProjects();
+        state == State::kBetweenMessages && owned != 0 &&
+        std::chrono::steady_clock::now() - lastActivity >= idleTimeout) {
+        Log("idle, kept open: it holds " + std::to_string(owned) + " open project(s)");
+    }
+    if (!LooksIdle()) {
+        const auto quiet = std::chrono::steady_clock::now() - lastActivity;
+        ArmIdleTimer(quiet < idleTimeout ? idleTimeout - quiet : idleTimeout);
         return;
     }
-    // A client between requests that holds projects is a user looking at them; closing it
-    // would close them under the user.
-    if (const std::size_t owned = handler.CountOwnedProjects();
-        state == State::kBetweenMessages && owned != 0) {
-        Log("idle, kept open: it holds " + std::to_string(owned) + " open project(s)");
+    // Completions that a busy daemon has not yet delivered run before this.
+    asio::post(socket.get_executor(), [self = shared_from_this()] { self->ConfirmIdle(); });
+}
+
+void DaemonConnection::ConfirmIdle() {
+    if (closed) {
+        return;
+    }
+    if (HasUnreadInput()) {
+        Touch();
+    }
+    if (!LooksIdle()) {
         ArmIdleTimer(idleTimeout);
         return;
     }
-    Close(state == State::kBetweenMessages ? "idle"
-          : state == State::kReading       ? "stalled in the middle of a message"
-                                           : "stalled reading its reply");
+    Close(IdleReason());
+}
+
+bool DaemonConnection::HasUnreadInput() {
+    if (state != State::kBetweenMessages && state != State::kReading) {
+        return false;
+    }
+    boost::system::error_code error;
+    return socket.available(error) > 0 && !error;
+}
+
+const char* DaemonConnection::IdleReason() const {
+    switch (state) {
+        case State::kBetweenMessages:
+            return "idle";
+        case State::kReading:
+            return "stalled in the middle of a message";
+        default:
+            return "stalled reading its reply";
+    }
 }
 
 void DaemonConnection::Log(const std::string& message) const {
-    std::cerr << "tessel-linkd: connection " << id << ": " << message << std::endl;
+    // One write, so that the lines of connections on other threads never interleave.
+    std::cerr << ("tessel-linkd: connection " + std::to_string(id) + ": " + message + "\n")
+              << std::flush;
 }
 
 }  // namespace tessel::daemon

@@ -1,0 +1,295 @@
+// The daemon under load: descriptors running out, a slow open beside small requests, and the
+// idle timeout while the daemon itself is busy.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "LinkdFixture.h"
+#include "moxcore/proplist/PropListXML.h"
+#include "tessel/Container.h"
+#include "tessel/ErrorCodes.h"
+#include "tessel/Item.h"
+#include "tessel/LinkError.h"
+#include "tessel/ProjectGenerator.h"
+#include "tessel/wire/Frame.h"
+#include "tessel/wire/MessageCodec.h"
+
+namespace {
+
+using namespace tessel;
+using linkdtest::CodeOf;
+using linkdtest::DaemonProcess;
+using linkdtest::DaemonSetup;
+using tesseltest::SampleFile;
+
+// A connected socket that sends nothing unless told.
+class QuietClient {
+public:
+    explicit QuietClient(const std::filesystem::path& socket) {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+        connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~QuietClient() { ::close(fd); }
+    QuietClient(const QuietClient&) = delete;
+    QuietClient& operator=(const QuietClient&) = delete;
+
+    bool Connected() const { return connected; }
+    void SendRequest(const wire::Request& request) const {
+        std::string frame;
+        wire::AppendFrame(frame, wire::EncodeRequest(request));
+        ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(frame.size()));
+    }
+    // True when a reply (or a close) is there to read now.
+    bool HasReply() const {
+        pollfd entry{fd, POLLIN, 0};
+        return ::poll(&entry, 1, 0) == 1;
+    }
+    // Reads whatever is there now, up to `most` bytes, waiting up to 20 s for something.
+    std::size_t ReadSome(std::size_t most) const {
+        pollfd entry{fd, POLLIN, 0};
+        if (::poll(&entry, 1, 20000) != 1) {
+            return 0;
+        }
+        std::string into(most, '\0');
+        const ssize_t got = ::recv(fd, into.data(), most, 0);
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    wire::Reply Receive() const {
+        unsigned char header[wire::kFrameHeaderBytes];
+        ReadExactly(reinterpret_cast<char*>(header), sizeof header);
+        std::string payload(wire::ReadFrameLength(header), '\0');
+        ReadExactly(payload.data(), payload.size());
+        return wire::DecodeReply(payload);
+    }
+
+private:
+    void ReadExactly(char* into, std::size_t size) const {
+        while (size > 0) {
+            const ssize_t got = ::recv(fd, into, size, 0);
+            if (got <= 0) {
+                throw std::runtime_error("the daemon closed the connection");
+            }
+            into += got;
+            size -= static_cast<std::size_t>(got);
+        }
+    }
+
+    int fd = -1;
+    bool connected = false;
+};
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// User and system CPU time of a process so far, in clock ticks.
+long CpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields 14 and 15 (utime, stime) follow the command name in parentheses.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number >= 14) {
+            ticks += std::stol(field);
+        }
+    }
+    return ticks;
+}
+
+class DaemonLoadTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        bigProject = new tesseltest::TempDir();
+        GeneratorOptions options;
+        options.items = 200'000;
+        options.containers = 2'000;
+        options.depth = 3;
+        moxcore::proplist::WritePropListFile(GenerateProject(options), BigProjectFile());
+        GeneratorOptions flat;
+        flat.items = 60'000;
+        moxcore::proplist::WritePropListFile(GenerateProject(flat), FlatProjectFile());
+    }
+    static void TearDownTestSuite() {
+        delete bigProject;
+        bigProject = nullptr;
+    }
+    static moxcore::filesupport::File BigProjectFile() {
+        return moxcore::filesupport::File(bigProject->Path() / "Big.kinemoproj");
+    }
+    // Every item in the root: listing it is a reply of some megabytes.
+    static moxcore::filesupport::File FlatProjectFile() {
+        return moxcore::filesupport::File(bigProject->Path() / "Flat.kinemoproj");
+    }
+
+    void Start(DaemonSetup setup) {
+        setup.socket = socket;
+        daemon = std::make_unique<DaemonProcess>(std::move(setup));
+    }
+    Server Client() const {
+        SocketServerOptions options;
+        options.replyTimeout = std::chrono::seconds(30);
+        return MakeSocketServer(socket.string(), u"Kinemo", options);
+    }
+    static wire::Request Request(wire::Operation operation) {
+        wire::Request request;
+        request.operation = operation;
+        request.server = u"Kinemo";
+        return request;
+    }
+
+    static inline tesseltest::TempDir* bigProject = nullptr;
+    tesseltest::TempDir dir;
+    std::filesystem::path socket = dir.Path() / "linkd.sock";
+    std::unique_ptr<DaemonProcess> daemon;
+};
+
+TEST_F(DaemonLoadTest, OutOfDescriptorsItPausesAcceptingAndServesTheConnectionsItHas) {
+    DaemonSetup setup;
+    setup.openFileLimit = 32;
+    Start(setup);
+    const Server served = Client();
+    ASSERT_EQ(served.GetServerName(), u"Kinemo");
+
+    std::vector<std::unique_ptr<QuietClient>> crowd;
+    for (int i = 0; i < 60; ++i) {
+        crowd.push_back(std::make_unique<QuietClient>(socket));
+        ASSERT_TRUE(crowd.back()->Connected());
+    }
+    // Its connection works on while the daemon has no descriptor left for new ones.
+    EXPECT_EQ(served.GetServerName(), u"Kinemo");
+    ASSERT_NE(daemon->Stderr().find("Too many open files"), std::string::npos) << daemon->Stderr();
+
+    // A daemon that retried at once would spin through this half second.
+    const long ticksBefore = CpuTicks(daemon->Pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const long ticks = CpuTicks(daemon->Pid()) - ticksBefore;
+    EXPECT_LT(ticks, ::sysconf(_SC_CLK_TCK) / 5) << "the daemon spins while out of descriptors";
+    EXPECT_EQ(CountOf(daemon->Stderr(), "accept: "), 1u) << daemon->Stderr();
+    EXPECT_EQ(served.GetServerName(), u"Kinemo");
+
+    // Descriptors freed, the waiting clients are taken in and served.
+    crowd.erase(crowd.begin(), crowd.begin() + 50);
+    const QuietClient late(socket);
+    late.SendRequest(Request(wire::Operation::kGetServerName));
+    EXPECT_EQ(late.Receive().text, u"Kinemo");
+    EXPECT_NE(daemon->Stderr().find("accepting again"), std::string::npos) << daemon->Stderr();
+}
+
+TEST_F(DaemonLoadTest, ABigOpenDoesNotHoldUpAnotherClientsSmallRequests) {
+    Start({});
+    const QuietClient opener(socket);
+    const Server other = Client();
+    ASSERT_EQ(other.GetServerName(), u"Kinemo");
+
+    wire::Request open = Request(wire::Operation::kOpenProject);
+    open.path = BigProjectFile().GetPath();
+    opener.SendRequest(open);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(other.GetServerName(), u"Kinemo");
+        EXPECT_EQ(other.GetSourceKind(), u"Composition");
+    }
+    // The other client was served while the open was still being read.
+    EXPECT_FALSE(opener.HasReply()) << "the small requests waited for the big open";
+    const wire::Reply opened = opener.Receive();
+    EXPECT_EQ(opened.error, 0);
+    EXPECT_NE(opened.number, 0u);
+}
+
+TEST_F(DaemonLoadTest, TheIdleTimeoutIgnoresTheDaemonsOwnTimeAnswering) {
+    DaemonSetup setup;
+    // Far shorter than reading the big project takes.
+    setup.extraArgs = {"--idle-timeout", "0.05"};
+    Start(setup);
+    const Server client = Client();
+    Project project = client.OpenProject(BigProjectFile());
+    // The same connection goes on: it was never closed as stalled.
+    Item root = project.GetRootItem();
+    EXPECT_TRUE(Container(root).GetFirstItem().IsLinked());
+    EXPECT_EQ(daemon->Stderr().find("stalled"), std::string::npos) << daemon->Stderr();
+    client.CloseProject(project);
+}
+
+// A client that takes its long reply a piece at a time, never quiet for long, is reading.
+TEST_F(DaemonLoadTest, AClientReadingALongReplySteadilyIsNotClosed) {
+    DaemonSetup setup;
+    setup.extraArgs = {"--idle-timeout", "0.4"};
+    Start(setup);
+    const QuietClient client(socket);
+    wire::Request open = Request(wire::Operation::kOpenProject);
+    open.path = FlatProjectFile().GetPath();
+    client.SendRequest(open);
+    const wire::Reply opened = client.Receive();
+    ASSERT_EQ(opened.error, 0);
+    wire::Request root = Request(wire::Operation::kGetRootItem);
+    root.project = opened.number;
+    client.SendRequest(root);
+    wire::Request list = Request(wire::Operation::kGetContainerItems);
+    list.project = opened.number;
+    list.container = client.Receive().items.at(0).children;
+    client.SendRequest(list);
+
+    std::size_t total = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (std::size_t got = 1; got != 0;) {
+        got = client.ReadSome(32 * 1024);
+        total += got;
+        // The pauses are the slow reader's own, each far below the idle timeout.
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        if (!client.HasReply()) {
+            break;
+        }
+    }
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GT(took, std::chrono::milliseconds(400)) << "the reply was too short to tell";
+    EXPECT_GT(total, 2'000'000u);
+    EXPECT_EQ(daemon->Stderr().find("stalled"), std::string::npos) << daemon->Stderr();
+}
+
+TEST_F(DaemonLoadTest, ConcurrentClientsEachGetTheirOwnAnswersInOrder) {
+    Start({});
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&, t] {
+            const Server server = MakeSocketServer(socket.string(), t % 2 ? u"Vireo" : u"Kinemo");
+            const auto sample = SampleFile(t % 2 ? "Edit.vireoproj" : "Trailer.kinemoproj");
+            for (int round = 0; round < 20; ++round) {
+                try {
+                    Project project = server.OpenProject(sample);
+                    if (!(project.GetFile() == sample) ||
+                        tesseltest::WalkProject(project).empty()) {
+                        ++failures;
+                    }
+                    server.CloseProject(project);
+                } catch (const LinkError&) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(Client().GetOpenProjectCount(), 0u);
+}
+
+}  // namespace
