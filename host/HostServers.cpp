@@ -59,7 +59,8 @@ std::size_t HostServers::CountOpenProjects() const {
     std::size_t open = 0;
     for (const auto& entry : list) {
         try {
-            open += entry.first.GetOpenProjectCount();
+            // A shared daemon also holds other clients' projects: not ours to count.
+            open += entry.first.GetOwnOpenProjectCount();
         } catch (const tessel::LinkError&) {
             // A server that is gone holds nothing open for us.
         }

@@ -22,7 +22,7 @@ public:
     tesselui::ServerList& GetList() { return list; }
     // The server of that name, or null.
     const tessel::Server* FindByName(const std::u16string& name) const;
-    // Projects still open on all of the servers.
+    // Projects that the host's own connections still hold open on its servers.
     std::size_t CountOpenProjects() const;
 
 private:

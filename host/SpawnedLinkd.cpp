@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,13 +76,21 @@ SpawnedLinkd::SpawnedLinkd(const std::optional<std::string>& serversFile)
         std::filesystem::remove_all(folder);
         throw std::runtime_error("cannot make a pipe for the link daemon");
     }
-    std::vector<std::string> args = {linkd.string(), "--socket", socketPath.string(), "--ready-fd",
-                                     std::to_string(ready[1])};
+    std::vector<std::string> args = {linkd.string(),           "--socket",
+                                     socketPath.string(),      "--ready-fd",
+                                     std::to_string(ready[1]), "--remove-socket-folder"};
     if (serversFile) {
         args.insert(args.end(), {"--servers", *serversFile});
     }
+    const pid_t host = ::getpid();
     pid = ::fork();
     if (pid == 0) {
+        // The daemon is the host's alone: however the host ends, even killed, the daemon is
+        // told to stop (and then removes its socket and folder). A host gone before this took
+        // effect is seen by the parent's pid.
+        if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != host) {
+            ::_exit(127);
+        }
         ::fcntl(ready[1], F_SETFD, 0);
         ExecLinkd(linkd, args);
     }

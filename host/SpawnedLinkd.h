@@ -10,7 +10,8 @@ namespace tesselhost {
 
 // A tessel-linkd of the host's own, listening on a socket in a private folder made for it.
 // The daemon serves the servers of `serversFile` (or the built-in ones). The destructor stops
-// it with SIGTERM, waits for it and removes the folder.
+// it with SIGTERM, waits for it and removes the folder. A host that ends without the destructor
+// (killed) takes the daemon with it: the daemon gets SIGTERM then and removes the folder itself.
 class SpawnedLinkd {
 public:
     // Throws std::runtime_error when the daemon cannot be found or does not start.

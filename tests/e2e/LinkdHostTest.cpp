@@ -7,10 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <thread>
 #include <tuple>
 
 #include "DaemonProcess.h"
@@ -48,6 +51,93 @@ TEST(HostSpawnedLinkd, ServesTheImportAndGoesAtExit) {
     EXPECT_NE(::kill(static_cast<pid_t>(std::stol(found[1].str())), 0), 0);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(found[2].str()).parent_path()));
     EXPECT_NE(run.stderrText.find("stopped; closed 0 open project(s)"), std::string::npos);
+}
+
+// tessel-host with --spawn-linkd running `clip -` with its standard input held open, so that
+// it waits there with its daemon running until the test ends it.
+class HeldHost {
+public:
+    HeldHost() {
+        int in[2];
+        int err[2];
+        EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
+        pid = ::fork();
+        if (pid == 0) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(err[1], STDERR_FILENO);
+            ::execl(TESSEL_HOST_PATH, TESSEL_HOST_PATH, "--spawn-linkd", "clip", "-", nullptr);
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(err[1]);
+        input = in[1];
+        errors = err[0];
+    }
+    ~HeldHost() {
+        ::close(input);
+        ::close(errors);
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    // Reads the host's stderr up to its line about the daemon: the daemon's pid and folder.
+    std::pair<pid_t, std::filesystem::path> AwaitDaemon() {
+        std::smatch found;
+        const std::regex started("tessel-linkd \\(pid ([0-9]+)\\) serves on (\\S+)\n");
+        char buffer[4096];
+        while (!std::regex_search(stderrText, found, started)) {
+            const ssize_t got = ::read(errors, buffer, sizeof buffer);
+            if (got <= 0) {
+                ADD_FAILURE() << "no daemon: " << stderrText;
+                return {-1, {}};
+            }
+            stderrText.append(buffer, static_cast<std::size_t>(got));
+        }
+        return {static_cast<pid_t>(std::stol(found[1].str())),
+                std::filesystem::path(found[2].str()).parent_path()};
+    }
+    // Sends the signal and waits for the host to end.
+    void Kill(int signal) {
+        ::kill(pid, signal);
+        ::waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+
+private:
+    pid_t pid = -1;
+    int input = -1;
+    int errors = -1;
+    std::string stderrText;
+};
+
+// True once `pid` has ended (gone, or a zombie that nobody here can reap); false after 20 s.
+bool AwaitEnd(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        if (text.empty() || text.substr(text.rfind(')') + 2, 1) == "Z") {
+            return true;
+        }
+        // Nothing to wait on for a process of another parent: look again shortly.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST(HostSpawnedLinkd, EndsWithItsHostHoweverTheHostEnds) {
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        HeldHost host;
+        const auto [daemon, folder] = host.AwaitDaemon();
+        ASSERT_GT(daemon, 0);
+        ASSERT_TRUE(std::filesystem::exists(folder));
+        host.Kill(signal);
+        EXPECT_TRUE(AwaitEnd(daemon)) << "the daemon outlived its host after signal " << signal;
+        EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+    }
 }
 
 void WriteServersFile(const std::filesystem::path& path, const std::string& socket) {
@@ -236,6 +326,33 @@ TEST(HostLostLinkd, TheTreeReopensTheProjectOnARestartedDaemon) {
     EXPECT_EQ(daemon->Wait(), 0);
     EXPECT_NE(daemon->Stderr().find("closed 0 open project(s)"), std::string::npos)
         << daemon->Stderr();
+}
+
+// The exit line counts the host's own projects, not those other clients of a shared daemon
+// hold.
+TEST(HostSharedLinkd, TheExitLineCountsOnlyTheHostsOwnProjects) {
+    ScratchFolder folder;
+    const auto socket = folder / "linkd.sock";
+    const auto servers = folder / "servers.plist";
+    WriteServersFile(servers, socket.string());
+    linkdtest::DaemonProcess daemon(linkdtest::DaemonSetup{socket, {}, {}, {}});
+    const tessel::Server other = tessel::MakeSocketServer(socket.string(), u"Kinemo");
+    tessel::Project first =
+        other.OpenProject(moxcore::filesupport::File(Samples() / "Trailer.kinemoproj"));
+    tessel::Project second =
+        other.OpenProject(moxcore::filesupport::File(Samples() / "Odd.kinemoproj"));
+
+    const std::string clip = "<Clip><Source><ProjectPath>" + Trailer() +
+                             "</ProjectPath><ID>a1000000-0000-4000-8000-000000000007</ID>"
+                             "</Source></Clip>";
+    const auto run = RunHost({"--servers", servers.string(), "clip", "-"}, clip);
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Events("import").size(), 1u) << run.stdoutText;
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), json({{"event", "exit"}, {"open_projects", 0}}));
+    EXPECT_EQ(other.GetOpenProjectCount(), 2u);
+    other.CloseProject(first);
+    other.CloseProject(second);
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ DaemonOptions ParseDaemonOptions(int argc, char** argv) {
             options.idleTimeout = ParseSeconds(TakeValue(argc, argv, i));
         } else if (arg == "--ready-fd") {
             options.readyFd = ParseFd(TakeValue(argc, argv, i));
+        } else if (arg == "--remove-socket-folder") {
+            options.removeSocketFolder = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else {
@@ -70,12 +72,13 @@ DaemonOptions ParseDaemonOptions(int argc, char** argv) {
 
 const char* DaemonUsageText() {
     return "usage: tessel-linkd [--socket PATH] [--servers FILE] [--idle-timeout SECONDS]\n"
-           "                    [--ready-fd N]\n"
+           "                    [--ready-fd N] [--remove-socket-folder]\n"
            "Serves link servers (the built-in ones, or every server of FILE) on a Unix-domain\n"
            "socket, by default $XDG_RUNTIME_DIR/tessel/linkd.sock. SIGTERM stops it, closing\n"
            "every open project. A connection that sends nothing for --idle-timeout seconds\n"
            "(default 300, fractions allowed) is closed, unless it waits between requests\n"
-           "while holding open projects.\n";
+           "while holding open projects. --remove-socket-folder also removes the socket's\n"
+           "folder, once empty, at exit.\n";
 }
 
 }  // namespace tessel::daemon

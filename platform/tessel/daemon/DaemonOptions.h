@@ -24,6 +24,8 @@ struct DaemonOptions {
     std::chrono::milliseconds idleTimeout = std::chrono::minutes(5);
     // When set, "ready\n" is written to this descriptor (then closed) once the socket listens.
     std::optional<int> readyFd;
+    // The socket's folder was made for this daemon alone: it goes with the socket at exit.
+    bool removeSocketFolder = false;
     bool help = false;
 };
 

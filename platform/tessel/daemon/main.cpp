@@ -26,8 +26,15 @@ int Serve(const DaemonOptions& options) {
                                                  : std::filesystem::path(options.socketPath);
     const ServedServers servers(ServedConfigs(options));
     PrepareSocketPath(socketPath, defaultSocket);
-    LinkDaemon daemon(socketPath, servers, options.idleTimeout);
-    daemon.Run(options.readyFd);
+    {
+        LinkDaemon daemon(socketPath, servers, options.idleTimeout);
+        daemon.Run(options.readyFd);
+    }
+    if (options.removeSocketFolder) {
+        // Only an empty folder goes: anything else in it is not the daemon's.
+        std::error_code ignored;
+        std::filesystem::remove(socketPath.parent_path(), ignored);
+    }
     return 0;
 }
 

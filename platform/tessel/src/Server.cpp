@@ -63,4 +63,8 @@ std::size_t Server::GetOpenProjectCount() const {
     return Require(backend).GetOpenProjectCount();
 }
 
+std::size_t Server::GetOwnOpenProjectCount() const {
+    return Require(backend).GetOwnOpenProjectCount();
+}
+
 }  // namespace tessel

@@ -104,6 +104,19 @@ std::size_t SocketBackend::GetOpenProjectCount() {
     return static_cast<std::size_t>(CallOnce(MakeRequest(Operation::kGetOpenProjectCount)).number);
 }
 
+std::size_t SocketBackend::GetOwnOpenProjectCount() {
+    std::lock_guard lock(mutex);
+    // The daemon closed a lost connection's projects; those of the live one are open.
+    if (!connection || connection->IsClosedByPeer()) {
+        return 0;
+    }
+    std::size_t open = 0;
+    for (const auto& [id, remote] : projects) {
+        open += remote.session == session ? 1 : 0;
+    }
+    return open;
+}
+
 wire::Request SocketBackend::MakeRequest(Operation operation) const {
     wire::Request request;
     request.operation = operation;

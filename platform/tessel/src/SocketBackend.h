@@ -40,6 +40,8 @@ public:
                                                       ContainerId container) override;
 
     std::size_t GetOpenProjectCount() override;
+    // Answered here, without a request: the projects of the current connection.
+    std::size_t GetOwnOpenProjectCount() override;
 
 private:
     struct RemoteProject {

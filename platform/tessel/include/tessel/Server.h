@@ -32,6 +32,8 @@ public:
     void CloseProject(Project& project) const;
 
     std::size_t GetOpenProjectCount() const;
+    // The projects open on this server that this handle's backend opened (ServerBackend).
+    std::size_t GetOwnOpenProjectCount() const;
 
     // Same backend.
     friend bool operator==(const Server& a, const Server& b) { return a.backend == b.backend; }

@@ -51,6 +51,10 @@ public:
 
     // The number of projects open on this server now.
     virtual std::size_t GetOpenProjectCount() = 0;
+    // Of those, the ones opened through this backend and still open. A backend that is the
+    // server's only client (the embedded server) counts them all; a transport shared with other
+    // clients counts only its own.
+    virtual std::size_t GetOwnOpenProjectCount() { return GetOpenProjectCount(); }
 };
 
 }  // namespace tessel

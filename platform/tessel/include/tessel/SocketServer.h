@@ -28,7 +28,8 @@ struct SocketServerOptions {
 //   later. A caller recovers by opening the project again. Item lists already fetched stay
 //   readable (GetNextItem is served locally).
 // - Enumerating a container costs one round trip: GetFirstItem fetches all of its items.
-// - GetOpenProjectCount counts the projects open on the daemon's server, for all its clients.
+// - GetOpenProjectCount counts the projects open on the daemon's server, for all its clients;
+//   GetOwnOpenProjectCount only those this handle opened on its live connection.
 //
 // Thread-safe: calls through one handle (and its copies) are serialised.
 Server MakeSocketServer(std::string socketPath, std::u16string serverName,
