@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,10 +11,15 @@ namespace tesselhost {
 
 // The host's settings property list: read once at start, written back atomically at exit.
 // A missing or unreadable file means empty settings, with a warning on stderr. An unreadable
-// file is kept beside itself as NAME.corrupt before new settings replace it, so nothing a
-// person had is lost.
+// file (malformed, or larger than kMaxSettingsBytes) is kept beside itself as NAME.corrupt
+// (NAME.corrupt.1, .2, ... when that is taken) before new settings replace it, so nothing a
+// person had is lost. A folder, FIFO or device at the path is never read, moved or written:
+// the run goes on with empty settings that are not saved. A symbolic link is written through
+// to the file it names and stays a link.
 class HostSettings {
 public:
+    static constexpr std::uintmax_t kMaxSettingsBytes = 16u * 1024u * 1024u;
+
     // No file: a null settings pointer is handed to the library (--no-settings), or empty
     // settings that are not saved (no --settings option).
     static std::unique_ptr<HostSettings> Open(const std::optional<std::string>& file, bool none);
@@ -26,9 +32,14 @@ public:
 private:
     HostSettings() = default;
 
+    void Read();
+    bool KeepCorruptCopy();
+
     std::optional<std::string> path;
     bool none = false;
     bool corrupt = false;
+    // Something other than a regular file stands at the path.
+    bool notAFile = false;
     moxcore::proplist::PropList list;
 };
 

@@ -1,6 +1,7 @@
 // import [--form project|file|callback] and select PROJECT [--server NAME]: the library's
 // dialogs, run over the host's window, with every result printed.
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include "HostContext.h"
@@ -28,6 +29,20 @@ std::string ParseForm(const std::vector<std::string>& args) {
     throw UsageError("import takes only --form project|file|callback");
 }
 
+// One value of a result line. A link-service failure while reading it is reported on stderr,
+// marks the run failed, and leaves null in the line.
+nlohmann::ordered_json ResultField(const char* name,
+                                   const std::function<nlohmann::ordered_json()>& read,
+                                   bool& failed) {
+    try {
+        return read();
+    } catch (const tessel::LinkError& e) {
+        std::cerr << "tessel-host: cannot read the result's " << name << ": " << e.what() << '\n';
+        failed = true;
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 int RunImportCommand(HostContext& context) {
@@ -45,21 +60,27 @@ int RunImportCommand(HostContext& context) {
     tessel::Server server;
     tesselui::SourceSelection selection;
     nlohmann::ordered_json result = {{"event", "result"}};
+    bool failed = false;
     if (form == "project") {
         tessel::Project project;
         const bool confirmed = tesselui::ImportTesselSource(servers, ui.GetParentNode(), settings,
                                                             server, project, selection);
         result["value"] = confirmed;
         result["server"] = JsonLines::ServerName(server);
-        result["project"] = project.IsLinked() ? JsonLines::Path(project.GetFile()) : nullptr;
+        result["project"] =
+            project.IsLinked()
+                ? ResultField(
+                      "project", [&] { return JsonLines::Path(project.GetFile()); }, failed)
+                : nullptr;
         result["sources"] = JsonLines::Sources(selection);
-        // The caller owns the project the dialog opened.
+        // The caller owns the project the dialog opened, whatever the line could say of it.
         if (confirmed && project.IsLinked()) {
             try {
                 server.CloseProject(project);
             } catch (const tessel::LinkError& e) {
                 std::cerr << "tessel-host: closing the imported project failed: " << e.what()
                           << '\n';
+                failed = true;
             }
         }
     } else {
@@ -72,7 +93,8 @@ int RunImportCommand(HostContext& context) {
         result["sources"] = JsonLines::Sources(selection);
     }
     context.lines.Write(result);
-    return ui.Finish();
+    const int exitCode = ui.Finish();
+    return failed ? 1 : exitCode;
 }
 
 int RunSelectCommand(HostContext& context) {

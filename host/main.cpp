@@ -2,6 +2,7 @@
 // command, and reports everything as JSON lines on stdout (diagnostics on stderr).
 #include <iostream>
 #include <map>
+#include <memory>
 
 #include "HostAlertPresenter.h"
 #include "HostContext.h"
@@ -25,6 +26,23 @@ const std::map<std::string, CommandFunction>& Commands() {
     return commands;
 }
 
+// A command's failure: said on stderr, and the run goes on to its exit line with code 1.
+int Failed(const std::string& what, const std::exception& error) {
+    std::cerr << "tessel-host: " << what << error.what() << '\n';
+    return 1;
+}
+
+// Runs the command; whatever it throws but bad usage ends as exit code 1.
+int RunCommand(CommandFunction command, HostContext& context) {
+    try {
+        return command(context);
+    } catch (const tesselhost::UsageError&) {
+        throw;
+    } catch (const std::exception& error) {
+        return Failed(context.options.command + ": ", error);
+    }
+}
+
 int RunHost(const tesselhost::HostOptions& options) {
     const auto command = Commands().find(options.command);
     if (command == Commands().end()) {
@@ -33,17 +51,26 @@ int RunHost(const tesselhost::HostOptions& options) {
     if (options.locale) {
         tesselhost::LoadLocale(*options.locale);
     }
-    tesselhost::HostServers servers(options.serversFile, options.spawnLinkd);
-    auto settings = tesselhost::HostSettings::Open(options.settingsFile, options.noSettings);
     tesselhost::JsonLines lines(std::cout);
+    std::unique_ptr<tesselhost::HostServers> servers;
+    try {
+        servers =
+            std::make_unique<tesselhost::HostServers>(options.serversFile, options.spawnLinkd);
+    } catch (const std::exception& error) {
+        // Nothing was opened: the run ends here, with its exit line all the same.
+        const int exitCode = Failed("", error);
+        lines.Write({{"event", "exit"}, {"open_projects", 0}});
+        return exitCode;
+    }
+    auto settings = tesselhost::HostSettings::Open(options.settingsFile, options.noSettings);
     tesselhost::HostAlertPresenter alerts(lines);
 
-    HostContext context{options, lines, servers, *settings};
-    int exitCode = command->second(context);
+    HostContext context{options, lines, *servers, *settings};
+    int exitCode = RunCommand(command->second, context);
     if (!settings->Save() && exitCode == 0) {
         exitCode = 1;
     }
-    lines.Write({{"event", "exit"}, {"open_projects", servers.CountOpenProjects()}});
+    lines.Write({{"event", "exit"}, {"open_projects", servers->CountOpenProjects()}});
     return exitCode;
 }
 

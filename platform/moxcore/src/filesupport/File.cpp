@@ -38,4 +38,18 @@ bool File::Exists() const {
     return std::filesystem::is_regular_file(GetFSPath(), error);
 }
 
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+    std::filesystem::path followed = path;
+    for (int hops = 0; std::filesystem::is_symlink(followed); ++hops) {
+        if (hops == 40) {
+            throw std::filesystem::filesystem_error(
+                "too many levels of symbolic links", path,
+                std::make_error_code(std::errc::too_many_symbolic_link_levels));
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(followed);
+        followed = target.is_absolute() ? target : followed.parent_path() / target;
+    }
+    return followed;
+}
+
 }  // namespace moxcore::filesupport

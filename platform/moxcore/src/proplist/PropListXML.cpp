@@ -1,13 +1,12 @@
 #include "moxcore/proplist/PropListXML.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "moxcore/utility/Error.h"
 #include "moxcore/utility/UnicodeString.h"
@@ -28,17 +27,98 @@ std::string DisplayPath(const filesupport::File& file) {
                                          DisplayPath(file), "': ", std::strerror(error)}));
 }
 
-std::string ReadWholeFile(const filesupport::File& file) {
-    std::ifstream in(file.GetFSPath(), std::ios::binary);
-    if (!in) {
+// The temporary files of WritePropListFile are named after the file, with this and six more
+// characters.
+constexpr std::string_view kTemporaryMark = ".partial-";
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "a device";
+}
+
+// One owner of a descriptor, closed however the read ends.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+std::string ReadWholeFile(const filesupport::File& file, std::uintmax_t maxBytes) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    const Descriptor in{::open(file.GetFSPath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    struct stat status {};
+    if (in.fd < 0 || ::fstat(in.fd, &status) != 0) {
         ThrowFileError("read", file, errno);
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        ThrowFileError("read", file, errno);
+    if (!S_ISREG(status.st_mode)) {
+        utility::ThrowError(
+            utility::Concat({"cannot read property list file '", DisplayPath(file), "': it is ",
+                             KindOf(status.st_mode), ", not a regular file"}));
     }
-    return std::move(bytes).str();
+    const auto tooBig = [&] {
+        utility::ThrowError(
+            utility::Concat({"cannot read property list file '", DisplayPath(file),
+                             "': it is larger than ", std::to_string(maxBytes), " bytes"}));
+    };
+    if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
+        tooBig();
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(in.fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            ThrowFileError("read", file, errno);
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        // The file may grow while it is read.
+        if (bytes.size() > maxBytes) {
+            tooBig();
+        }
+    }
+}
+
+bool IsTemporaryOf(const std::string& name, const std::string& target) {
+    return name.size() == target.size() + kTemporaryMark.size() + 6 &&
+           name.compare(0, target.size(), target) == 0 &&
+           name.compare(target.size(), kTemporaryMark.size(), kTemporaryMark) == 0;
+}
+
+// A writer holds a lock on its temporary file until it is renamed; one that can be locked was
+// left by a writer that is gone.
+void RemoveLeftTemporaries(const std::filesystem::path& target) {
+    const std::string name = target.filename().native();
+    std::error_code error;
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string entryName = entry.path().filename().native();
+        if (!IsTemporaryOf(entryName, name) || !entry.is_regular_file(error)) {
+            continue;
+        }
+        const Descriptor left{::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+        if (left.fd >= 0 && ::flock(left.fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlink(entry.path().c_str());
+        }
+    }
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -61,8 +141,8 @@ PropList ReadPropList(std::string_view xml) {
     return PropListReader().Read(xml);
 }
 
-PropList ReadPropListFile(const filesupport::File& file) {
-    const std::string bytes = ReadWholeFile(file);
+PropList ReadPropListFile(const filesupport::File& file, std::uintmax_t maxBytes) {
+    const std::string bytes = ReadWholeFile(file, maxBytes);
     try {
         return ReadPropList(bytes);
     } catch (const utility::Error& error) {
@@ -76,22 +156,40 @@ std::string WritePropList(const PropList& list) {
 
 void WritePropListFile(const PropList& list, const filesupport::File& file) {
     const std::string bytes = WritePropList(list);
-    const std::filesystem::path target = file.GetFSPath();
-    std::string temporary = target.native() + ".XXXXXX";
+    std::filesystem::path target;
+    try {
+        target = filesupport::FollowLinks(file.GetFSPath());
+    } catch (const std::filesystem::filesystem_error& error) {
+        ThrowFileError("write", file, error.code().value());
+    }
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        utility::ThrowError(
+            utility::Concat({"cannot write property list file '", DisplayPath(file), "': it is ",
+                             KindOf(existing.st_mode), ", not a regular file"}));
+    }
+    RemoveLeftTemporaries(target);
+    std::string temporary = target.native() + std::string(kTemporaryMark) + "XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         ThrowFileError("write", file, errno);
     }
+    // Held until the rename, so that no other writer takes this file for a left one.
+    ::flock(fd, LOCK_EX);
     // The new file keeps the permissions of the one it replaces; a new one gets rw-r--r--.
-    struct stat existing {};
-    const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644;
+    const mode_t mode = exists ? existing.st_mode & 07777 : 0644;
     const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const int writeError = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = !written ? writeError : errno;
+    // Renamed before the close lets the lock go.
+    const bool renamed = written && ::rename(temporary.c_str(), target.c_str()) == 0;
+    const int renameError = errno;
+    if (!renamed) {
         ::unlink(temporary.c_str());
-        ThrowFileError("write", file, error);
+    }
+    const bool closed = ::close(fd) == 0;
+    if (!renamed || !closed) {
+        ThrowFileError("write", file, !written ? writeError : !renamed ? renameError : errno);
     }
 }
 

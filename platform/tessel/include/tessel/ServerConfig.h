@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ struct ServerConfig {
 // server a map of "name" (ustring, not empty, unique in the file), "kind" (ustring),
 // "extensions" (array of ustring, each a dot and at least one more character) and an optional
 // "socket" (string). Other keys of a server map are ignored. The list keeps the file's order.
-// Throws moxcore::utility::Error naming the file and what is wrong.
+// Only a regular file of at most kMaxServersFileBytes is read. Throws moxcore::utility::Error
+// naming the file and what is wrong.
+inline constexpr std::uintmax_t kMaxServersFileBytes = 16u * 1024u * 1024u;
 std::vector<ServerConfig> ReadServerConfig(const moxcore::filesupport::File& file);
 
 // One Server per config, in order: an embedded server, or for a config with a socket the

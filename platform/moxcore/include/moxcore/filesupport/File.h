@@ -34,4 +34,9 @@ private:
     std::u16string path;
 };
 
+// The path that `path` names once every symbolic link in its last component is followed, even a
+// last one whose target does not exist yet (a link that is written through). Throws
+// std::filesystem::filesystem_error for a chain of more than 40 links.
+std::filesystem::path FollowLinks(const std::filesystem::path& path);
+
 }  // namespace moxcore::filesupport
