@@ -111,8 +111,8 @@ std::size_t SocketBackend::GetOwnOpenProjectCount() {
         return 0;
     }
     std::size_t open = 0;
-    for (const auto& [id, remote] : projects) {
-        open += remote.session == session ? 1 : 0;
+    for (const auto& entry : projects) {
+        open += entry.second.session == session ? 1 : 0;
     }
     return open;
 }
