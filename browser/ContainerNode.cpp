@@ -1,8 +1,8 @@
 #include "browser/ContainerNode.h"
 
 #include "browser/AddChildEntries.h"
+#include "browser/ServerLoss.h"
 #include "browser/SourceRootNode.h"
-#include "tessel/ErrorCodes.h"
 #include "tessel/LinkError.h"
 #include "vell/sharedui/ImageFolderIcon.h"
 #include "vell/trackview/TrackView.h"
@@ -47,7 +47,7 @@ void ContainerNode::BuildChildList() {
         AddChildEntries(container, this, GetSelJunction(), GetTreeControl(), GetTrackView(), root,
                         projectExtensions);
     } catch (const tessel::LinkError& error) {
-        serverLost = tessel::errors::IsServerLost(error.errorCode);
+        serverLost = IsServerLost(error.errorCode);
     }
     // Outside the handler: reopening may itself fail and show its own alert.
     if (serverLost && root != nullptr) {

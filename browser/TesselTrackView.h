@@ -27,7 +27,7 @@ namespace tesselui {
 /// Use: construct, hand the view to the track view (InstallOverlay, which takes ownership), then
 /// BuildHierarchy. From then on the tree follows the selection of the file browser whose manager
 /// was given: selecting a project file there shows that project. OpenProject shows a given file
-/// instead, once, on a freshly built view.
+/// instead.
 ///
 /// A double-click on a source row calls the installed DoubleClickCallback (owned by the view).
 /// GetSourceData reads the selected sources back; IsSourceNode tells a source entry from any
@@ -41,8 +41,9 @@ public:
                     vell::selection::Manager& fileSelectionManager, bool singleSelect);
     ~TesselTrackView() override;
 
-    /// Opens `file` into the root; does nothing before BuildHierarchy. Neither clears the tree
-    /// nor closes a project shown before.
+    /// Shows `file`: the project shown before, if any, is closed and its entries dropped, then
+    /// the file is opened into the root (a link error shows its alert and leaves the tree
+    /// empty). Does nothing before BuildHierarchy.
     void OpenProject(const moxcore::filesupport::File& file);
 
     /// Takes the callback out of `handler`, which is left empty, and installs it; the callback

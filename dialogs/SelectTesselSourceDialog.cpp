@@ -28,10 +28,9 @@ SelectTesselSourceDialog::SelectTesselSourceDialog(ServerList& servers, SourceSe
                                                    const moxcore::filesupport::File& projectFile,
                                                    moxui::ui::UI_Node* parent, bool isModal,
                                                    moxcore::geom::PointT<float> origin)
-    : TesselImportDialog(servers, ownServer, ownProject, selection, supplier, resources, layoutName,
-                         title, settings, parent, isModal, origin),
-      ownServer(),
-      ownProject() {
+    : SelectDialogOutputs(),
+      TesselImportDialog(servers, ownServer, ownProject, selection, supplier, resources, layoutName,
+                         title, settings, parent, isModal, origin) {
     HideNode(*this, "ShellView");
     HideNode(*this, "Stat1");
     auto* tree = moxui::utility::DynamicCastOrThrow<TesselTrackView>(GetTesselTrackView());

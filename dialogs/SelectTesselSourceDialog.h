@@ -2,19 +2,33 @@
 
 #include "dialogs/TesselImportDialog.h"
 #include "moxcore/filesupport/File.h"
+#include "tessel/Project.h"
+#include "tessel/Server.h"
 
 namespace tesselui {
+
+/// The server and the project that the select dialog owns and that its import dialog part fills
+/// on OK. A base of their own, listed before the import dialog, so that both exist before that
+/// part is given references to them.
+struct SelectDialogOutputs {
+    /// The server found for the project file on OK.
+    tessel::Server ownServer;
+    /// The project opened on that server on OK; closed again when the dialog goes.
+    tessel::Project ownProject;
+};
 
 /// The one-pane select dialog: the source tree of one known project under its label, with OK
 /// and Cancel. Built from its own layout, with the file browser and the project label hidden;
 /// everything else (selection handling, OK and Cancel, sizing, saved geometry) is the import
 /// dialog's. It owns the server and the project that the inherited OK handling fills, and
 /// closes that project again when it goes, so a select run leaves nothing open on the server.
-class TESSELUI_API SelectTesselSourceDialog : public TesselImportDialog {
+class TESSELUI_API SelectTesselSourceDialog : private SelectDialogOutputs,
+                                              public TesselImportDialog {
 public:
-    /// Opens `projectFile` in the source tree; a link-service error doing so leaves the
-    /// constructor. Throws the invalid-type-conversion error for a layout without the file
-    /// browser or the project label.
+    /// Opens `projectFile` in the source tree. A link-service error doing so does not leave the
+    /// constructor: the tree shows its alert and stays empty, which ShowsProject tells. Throws
+    /// the invalid-type-conversion error for a layout without the file browser or the project
+    /// label.
     SelectTesselSourceDialog(ServerList& servers, SourceSelection& selection,
                              const moxui::pictor::SupplierInterface* supplier,
                              const moxui::utility::ResourceManager* resources,
@@ -34,12 +48,6 @@ protected:
     void UI_SizeChanged(const moxcore::geom::RectT<float>& rect) override;
     // The one view and the buttons whole.
     moxcore::geom::PointT<std::int32_t> MinimumWindowSize() const override;
-
-private:
-    /// Filled by the inherited OK handling. The import dialog part only binds references to
-    /// them while they are not yet constructed, and never reads them during construction.
-    tessel::Server ownServer;
-    tessel::Project ownProject;
 };
 
 }  // namespace tesselui

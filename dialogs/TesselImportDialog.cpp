@@ -3,6 +3,7 @@
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 #include <memory>
+#include <type_traits>
 
 #include "browser/TesselTrackView.h"
 #include "dialogs/MinimumSize.h"
@@ -58,12 +59,13 @@ std::u16string Localized(const char* keyWithDefault) {
     return moxcore::config::Localizer::Get().GetString(keyWithDefault);
 }
 
-// The control `id` of `dialog` as a T; the reference GetNodeForID gave is dropped on return,
-// the dialog's node tree keeps the control alive.
-template <typename T>
-T* LookUpTyped(const moxui::ui::UI_Node& dialog, const std::string& id) {
-    const moxui::ui::UI_Node::Ptr node = dialog.GetNodeForID(id);
-    return DynamicCastOrThrow<T>(node.get());
+// The control `id` of `dialog` as a T, const for a const dialog; the reference GetNodeForID
+// gave is dropped on return, the dialog's node tree keeps the control alive.
+template <typename T, typename Dialog>
+auto* LookUpTyped(Dialog& dialog, const std::string& id) {
+    using Control = std::conditional_t<std::is_const_v<Dialog>, const T, T>;
+    const auto node = dialog.GetNodeForID(id);
+    return DynamicCastOrThrow<Control>(node.get());
 }
 
 void MoveUp(UI_StaticText& label, float distance) {
@@ -142,15 +144,27 @@ void TesselImportDialog::FocusViewOf(const std::string& id) {
 // archived dialog with its controls, the source tree among them.
 TesselImportDialog::~TesselImportDialog() = default;
 
-UI_TextButton* TesselImportDialog::GetTextButtonForID(const std::string& id) const {
+UI_TextButton* TesselImportDialog::GetTextButtonForID(const std::string& id) {
     return LookUpTyped<UI_TextButton>(*this, id);
 }
 
-UI_Popup* TesselImportDialog::GetPopupForID(const std::string& id) const {
+const UI_TextButton* TesselImportDialog::GetTextButtonForID(const std::string& id) const {
+    return LookUpTyped<UI_TextButton>(*this, id);
+}
+
+UI_Popup* TesselImportDialog::GetPopupForID(const std::string& id) {
     return LookUpTyped<UI_Popup>(*this, id);
 }
 
-UI_StaticText* TesselImportDialog::GetStaticTextForID(const std::string& id) const {
+const UI_Popup* TesselImportDialog::GetPopupForID(const std::string& id) const {
+    return LookUpTyped<UI_Popup>(*this, id);
+}
+
+UI_StaticText* TesselImportDialog::GetStaticTextForID(const std::string& id) {
+    return LookUpTyped<UI_StaticText>(*this, id);
+}
+
+const UI_StaticText* TesselImportDialog::GetStaticTextForID(const std::string& id) const {
     return LookUpTyped<UI_StaticText>(*this, id);
 }
 
@@ -178,7 +192,7 @@ UI_Popup* TesselImportDialog::SetUpServerPopup() {
     return popup;
 }
 
-UI_StaticText* TesselImportDialog::FindServerStatic() const {
+UI_StaticText* TesselImportDialog::FindServerStatic() {
     return GetNodeForID(kServerStatic) ? GetStaticTextForID(kServerStatic) : nullptr;
 }
 
@@ -354,7 +368,7 @@ moxcore::geom::PointT<std::int32_t> TesselImportDialog::MinimumWindowSize() cons
     geometry.sourceLabel = GetStaticTextForID(kSourceLabel)->UI_GetLocalRectF(true);
     geometry.okButton = GetTextButtonForID(kOkButton)->UI_GetLocalRectF(true);
     geometry.cancelButton = GetTextButtonForID(kCancelButton)->UI_GetLocalRectF(true);
-    const moxui::ui::UI_Node::Ptr popup = GetNodeForID(kServerPopup);
+    const moxui::ui::UI_Node::ConstPtr popup = GetNodeForID(kServerPopup);
     if (popup && popup->UI_IsVisible()) {
         geometry.serverPopup = popup->UI_GetLocalRectF(true);
     }

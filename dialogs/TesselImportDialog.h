@@ -102,11 +102,17 @@ public:
 
     /// The text button with `id`, which the dialog's node tree keeps alive; throws the
     /// invalid-type-conversion error when there is none or it is of another class.
-    moxui::controls::UI_TextButton* GetTextButtonForID(const std::string& id) const;
+    moxui::controls::UI_TextButton* GetTextButtonForID(const std::string& id);
+    /// The same for a const dialog: the control as const.
+    const moxui::controls::UI_TextButton* GetTextButtonForID(const std::string& id) const;
     /// The popup with `id`, looked up as GetTextButtonForID does.
-    moxui::controls::UI_Popup* GetPopupForID(const std::string& id) const;
+    moxui::controls::UI_Popup* GetPopupForID(const std::string& id);
+    /// The same for a const dialog: the control as const.
+    const moxui::controls::UI_Popup* GetPopupForID(const std::string& id) const;
     /// The static text with `id`, looked up as GetTextButtonForID does.
-    moxui::controls::UI_StaticText* GetStaticTextForID(const std::string& id) const;
+    moxui::controls::UI_StaticText* GetStaticTextForID(const std::string& id);
+    /// The same for a const dialog: the control as const.
+    const moxui::controls::UI_StaticText* GetStaticTextForID(const std::string& id) const;
     /// The track view shown by `node` when it is a scroll view around a platform view; null
     /// when any step fails.
     static vell::trackview::TrackView* GetTrackViewForNode(moxui::ui::UI_Node* node);
@@ -128,7 +134,7 @@ protected:
 private:
     /// Construction, in order; each returns what the next steps need.
     moxui::controls::UI_Popup* SetUpServerPopup();
-    moxui::controls::UI_StaticText* FindServerStatic() const;
+    moxui::controls::UI_StaticText* FindServerStatic();
     bool FindShellView();
     void AddServerFileTypes(moxui::controls::UI_Popup* popup);
     void ApplySingleServer(moxui::controls::UI_Popup* popup,

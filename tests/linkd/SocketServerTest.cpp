@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-
 #include "LinkdFixture.h"
 #include "moxcore/utility/Guid.h"
 #include "tessel/Container.h"
@@ -155,7 +154,7 @@ TEST_F(SocketServerTest, AKilledDaemonMakesEveryCallUnavailableAndARestartedOneS
         EXPECT_EQ(CodeOf(call), errors::kServerUnavailable) << name;
         EXPECT_EQ(CodeOf(call), errors::kServerUnavailable) << name;
     }
-    EXPECT_TRUE(errors::IsServerLost(CodeOf([&] { server.CloseProject(project); })));
+    EXPECT_EQ(CodeOf([&] { server.CloseProject(project); }), errors::kServerUnavailable);
     // Items already fetched stay readable.
     EXPECT_TRUE(top.GetNextItem(first).IsLinked() || !first.IsLinked());
 

@@ -88,6 +88,10 @@ TEST(UI_NodeTree, GetNodeForIDSearchesDepthFirstAndFindsNothingForEmptyOrAbsentI
     root->AddChild(twin);
 
     EXPECT_EQ(root->GetNodeForID("twin").get(), deep.get());  // a's subtree before a's sibling
+    const UI_Node& constRoot = *root;
+    const UI_Node::ConstPtr constFound = constRoot.GetNodeForID("twin");
+    EXPECT_EQ(constFound.get(), deep.get()) << "a const tree searches the same way";
+    EXPECT_EQ(constFound->GetRefCount(), 3) << "root's a, the test's deep, and this reference";
     EXPECT_EQ(root->GetNodeForID("root").get(), root.get());
     EXPECT_EQ(a->GetNodeForID("root"), nullptr);  // only downwards
     EXPECT_EQ(root->GetNodeForID("missing"), nullptr);

@@ -99,14 +99,6 @@ TEST(HandleTest, LinkErrorTextNamesTheCodeAndDetail) {
     EXPECT_NE(text.find("/x/y.kinemoproj"), std::string::npos) << text;
 }
 
-TEST(HandleTest, LostServerCodesAreRecognised) {
-    EXPECT_TRUE(errors::IsServerLost(errors::kServerUnavailable));
-    EXPECT_TRUE(errors::IsServerLost(errors::kServerLost));
-    EXPECT_TRUE(errors::IsServerLost(1722));
-    EXPECT_FALSE(errors::IsServerLost(errors::kFileNotFound));
-    EXPECT_FALSE(errors::IsServerLost(errors::kProjectNotOpen));
-}
-
 TEST(HandleTest, UnLinkDropsTheLinkOfACopyOnly) {
     const Server server = GetBuiltInServers()[0];
     Project project = server.OpenProject(tesseltest::SampleFile("Trailer.kinemoproj"));

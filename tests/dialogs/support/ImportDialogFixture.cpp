@@ -106,7 +106,7 @@ std::int32_t ImportDialogTest::Run(Dialog& dialog, const Drive& drive) {
     return dialog.RunModal();
 }
 
-vell::sharedui::UIShellTrackView& ImportDialogTest::Browser(const Dialog& dialog) {
+vell::sharedui::UIShellTrackView& ImportDialogTest::Browser(Dialog& dialog) {
     vell::trackview::TrackView* track =
         Dialog::GetTrackViewForNode(dialog.GetNodeForID("ShellView").get());
     if (track == nullptr || track->GetOverlays().empty()) {
@@ -120,7 +120,7 @@ vell::sharedui::UIShellTrackView& ImportDialogTest::Browser(const Dialog& dialog
 }
 
 moxcore::geom::RectF ImportDialogTest::LocalRect(const Dialog& dialog, const std::string& id) {
-    const moxui::ui::UI_Node::Ptr node = dialog.GetNodeForID(id);
+    const moxui::ui::UI_Node::ConstPtr node = dialog.GetNodeForID(id);
     if (!node) {
         throw std::runtime_error("no node " + id);
     }

@@ -58,7 +58,7 @@ public:
     using DialogPtr = boost::intrusive_ptr<Dialog>;
     using Drive = std::function<void(ImportDialogPerson&)>;
 
-    static vell::sharedui::UIShellTrackView& Browser(const Dialog& dialog);
+    static vell::sharedui::UIShellTrackView& Browser(Dialog& dialog);
     static moxcore::geom::RectF LocalRect(const Dialog& dialog, const std::string& id);
     static bool OkEnabled(const Dialog& dialog);
 

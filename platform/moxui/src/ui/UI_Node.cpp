@@ -161,19 +161,29 @@ void UI_Node::RemoveAllChildren() {
     }
 }
 
-UI_Node::Ptr UI_Node::GetNodeForID(const std::string& nodeID) const {
+template <typename Node>
+boost::intrusive_ptr<Node> UI_Node::FindNodeForID(Node& node, const std::string& nodeID) {
     if (nodeID.empty()) {
         return nullptr;
     }
-    if (id == nodeID) {
-        return Ptr(const_cast<UI_Node*>(this));
+    if (node.id == nodeID) {
+        return boost::intrusive_ptr<Node>(&node);
     }
-    for (const Ptr& child : children) {
-        if (Ptr found = child->GetNodeForID(nodeID)) {
+    for (const Ptr& child : node.children) {
+        Node& next = *child;
+        if (boost::intrusive_ptr<Node> found = FindNodeForID(next, nodeID)) {
             return found;
         }
     }
     return nullptr;
+}
+
+UI_Node::Ptr UI_Node::GetNodeForID(const std::string& nodeID) {
+    return FindNodeForID(*this, nodeID);
+}
+
+UI_Node::ConstPtr UI_Node::GetNodeForID(const std::string& nodeID) const {
+    return FindNodeForID(*this, nodeID);
 }
 
 OS_Window* UI_Node::GetWindow() const {

@@ -33,6 +33,7 @@ class OS_Window;
 class UI_Node : public moxcore::utility::RefCountedObject {
 public:
     using Ptr = boost::intrusive_ptr<UI_Node>;
+    using ConstPtr = boost::intrusive_ptr<const UI_Node>;
 
     UI_Node();
     ~UI_Node() override;
@@ -72,8 +73,10 @@ public:
     const std::vector<Ptr>& GetChildren() const { return children; }
     UI_Node* GetParent() const { return parent; }
 
-    // Depth first, this node first, children in order. An empty id finds nothing.
-    Ptr GetNodeForID(const std::string& nodeID) const;
+    // Depth first, this node first, children in order. An empty id finds nothing. A const node
+    // gives its nodes as const.
+    Ptr GetNodeForID(const std::string& nodeID);
+    ConstPtr GetNodeForID(const std::string& nodeID) const;
 
     // The window this node belongs to (the first OS_Window up the parents, itself included), or
     // null when the node is in no window.
@@ -132,6 +135,9 @@ protected:
 
 private:
     void DetachChild(UI_Node& child);
+    // GetNodeForID for either constness of `node`.
+    template <typename Node>
+    static boost::intrusive_ptr<Node> FindNodeForID(Node& node, const std::string& nodeID);
     // Marks this node and its parents as holding a node that needs layout.
     void MarkSubtreeNeedsLayout();
     bool IsSelfOrAncestorOf(const UI_Node* node) const;
