@@ -14,7 +14,6 @@
 #include "import/ClipDataImport.h"
 #include "import/LibraryLocale.h"
 #include "moxcore/config/Localizer.h"
-#include "vell/uisupport/Alert.h"
 
 namespace tesselui::testing {
 namespace {
@@ -54,14 +53,8 @@ protected:
         std::ofstream(dir / "de_DE.txt") << "$$$/tesselui/errutil/ErrTitle=Tessel-Fehler\n";
         std::ofstream(dir / "xx_XX.txt") << "not a locale line\n";
         SetLocaleFolder(dir.Path());
-        moxcore::config::Localizer::Get().Reset();
-        vell::uisupport::Alert::SetPresenter(nullptr);
-        TakeAlerts();
     }
-    ~LibraryLocaleTest() override {
-        SetLocaleFolder({});
-        moxcore::config::Localizer::Get().Reset();
-    }
+    ~LibraryLocaleTest() override { SetLocaleFolder({}); }
 
     // The title of the alert a clip import of a missing project shows, stderr swallowed.
     std::u16string AlertTitleOfAFailingImport() {

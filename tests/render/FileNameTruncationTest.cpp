@@ -98,7 +98,6 @@ protected:
                                                       nullptr, true, true, {}, {}, false));
         popup = dynamic_cast<moxui::controls::UI_Popup*>(dialog->GetNodeForID("Popup").get());
     }
-    ~PopupMenuWidthTest() override { moxcore::config::Localizer::Get().Reset(); }
 
     void SetItems(const std::vector<std::u16string>& items) const {
         popup->ClearItems();

@@ -68,7 +68,6 @@ protected:
                                            true, {}, {}, false));
         dialog->SetButtons(Button("OkButton"), Button("CancelButton"));
     }
-    ~ScalePictureTest() override { moxcore::config::Localizer::Get().Reset(); }
 
     moxui::controls::UI_TextButton* Button(const std::string& id) const {
         return dynamic_cast<moxui::controls::UI_TextButton*>(dialog->GetNodeForID(id).get());
