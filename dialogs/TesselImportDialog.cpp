@@ -350,11 +350,12 @@ void TesselImportDialog::DoInitialSizing() {
     columnGap = sourceLabel.left - (projectLabel.left + projectLabel.width);
 
     UI_SizeChanged(UI_GetLocalRectF(false));
-    UI_SetMinimumSize(MinimumWindowSize());
+    const moxcore::geom::PointT<std::int32_t> minimum = MinimumWindowSize();
+    UI_SetMinimumSize(minimum);
 
     if (settings != nullptr) {
         const moxcore::geom::Rect32 saved = moxcore::proplist::ReadRect32(kGeometryKey, *settings);
-        if (const auto restored = RestoredRect(saved, placed, CurrentScreens())) {
+        if (const auto restored = RestoredRect(saved, placed, CurrentScreens(), minimum)) {
             UI_SetGlobalStructureRect(*restored);
         }
     }

@@ -36,12 +36,31 @@ bool IsUsableSavedRect(const moxcore::geom::Rect32& rect,
     });
 }
 
-std::optional<moxcore::geom::Rect32> RestoredRect(
-    const moxcore::geom::Rect32& saved, const moxcore::geom::Rect32& placed,
-    const std::vector<moxcore::geom::Rect32>& screens) {
-    if (saved.width <= 0 || saved.height <= 0) {
+moxcore::geom::Rect32 WithUsableSize(moxcore::geom::Rect32 rect,
+                                     const std::vector<moxcore::geom::Rect32>& screens,
+                                     moxcore::geom::PointT<std::int32_t> minimum) {
+    if (!screens.empty()) {
+        const auto largest = std::max_element(
+            screens.begin(), screens.end(),
+            [](const moxcore::geom::Rect32& a, const moxcore::geom::Rect32& b) {
+                return std::int64_t{a.width} * a.height < std::int64_t{b.width} * b.height;
+            });
+        rect.width = std::min(rect.width, largest->width);
+        rect.height = std::min(rect.height, largest->height);
+    }
+    rect.width = std::max(rect.width, minimum.x);
+    rect.height = std::max(rect.height, minimum.y);
+    return rect;
+}
+
+std::optional<moxcore::geom::Rect32> RestoredRect(const moxcore::geom::Rect32& storedRect,
+                                                  const moxcore::geom::Rect32& placed,
+                                                  const std::vector<moxcore::geom::Rect32>& screens,
+                                                  moxcore::geom::PointT<std::int32_t> minimum) {
+    if (storedRect.width <= 0 || storedRect.height <= 0) {
         return std::nullopt;
     }
+    const moxcore::geom::Rect32 saved = WithUsableSize(storedRect, screens, minimum);
     if (IsUsableSavedRect(saved, screens)) {
         return saved;
     }

@@ -18,14 +18,23 @@ moxcore::geom::Rect32 ClampWindowOrigin(moxcore::geom::Rect32 rect);
 bool IsUsableSavedRect(const moxcore::geom::Rect32& rect,
                        const std::vector<moxcore::geom::Rect32>& screens);
 
+// The size a saved rectangle is applied at: no smaller than the dialog's `minimum` (a window too
+// small to reach Cancel in is no use) and no larger than the largest of `screens`; a sane size
+// stays as it is.
+moxcore::geom::Rect32 WithUsableSize(moxcore::geom::Rect32 rect,
+                                     const std::vector<moxcore::geom::Rect32>& screens,
+                                     moxcore::geom::PointT<std::int32_t> minimum);
+
 // The rectangle a dialog opens at when `saved` was stored in the settings and `placed` is
-// where its first placement put it; nothing when the saved one has no size. A usable saved
-// rectangle comes back as stored. One wholly off the screens keeps its size, cut to the main
-// screen (the first of `screens`), and takes the placed position, moved only as far as keeps
-// it on that screen: only the position was lost with the monitor, not the size a person chose.
-std::optional<moxcore::geom::Rect32> RestoredRect(
-    const moxcore::geom::Rect32& saved, const moxcore::geom::Rect32& placed,
-    const std::vector<moxcore::geom::Rect32>& screens);
+// where its first placement put it; nothing when the saved one has no size. Its size is first
+// held within WithUsableSize. A usable saved rectangle then comes back as stored. One wholly off
+// the screens keeps its size, cut to the main screen (the first of `screens`), and takes the placed
+// position, moved only as far as keeps it on that screen: only the position was lost with the
+// monitor, not the size a person chose.
+std::optional<moxcore::geom::Rect32> RestoredRect(const moxcore::geom::Rect32& saved,
+                                                  const moxcore::geom::Rect32& placed,
+                                                  const std::vector<moxcore::geom::Rect32>& screens,
+                                                  moxcore::geom::PointT<std::int32_t> minimum);
 
 // The screens of the current display backend; none when no backend is set.
 std::vector<moxcore::geom::Rect32> CurrentScreens();

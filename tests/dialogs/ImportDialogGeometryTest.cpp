@@ -254,7 +254,17 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{
             "OffScreenSizeCutToTheScreen", {}, Rect32{-5000, 100, 2400, 1300}, {0, 0, 1920, 1080}},
         PlacementCase{
-            "OffScreenKeptOnTheScreen", {}, Rect32{2500, 100, 1900, 1060}, {20, 20, 1900, 1060}}),
+            "OffScreenKeptOnTheScreen", {}, Rect32{2500, 100, 1900, 1060}, {20, 20, 1900, 1060}},
+        // An absurd saved size: held between the dialog's minimum and the screen, never wrapped.
+        PlacementCase{"SavedHuge", {}, Rect32{0, 0, INT32_MAX, INT32_MAX}, {0, 0, 1920, 1080}},
+        PlacementCase{"SavedTiny", {}, Rect32{5, 5, 1, 1}, {5, 5, 375, 200}},
+        PlacementCase{"SavedNarrow", {}, Rect32{100, 100, 374, 700}, {100, 100, 375, 700}},
+        PlacementCase{
+            "SavedWiderThanTheScreen", {}, Rect32{10, 40, 5000, 300}, {10, 40, 1920, 300}},
+        PlacementCase{"SavedHugeFromTheFarCorner",
+                      {},
+                      Rect32{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+                      {0, 0, 1920, 1080}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ImportDialogTest, WithoutSettingsNothingIsRestored) {

@@ -14,6 +14,7 @@
 #include "E2ESupport.h"
 #include "HostProcess.h"
 #include "moxcore/proplist/PropListXML.h"
+#include "moxcore/proplist/Rect32.h"
 
 namespace {
 
@@ -192,6 +193,37 @@ TEST(HostSettingsFile, ASaveKilledHalfwayLeavesNothingAfterTheNextSave) {
     EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"cancel.txt", "settings.plist"}));
     EXPECT_TRUE(
         moxcore::proplist::ReadPropListFile(moxcore::filesupport::File(settings)).Has(kRectKey));
+}
+
+// A saved window rectangle of absurd size opens at a usable one, and that is what is saved back.
+TEST(HostSettingsFile, AnAbsurdSavedRectangleOpensAndIsSavedAtAUsableSize) {
+    struct RectCase {
+        std::string name;
+        moxcore::geom::Rect32 saved;
+        moxcore::geom::Rect32 expected;
+    };
+    const std::vector<RectCase> cases = {
+        {"huge", {0, 0, INT32_MAX, INT32_MAX}, {0, 0, 1920, 1080}},
+        {"tiny", {5, 5, 1, 1}, {5, 5, 375, 200}},
+        {"sane", {100, 100, 700, 500}, {100, 100, 700, 500}},
+    };
+    for (const auto& test : cases) {
+        ScratchFolder folder;
+        const auto settings = folder / "settings.plist";
+        moxcore::proplist::PropList list;
+        moxcore::proplist::WriteRect32(kRectKey, test.saved, list);
+        moxcore::proplist::WritePropListFile(list, moxcore::filesupport::File(settings));
+        const auto script = folder.Write("dump.txt", "dump\ncancel\n");
+        const auto run = RunHost({"--settings", settings.string(), "--root", Samples().string(),
+                                  "--script", script.string(), "import"});
+        EXPECT_EQ(run.exitCode, 0) << test.name << run.stderrText;
+        const auto& r = test.expected;
+        EXPECT_EQ(run.Single("dump")["window"], nlohmann::json({r.left, r.top, r.width, r.height}))
+            << test.name;
+        const auto saved = moxcore::proplist::ReadRect32(
+            kRectKey, moxcore::proplist::ReadPropListFile(moxcore::filesupport::File(settings)));
+        EXPECT_EQ(saved, test.expected) << test.name;
+    }
 }
 
 TEST(HostServersFile, AFifoFolderOrHugeFileIsAClearError) {

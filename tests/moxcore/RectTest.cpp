@@ -21,3 +21,26 @@ TEST(Rect, EdgesContainmentAndIntersection) {
 }
 
 }  // namespace
+
+TEST(Rect, RoundingToInt32HoldsAtTheEndsInsteadOfWrapping) {
+    using moxcore::geom::RoundToInt32;
+    struct Case {
+        double value;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {0.0, 0},
+        {1.5, 2},
+        {-1.5, -2},
+        {595.4, 595},
+        // 2^31 is what the float nearest to INT32_MAX holds.
+        {static_cast<double>(static_cast<float>(INT32_MAX)), INT32_MAX},
+        {1e300, INT32_MAX},
+        {-1e300, INT32_MIN},
+        {std::numeric_limits<double>::infinity(), INT32_MAX},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoundToInt32(c.value), c.expected) << c.value;
+    }
+}

@@ -236,10 +236,10 @@ public:
 
 private:
     std::int32_t ToDevice(std::int32_t units) const {
-        return static_cast<std::int32_t>(std::lround(static_cast<double>(units) * scale));
+        return moxcore::geom::RoundToInt32(static_cast<double>(units) * scale);
     }
     std::int32_t ToLogical(std::int32_t pixels) const {
-        return static_cast<std::int32_t>(std::lround(static_cast<double>(pixels) / scale));
+        return moxcore::geom::RoundToInt32(static_cast<double>(pixels) / scale);
     }
     float ToLogical(float pixels) const { return pixels / scale; }
 
@@ -484,7 +484,7 @@ std::vector<moxcore::geom::Rect32> SdlBackend::GetScreens() const {
         if (SDL_GetDisplayBounds(i, &bounds) == 0) {
             // In toolkit units, as the dialogs' rectangles are.
             const auto units = [this](int pixels) {
-                return static_cast<std::int32_t>(std::lround(pixels / scale));
+                return moxcore::geom::RoundToInt32(pixels / scale);
             };
             screens.push_back({units(bounds.x), units(bounds.y), units(bounds.w), units(bounds.h)});
         }

@@ -58,8 +58,8 @@ void OS_Window::UI_LocalRectChanged() {
     const moxcore::geom::RectF before = UI_GetPreviousLocalRectF();
     // A window's origin is its structure rectangle's; only the size follows the local rect.
     SetLocalRectSilently({0.0f, 0.0f, local.width, local.height});
-    structureRect.width = static_cast<std::int32_t>(std::lround(local.width));
-    structureRect.height = static_cast<std::int32_t>(std::lround(local.height));
+    structureRect.width = moxcore::geom::RoundToInt32(local.width);
+    structureRect.height = moxcore::geom::RoundToInt32(local.height);
     if (local.width != before.width || local.height != before.height) {
         UI_SizeChanged(UI_GetLocalRectF(false));
     }

@@ -48,10 +48,10 @@ void UI_ArchivedDialog::PlaceAtRoot(moxcore::geom::PointT<float> origin) {
     const moxcore::geom::RectF bounds = rootView->UI_GetLocalRectF(true);
     // The root sits at the window's origin; its stored position places the window.
     rootView->UI_SetLocalRectF({0.0f, 0.0f, bounds.width, bounds.height});
-    UI_SetGlobalStructureRect({static_cast<std::int32_t>(std::lround(bounds.left + origin.x)),
-                               static_cast<std::int32_t>(std::lround(bounds.top + origin.y)),
-                               static_cast<std::int32_t>(std::lround(bounds.width)),
-                               static_cast<std::int32_t>(std::lround(bounds.height))});
+    using moxcore::geom::RoundToInt32;
+    UI_SetGlobalStructureRect({RoundToInt32(double{bounds.left} + origin.x),
+                               RoundToInt32(double{bounds.top} + origin.y),
+                               RoundToInt32(bounds.width), RoundToInt32(bounds.height)});
 }
 
 const pictor::SupplierInterface* UI_ArchivedDialog::UI_GetDrawSupplier() const {

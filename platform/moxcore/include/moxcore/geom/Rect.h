@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace moxcore::geom {
 
@@ -38,5 +39,21 @@ struct RectT {
 using Rect32 = RectT<std::int32_t>;
 using RectF = RectT<float>;
 using PointF = PointT<float>;
+
+// `value` rounded to the nearest 32-bit integer, held at the type's ends instead of wrapping
+// past them (a float of 2^31 does not fit); NaN gives 0.
+constexpr std::int32_t RoundToInt32(double value) {
+    if (!(value == value)) {
+        return 0;
+    }
+    if (value >= 2147483647.0) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (value <= -2147483648.0) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    // Halves away from zero, as std::lround does.
+    return static_cast<std::int32_t>(value < 0 ? value - 0.5 : value + 0.5);
+}
 
 }  // namespace moxcore::geom
