@@ -20,15 +20,23 @@ std::u16string GenericErrorText() {
 
 }  // namespace
 
-void ReportLinkError(const tessel::LinkError& error, const ErrorContext& context) {
+void RecordLinkError(const tessel::LinkError& error, const ErrorContext& context) {
     GetDiagnosticsSink().Report(
         Diagnostic{context.operation, error.errorCode, context.file, error.what()});
+}
+
+void RecordErrorMessage(const ErrorContext& context, const std::string& cause) {
+    GetDiagnosticsSink().Report(Diagnostic{context.operation, std::nullopt, context.file, cause});
+}
+
+void ReportLinkError(const tessel::LinkError& error, const ErrorContext& context) {
+    RecordLinkError(error, context);
     vell::uisupport::Alert::ShowCaution(ErrorTitle(), GenericErrorText(), nullptr);
 }
 
 void ReportErrorMessage(const std::u16string& message, const ErrorContext& context,
                         const std::string& cause) {
-    GetDiagnosticsSink().Report(Diagnostic{context.operation, std::nullopt, context.file, cause});
+    RecordErrorMessage(context, cause);
     const std::u16string text = message.empty() ? GenericErrorText() : message;
     vell::uisupport::Alert::ShowCaution(ErrorTitle(), text, nullptr);
 }

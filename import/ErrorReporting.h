@@ -24,4 +24,9 @@ void ReportLinkError(const tessel::LinkError& error, const ErrorContext& context
 void ReportErrorMessage(const std::u16string& message, const ErrorContext& context = {},
                         const std::string& cause = {});
 
+// The diagnostics of ReportLinkError and ReportErrorMessage alone, without an alert: for a
+// failure that a later alert sums up. Internal.
+void RecordLinkError(const tessel::LinkError& error, const ErrorContext& context = {});
+void RecordErrorMessage(const ErrorContext& context, const std::string& cause);
+
 }  // namespace tesselui

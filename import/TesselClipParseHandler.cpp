@@ -20,10 +20,9 @@ const std::u16string kSourceElement = u"Source";
 const std::u16string kProjectPathElement = u"ProjectPath";
 const std::u16string kIdElement = u"ID";
 
-void ReportUnknownError(const ErrorContext& context, const std::string& cause) {
-    ReportErrorMessage(moxcore::config::Localizer::Get().GetString(
-                           "$$$/tesselui/ImportDlog/UnknownError=Unknown Tessel error."),
-                       context, cause);
+std::u16string UnknownErrorText() {
+    return moxcore::config::Localizer::Get().GetString(
+        "$$$/tesselui/ImportDlog/UnknownError=Unknown Tessel error.");
 }
 
 // After a failure the project must not stay open on its server; a failure of this close has
@@ -71,6 +70,7 @@ void TesselClipParseHandler::EndDocument() {
     for (const auto& [path, ids] : sourcesByProject) {
         ImportProjectGuarded(path, ids);
     }
+    failureAlerts.Finish();
 }
 
 void TesselClipParseHandler::RecordSource() {
@@ -92,18 +92,19 @@ void TesselClipParseHandler::ImportProjectGuarded(const std::u16string& path,
         if (projectOpen) {
             CloseAfterFailure(server, project);
         }
-        ReportLinkError(error, context);
+        failureAlerts.LinkFailure(error, context);
     } catch (const std::exception& error) {
         // std::exception and anything else get the same alert; only the cause differs.
         if (projectOpen) {
             CloseAfterFailure(server, project);
         }
-        ReportUnknownError(context, error.what());
+        failureAlerts.OtherFailure(UnknownErrorText(), context, error.what());
     } catch (...) {
         if (projectOpen) {
             CloseAfterFailure(server, project);
         }
-        ReportUnknownError(context, "an exception that is not a std::exception");
+        failureAlerts.OtherFailure(UnknownErrorText(), context,
+                                   "an exception that is not a std::exception");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "import/ClipFailureAlerts.h"
 #include "import/ImportTypes.h"
 #include "moxcore/xml/AbstractParseHandler.h"
 #include "tessel/Project.h"
@@ -22,7 +23,8 @@ namespace tesselui {
 //
 // A failure while one project is imported (a LinkError, a bad identifier, the host's Import
 // throwing) shows one alert, skips that project's import and closes the project if it had been
-// opened; the next project is processed all the same.
+// opened; the next project is processed all the same. After the first three such alerts of
+// one document, the rest are summed up in one alert at its end (ClipFailureAlerts).
 class TesselClipParseHandler : public moxcore::xml::AbstractParseHandler {
 public:
     // Keeps references to both: they must outlive the handler.
@@ -51,6 +53,7 @@ private:
     std::u16string idText;
     ServerList& servers;
     std::int32_t collecting = kNothing;
+    ClipFailureAlerts failureAlerts;
 };
 
 }  // namespace tesselui

@@ -393,6 +393,52 @@ TEST_F(ClipImportTest, AlertsAreLocalized) {
     EXPECT_EQ(alerts[1].message, u"Une erreur Orvane Tessel s'est produite.");
 }
 
+// Up to three failing projects get an alert each; beyond, one alert at the end sums up the rest,
+// so that a paste naming thousands of missing projects cannot hold the user in alerts.
+TEST_F(ClipImportTest, AlertsBeyondTheThirdAreSummedUpInOne) {
+    struct SummaryCase {
+        std::size_t missing;
+        std::vector<std::u16string> messages;
+    };
+    const std::vector<SummaryCase> cases = {
+        {1, {kLinkText}},
+        {3, {kLinkText, kLinkText, kLinkText}},
+        {4, {kLinkText, kLinkText, kLinkText, u"1 more project could not be imported."}},
+        {20000, {kLinkText, kLinkText, kLinkText, u"19997 more projects could not be imported."}},
+    };
+    for (const auto& test : cases) {
+        std::vector<std::pair<fs::path, std::string>> sources = {{alpha, a1.ToString()}};
+        for (std::size_t i = 0; i < test.missing; ++i) {
+            sources.emplace_back(dir / ("missing-" + std::to_string(i) + ".kinemoproj"),
+                                 a1.ToString());
+        }
+        EXPECT_TRUE(Import(ClipDocument(sources))) << test.missing;
+        // The good project is imported all the same.
+        EXPECT_EQ(recorder.calls.size(), 1u) << test.missing;
+        recorder.calls.clear();
+        std::vector<std::u16string> messages;
+        for (const auto& alert : TakeAlerts()) {
+            EXPECT_EQ(alert.title, kTitle);
+            messages.push_back(alert.message);
+        }
+        EXPECT_EQ(messages, test.messages) << test.missing;
+    }
+}
+
+TEST_F(ClipImportTest, TheSummaryAlertIsLocalized) {
+    moxcore::config::Localizer::Get().LoadFile(
+        moxcore::filesupport::File(SourceDir() / "import" / "locales" / "fr_FR.txt"), "fr_FR");
+    std::vector<std::pair<fs::path, std::string>> sources;
+    for (int i = 0; i < 8; ++i) {
+        sources.emplace_back(dir / ("missing-" + std::to_string(i) + ".kinemoproj"), "");
+    }
+    EXPECT_TRUE(Import(ClipDocument(sources)));
+    const auto alerts = TakeAlerts();
+    ASSERT_EQ(alerts.size(), 4u);
+    EXPECT_EQ(alerts[3].title, u"Erreur Tessel");
+    EXPECT_EQ(alerts[3].message, u"5 projets de plus n'ont pas pu être importés.");
+}
+
 // A server that never closes anything: the failures of the retried close are ignored and each
 // project still gets exactly one alert.
 TEST(ClipImportUnclosable, CloseFailuresAreIgnoredAfterTheAlert) {
