@@ -1,29 +1,46 @@
 // clip [FILE|-]: hands clip data to the library and prints each import it delivers.
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
+#include <string>
 
 #include "HostContext.h"
 #include "PrintingImportFunc.h"
 #include "import/ClipDataImport.h"
+#include "moxcore/xml/AbstractDocParser.h"
 
 namespace tesselhost {
 
 namespace {
 
+// The parser refuses anything longer, so there is no use reading more (/dev/zero never ends).
+constexpr std::size_t kMaxClipBytes = moxcore::xml::AbstractDocParser::Limits{}.maxBytes;
+
+std::string ReadAtMost(std::istream& in, const std::string& name) {
+    std::string data;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        data.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (data.size() > kMaxClipBytes) {
+            throw std::runtime_error("clip data from " + name +
+                                     " is larger than the parser's limit of " +
+                                     std::to_string(kMaxClipBytes) + " bytes");
+        }
+    }
+    if (in.bad()) {
+        throw std::runtime_error("cannot read clip data from " + name);
+    }
+    return data;
+}
+
 std::string ReadClipData(const std::string& source) {
-    std::ostringstream data;
     if (source == "-") {
-        data << std::cin.rdbuf();
-        return data.str();
+        return ReadAtMost(std::cin, "standard input");
     }
     std::ifstream in(source, std::ios::binary);
     if (!in) {
         throw std::runtime_error("cannot open clip data file " + source);
     }
-    data << in.rdbuf();
-    return data.str();
+    return ReadAtMost(in, source);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // throws on the way, with what it opened closed again.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "E2ESupport.h"
@@ -71,6 +72,27 @@ TEST(HostEnding, EveryFailureEndsWithTheExitLine) {
             << test.name;
         EXPECT_FALSE(run.stderrText.empty()) << test.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Endless clip data is read only as far as the parser would take it.
+TEST(HostClipLimit, EndlessClipDataIsRefusedAtTheParsersLimit) {
+    // The host stops reading its input early: writing on is no reason for this test to die.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    for (const std::string source : {"/dev/zero", "-"}) {
+        const std::string input = source == "-" ? std::string(270u * 1024u * 1024u, '<') : "";
+        const HostRun run = RunHost({"clip", source}, input);
+        EXPECT_EQ(run.exitCode, 1) << source << run.stderrText;
+        EXPECT_NE(run.stderrText.find("larger than the parser's limit of 268435456 bytes"),
+                  std::string::npos)
+            << source << ": " << run.stderrText;
+        ASSERT_FALSE(run.lines.empty()) << source;
+        EXPECT_EQ(run.lines.back(), nlohmann::json({{"event", "exit"}, {"open_projects", 0}}));
+    }
+    std::signal(SIGPIPE, previous);
 }
 
 }  // namespace
