@@ -1,11 +1,14 @@
 // Fault injection through the API and through TESSEL_FAULTS.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "TesselTestSupport.h"
 #include "tessel/BuiltInServers.h"
@@ -147,6 +150,41 @@ TEST_F(FaultsTest, TheApiRefusesBadRules) {
     EXPECT_EQ(CodeOf([&] { kinemo.GetServerName(); }), std::nullopt);
 }
 
+TEST_F(FaultsTest, ADelayWaitsThenTheCallProceeds) {
+    using std::chrono::milliseconds;
+    faults::InjectDelay("Server.OpenProject", 1, milliseconds(40));
+    const auto start = std::chrono::steady_clock::now();
+    Project project = kinemo.OpenProject(SampleFile("Trailer.kinemoproj"));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(40));
+    EXPECT_EQ(kinemo.GetOpenProjectCount(), 1u) << "a delayed call still does its work";
+    kinemo.CloseProject(project);
+
+    EXPECT_THROW(faults::InjectDelay("Server.OpenProject", 1, milliseconds(0)),
+                 std::invalid_argument);
+    EXPECT_THROW(faults::InjectDelay("Server.OpenProject", 0, milliseconds(5)),
+                 std::invalid_argument);
+    EXPECT_THROW(faults::InjectDelay("Nope", 1, milliseconds(5)), std::invalid_argument);
+}
+
+TEST_F(FaultsTest, ADelayedCallHoldsUpNoOtherThread) {
+    // The delayed call waits on a thread of its own; this thread's calls are counted and answered
+    // meanwhile, which they could not be if the wait held the registry's lock.
+    faults::Load("Server.GetServerName@1=delay:1500");
+    std::atomic<bool> finished{false};
+    std::thread slow([server = kinemo, &finished] {
+        server.GetServerName();
+        finished = true;
+    });
+    while (faults::GetCallCount("Server.GetServerName") == 0) {
+        std::this_thread::yield();
+    }
+    faults::Inject("Server.GetSourceKind", 1, 5);
+    EXPECT_EQ(CodeOf([&] { kinemo.GetSourceKind(); }), 5);
+    EXPECT_FALSE(finished);
+    slow.join();
+    EXPECT_TRUE(finished);
+}
+
 using Outcome = std::optional<std::int32_t>;
 const Outcome kOk = std::nullopt;
 
@@ -169,6 +207,10 @@ TEST_F(FaultsTest, LoadReadsGoodRuleLists) {
         {"Server.GetServerName@1=-2147483648", {INT32_MIN, kOk, kOk}, {kOk, kOk, kOk}},
         {"Server.GetServerName@2=1;Server.GetServerName@2=2", {kOk, 1, kOk}, {kOk, kOk, kOk}},
         {"Server.GetServerName@1+=3;Server.GetServerName@2=4", {3, 3, 3}, {kOk, kOk, kOk}},
+        {"Server.GetServerName@*=9", {9, 9, 9}, {kOk, kOk, kOk}},
+        {"Server.GetSourceKind@ * =0x800706BA", {kOk, kOk, kOk}, {lost, lost, lost}},
+        {"Server.GetServerName@2=delay:1", {kOk, kOk, kOk}, {kOk, kOk, kOk}},
+        {"Server.GetServerName@*=delay:1;Server.GetServerName@3=8", {kOk, kOk, 8}, {kOk, kOk, kOk}},
     };
     for (const RuleListCase& c : cases) {
         faults::Clear();
@@ -196,6 +238,14 @@ TEST_F(FaultsTest, LoadRefusesBadRuleListsAndAddsNothing) {
              "Server.GetServerName@1=0x100000000",
              "Server.GetServerName@1=4294967296",
              "Server.GetServerName@1=-2147483649",
+             "Server.GetServerName@**=5",
+             "Server.GetServerName@*+=5",
+             "Server.GetServerName@1=delay:",
+             "Server.GetServerName@1=delay:0",
+             "Server.GetServerName@1=delay:-5",
+             "Server.GetServerName@1=delay:5ms",
+             "Server.GetServerName@1=delay:86400001",
+             "Server.GetServerName@1=wait:5",
              "Server.GetServerName@99999999999999999999=5",
              "Bogus.Operation@1=5",
              "@1=5",

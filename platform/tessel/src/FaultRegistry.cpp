@@ -1,10 +1,12 @@
 #include "FaultRegistry.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "tessel/LinkError.h"
 
@@ -51,14 +53,24 @@ void FaultRegistry::CountCall(Operation operation) {
         return;
     }
     std::optional<std::int32_t> code;
+    std::chrono::milliseconds delay{0};
     {
         std::lock_guard lock(mutex);
         for (const FaultRule& rule : rules) {
-            if (rule.Matches(operation, callNumber)) {
+            if (!rule.Matches(operation, callNumber)) {
+                continue;
+            }
+            if (!rule.IsDelay()) {
                 code = rule.code;
                 break;
             }
+            // Delays add up and a later error rule still applies after them.
+            delay += rule.delay;
         }
+    }
+    if (delay.count() > 0) {
+        // Outside the lock: other threads' calls go on counting while this one waits.
+        std::this_thread::sleep_for(delay);
     }
     if (code) {
         throw LinkError(*code, "injected fault at call " + std::to_string(callNumber) + " of " +

@@ -20,6 +20,9 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+// A day: longer is a typing mistake, not a test.
+constexpr std::uint64_t kMaxDelayMilliseconds = 86'400'000;
+
 [[noreturn]] void Fail(std::string_view entry, const std::string& why) {
     throw std::invalid_argument("bad fault entry \"" + std::string(entry) + "\": " + why);
 }
@@ -61,6 +64,41 @@ std::optional<std::int32_t> ParseCode(std::string_view text) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(*magnitude));
 }
 
+// "N", "N+" (that call and every later one) or "*" (every call).
+void ParseCalls(std::string_view entry, std::string_view callText, FaultRule& rule) {
+    if (callText == "*") {
+        return;
+    }
+    rule.andLater = !callText.empty() && callText.back() == '+';
+    if (rule.andLater) {
+        callText.remove_suffix(1);
+    }
+    const auto call = ParseUnsigned(Trim(callText), 10);
+    if (!call) {
+        Fail(entry, "the call number is not a decimal number or *");
+    }
+    rule.call = *call;
+}
+
+// A code, or "delay:MS".
+void ParseEffect(std::string_view entry, std::string_view effect, FaultRule& rule) {
+    constexpr std::string_view kDelay = "delay:";
+    if (effect.substr(0, kDelay.size()) == kDelay) {
+        const auto milliseconds = ParseUnsigned(Trim(effect.substr(kDelay.size())), 10);
+        if (!milliseconds || *milliseconds > kMaxDelayMilliseconds) {
+            Fail(entry, "the delay is not a number of milliseconds up to " +
+                            std::to_string(kMaxDelayMilliseconds));
+        }
+        rule.delay = std::chrono::milliseconds(*milliseconds);
+        return;
+    }
+    const auto code = ParseCode(effect);
+    if (!code) {
+        Fail(entry, "the code is not a 32-bit decimal or 0x hex number, nor delay:MS");
+    }
+    rule.code = *code;
+}
+
 FaultRule ParseEntry(std::string_view entry) {
     const auto at = entry.find('@');
     const auto equals = entry.find('=', at == std::string_view::npos ? 0 : at);
@@ -71,20 +109,9 @@ FaultRule ParseEntry(std::string_view entry) {
     if (!operation) {
         Fail(entry, "unknown operation");
     }
-    std::string_view callText = entry.substr(at + 1, equals - at - 1);
-    const bool andLater = !callText.empty() && callText.back() == '+';
-    if (andLater) {
-        callText.remove_suffix(1);
-    }
-    const auto call = ParseUnsigned(Trim(callText), 10);
-    if (!call) {
-        Fail(entry, "the call number is not a decimal number");
-    }
-    const auto code = ParseCode(Trim(entry.substr(equals + 1)));
-    if (!code) {
-        Fail(entry, "the code is not a 32-bit decimal or 0x hex number");
-    }
-    FaultRule rule{*operation, *call, andLater, *code};
+    FaultRule rule{*operation, 1, true, 0};
+    ParseCalls(entry, Trim(entry.substr(at + 1, equals - at - 1)), rule);
+    ParseEffect(entry, Trim(entry.substr(equals + 1)), rule);
     try {
         CheckRule(rule);
     } catch (const std::invalid_argument& error) {
@@ -99,7 +126,7 @@ void CheckRule(const FaultRule& rule) {
     if (rule.call == 0) {
         throw std::invalid_argument("calls are counted from 1");
     }
-    if (rule.code == 0) {
+    if (rule.code == 0 && rule.delay.count() <= 0) {
         throw std::invalid_argument("code 0 is not an error");
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -12,19 +13,23 @@
 namespace tessel::faults {
 
 // One injected fault: call number `call` of `operation` (and every later one when `andLater`)
-// throws LinkError(code).
+// throws LinkError(code), or, with a code of 0 and a delay, waits that long and then proceeds.
 struct FaultRule {
     Operation operation;
     std::uint64_t call;
     bool andLater;
     std::int32_t code;
+    std::chrono::milliseconds delay{0};
+
+    bool IsDelay() const { return code == 0; }
 
     bool Matches(Operation op, std::uint64_t callNumber) const {
         return op == operation && (andLater ? callNumber >= call : callNumber == call);
     }
 };
 
-// Parses "Op@N=CODE;Op@N+=CODE;...". Throws std::invalid_argument saying which entry is bad.
+// Parses "Op@N=CODE;Op@N+=CODE;Op@*=CODE;Op@N=delay:MS;...". Throws std::invalid_argument
+// saying which entry is bad.
 std::vector<FaultRule> ParseFaultRules(std::string_view text);
 
 // Checks one rule's parts as the API receives them; throws std::invalid_argument.

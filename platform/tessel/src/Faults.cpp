@@ -16,8 +16,9 @@ Operation RequireOperation(const std::string& name) {
     return *operation;
 }
 
-void AddRule(const std::string& operation, std::uint64_t call, bool andLater, std::int32_t code) {
-    const FaultRule rule{RequireOperation(operation), call, andLater, code};
+void AddRule(const std::string& operation, std::uint64_t call, bool andLater, std::int32_t code,
+             std::chrono::milliseconds delay = {}) {
+    const FaultRule rule{RequireOperation(operation), call, andLater, code, delay};
     CheckRule(rule);
     FaultRegistry::Get().Add({rule});
 }
@@ -30,6 +31,14 @@ void Inject(const std::string& operation, std::uint64_t nthCall, std::int32_t co
 
 void InjectFrom(const std::string& operation, std::uint64_t firstCall, std::int32_t code) {
     AddRule(operation, firstCall, true, code);
+}
+
+void InjectDelay(const std::string& operation, std::uint64_t nthCall,
+                 std::chrono::milliseconds delay, bool andLater) {
+    if (delay.count() <= 0) {
+        throw std::invalid_argument("a delay must be positive");
+    }
+    AddRule(operation, nthCall, andLater, 0, delay);
 }
 
 void Load(const std::string& text) {

@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "moxui/backend/TaskQueue.h"
+#include "moxui/backend/WorkerPool.h"
+
 namespace moxui::backend {
 
 namespace {
@@ -9,7 +12,29 @@ namespace {
 // The process's current backend, the one piece of global state the toolkit keeps.
 std::atomic<DisplayBackend*> currentBackend{nullptr};
 
+// Enough that a slow open does not hold up a folder listing or another project's open.
+constexpr std::size_t kWorkerThreads = 3;
+
 }  // namespace
+
+DisplayBackend::DisplayBackend() : taskQueue(std::make_shared<TaskQueue>()) {}
+
+DisplayBackend::~DisplayBackend() {
+    StopWorkers();
+    // What the finished jobs posted is dropped here, on the thread that owns the backend.
+    taskQueue->SetWakeUp({});
+}
+
+WorkerPool& DisplayBackend::GetWorkers() {
+    if (!workers) {
+        workers = std::make_unique<WorkerPool>(kWorkerThreads);
+    }
+    return *workers;
+}
+
+void DisplayBackend::StopWorkers() {
+    workers.reset();
+}
 
 DisplayBackend* DisplayBackend::GetCurrent() {
     return currentBackend.load();

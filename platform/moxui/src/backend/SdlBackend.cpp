@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "moxcore/utility/UnicodeString.h"
 #include "moxui/backend/CautionAlert.h"
 #include "moxui/backend/DisplayScale.h"
+#include "moxui/backend/TaskQueue.h"
 #include "moxui/pictor/SupplierInterface.h"
 #include "moxui/render/Renderer.h"
 #include "moxui/ui/UI_Dialog.h"
@@ -204,11 +207,17 @@ public:
         return {ToLogical(x), ToLogical(y), ToLogical(w), ToLogical(h)};
     }
 
-    void Run(const FrameObserver& observer) {
+    void Run(const FrameObserver& observer, TaskQueue& tasks) {
         SDL_StartTextInput();
         std::int32_t frames = 0;
         bool dirty = true;
         while (dialog.IsOpen()) {
+            if (tasks.RunReady() > 0) {
+                dirty = true;
+            }
+            if (!dialog.IsOpen()) {
+                break;
+            }
             FollowDialogRect();
             if (dirty) {
                 Present();
@@ -224,7 +233,7 @@ public:
                 break;
             }
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, kWaitMilliseconds) == 0) {
+            if (SDL_WaitEventTimeout(&event, WaitMilliseconds(tasks)) == 0) {
                 continue;
             }
             do {
@@ -235,6 +244,17 @@ public:
     }
 
 private:
+    // The wait ends at the next timer, and at the latest after kWaitMilliseconds.
+    static int WaitMilliseconds(const TaskQueue& tasks) {
+        const auto next = tasks.NextDeadline();
+        if (next == TaskQueue::Clock::time_point::max()) {
+            return kWaitMilliseconds;
+        }
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(next - TaskQueue::Clock::now());
+        return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, kWaitMilliseconds));
+    }
+
     std::int32_t ToDevice(std::int32_t units) const {
         return moxcore::geom::RoundToInt32(static_cast<double>(units) * scale);
     }
@@ -466,12 +486,24 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
     }
     scale = DisplayScale::Resolve(requestedScale, DisplayScaleOfScreen());
     supplier = std::make_unique<WindowSupplier>(scale);
+    // A posted task wakes the loop's wait with an event of its own type (SDL_PushEvent may be
+    // called from any thread); the loop then runs the queue.
+    const Uint32 wakeType = SDL_RegisterEvents(1);
+    if (wakeType != static_cast<Uint32>(-1)) {
+        GetTaskQueue()->SetWakeUp([wakeType] {
+            SDL_Event event{};
+            event.type = wakeType;
+            SDL_PushEvent(&event);
+        });
+    }
 }
 
 SdlBackend::~SdlBackend() {
     if (GetCurrent() == this) {
         SetCurrent(nullptr);
     }
+    StopWorkers();
+    GetTaskQueue()->SetWakeUp({});
     // The display connection stays open until the process exits: quitting would unload SDL's
     // video driver and the display libraries it loaded, which a later backend loads again.
 }
@@ -497,7 +529,7 @@ std::int32_t SdlBackend::RunModal(ui::UI_Dialog& dialog) {
     ModalWindow window(dialog, parent, scale);
     running.push_back(&window);
     try {
-        window.Run(frameObserver);
+        window.Run(frameObserver, *GetTaskQueue());
     } catch (...) {
         running.pop_back();
         throw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -8,7 +9,9 @@ namespace tessel::faults {
 // Fault injection, for tests and for hosts that test their own error paths.
 //
 // Every handle operation counts its calls, per operation and across the whole process, and
-// throws LinkError(code) before doing its work when a rule names that call. Operation names:
+// throws LinkError(code) before doing its work when a rule names that call. A delay rule makes
+// the call wait on its own thread first and then proceed (or meet a later error rule), so that
+// slow servers can be played; other threads' calls are not held up by it. Operation names:
 // "Server.GetServerName", "Server.GetSourceKind", "Server.GetProjectExtensions",
 // "Server.OpenProject", "Server.CloseProject", "Project.GetFile", "Project.GetSource",
 // "Project.GetRootItem", "Container.GetFirstItem", "Container.GetNextItem", "Item.GetName",
@@ -24,10 +27,17 @@ void Inject(const std::string& operation, std::uint64_t nthCall, std::int32_t co
 // The same from the `firstCall`-th call on: that call and every later one throw.
 void InjectFrom(const std::string& operation, std::uint64_t firstCall, std::int32_t code);
 
-// Adds the rules of `text`: "Op@N=CODE;Op@N+=CODE;..." with CODE in decimal or 0x hex (the
-// 32-bit pattern, so 0x800706BA works) and "+=" meaning that call and every later one. Blanks
-// around the parts and empty entries are allowed. A bad rule list throws std::invalid_argument and
-// adds nothing.
+// The `nthCall`-th call of `operation` waits `delay` and then proceeds; `andLater` makes every
+// later call wait too. Throws std::invalid_argument for an unknown operation, a call number of 0
+// or a delay that is not positive.
+void InjectDelay(const std::string& operation, std::uint64_t nthCall,
+                 std::chrono::milliseconds delay, bool andLater = false);
+
+// Adds the rules of `text`: "Op@N=CODE;Op@N+=CODE;Op@*=CODE;Op@N=delay:MS;..." with CODE in
+// decimal or 0x hex (the 32-bit pattern, so 0x800706BA works), "+=" meaning that call and every
+// later one, "@*" every call, and "delay:MS" a wait of MS milliseconds (at most a day) before
+// the call proceeds. Blanks around the parts and empty entries are allowed. A bad rule list throws
+// std::invalid_argument and adds nothing.
 void Load(const std::string& text);
 
 // Removes every rule (counters keep running).

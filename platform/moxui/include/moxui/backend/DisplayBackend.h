@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,14 +16,30 @@ class UI_Dialog;
 
 namespace moxui::backend {
 
+class TaskQueue;
+class WorkerPool;
+
 // A display the toolkit runs its dialogs on.
 //
 // The process has one current backend (SetCurrent/GetCurrent), one of the process-wide objects
 // that docs/architecture.md lists (the toolkit's adapter and data-type registries are others);
 // it is not owned: whoever sets it keeps it alive until it is replaced or cleared.
+//
+// Each backend has a task queue its modal loop runs (posted tasks and timers, see TaskQueue)
+// and a pool of worker threads for slow work whose results come back through that queue. The
+// destructor lets the workers finish what they were given before anything else goes.
 class DisplayBackend {
 public:
-    virtual ~DisplayBackend() = default;
+    DisplayBackend();
+    virtual ~DisplayBackend();
+    DisplayBackend(const DisplayBackend&) = delete;
+    DisplayBackend& operator=(const DisplayBackend&) = delete;
+
+    // The queue is shared so that a job may hold it past the backend's end; what is posted then
+    // never runs.
+    const std::shared_ptr<TaskQueue>& GetTaskQueue() const { return taskQueue; }
+    // UI thread; the pool is made on first use.
+    WorkerPool& GetWorkers();
 
     // The screens' rectangles in screen pixels; the first is the main screen.
     virtual std::vector<moxcore::geom::Rect32> GetScreens() const = 0;
@@ -35,6 +52,15 @@ public:
     static DisplayBackend* GetCurrent();
     // Returns the backend that was current before.
     static DisplayBackend* SetCurrent(DisplayBackend* backend);
+
+protected:
+    // Lets the workers finish and joins them; the destructor does it too, but a backend whose
+    // wake-up needs its display calls it before closing the display.
+    void StopWorkers();
+
+private:
+    std::shared_ptr<TaskQueue> taskQueue;
+    std::unique_ptr<WorkerPool> workers;
 };
 
 // Makes a backend current for a scope and puts the previous one back.

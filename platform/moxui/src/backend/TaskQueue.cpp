@@ -1,0 +1,124 @@
+#include "moxui/backend/TaskQueue.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace moxui::backend {
+
+TaskQueue::TaskQueue() : shared(std::make_shared<Shared>()) {}
+
+TaskQueue::~TaskQueue() = default;
+
+void TaskQueue::Post(Task task) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(shared->mutex);
+        shared->posted.push_back(std::move(task));
+        wake = shared->wakeUp;
+    }
+    shared->changed.notify_all();
+    if (wake) {
+        wake();
+    }
+}
+
+TaskQueue::WorkToken TaskQueue::BeginWork() {
+    {
+        std::lock_guard lock(shared->mutex);
+        ++shared->pendingWork;
+    }
+    // The token keeps the shared part alive, so releasing it after the queue is gone is fine.
+    return WorkToken(static_cast<void*>(nullptr), [state = shared](void*) {
+        {
+            std::lock_guard lock(state->mutex);
+            --state->pendingWork;
+        }
+        state->changed.notify_all();
+    });
+}
+
+bool TaskQueue::HasPendingWork() const {
+    std::lock_guard lock(shared->mutex);
+    return shared->pendingWork > 0 || !shared->posted.empty();
+}
+
+void TaskQueue::SetWakeUp(std::function<void()> newWakeUp) {
+    std::lock_guard lock(shared->mutex);
+    shared->wakeUp = std::move(newWakeUp);
+}
+
+TaskQueue::TimerId TaskQueue::AddTimer(Clock::duration after, Task task) {
+    const TimerId id = nextTimerId++;
+    timers.emplace(id, Timer{Clock::now() + after, std::move(task)});
+    return id;
+}
+
+void TaskQueue::CancelTimer(TimerId id) {
+    timers.erase(id);
+}
+
+std::size_t TaskQueue::RunReady() {
+    std::vector<Task> batch = TakePosted();
+    std::vector<Task> due = TakeDueTimers();
+    for (Task& task : batch) {
+        task();
+    }
+    for (Task& task : due) {
+        task();
+    }
+    return batch.size() + due.size();
+}
+
+TaskQueue::Clock::time_point TaskQueue::NextDeadline() const {
+    Clock::time_point next = Clock::time_point::max();
+    for (const auto& [id, timer] : timers) {
+        next = std::min(next, timer.deadline);
+    }
+    return next;
+}
+
+void TaskQueue::WaitUntil(Clock::time_point limit) {
+    const Clock::time_point until = std::min(limit, NextDeadline());
+    std::unique_lock lock(shared->mutex);
+    shared->changed.wait_until(lock, until, [&] { return !shared->posted.empty(); });
+}
+
+bool TaskQueue::WaitForIdle(Clock::time_point limit) {
+    for (;;) {
+        RunReady();
+        {
+            std::unique_lock lock(shared->mutex);
+            if (shared->pendingWork == 0 && shared->posted.empty()) {
+                return true;
+            }
+        }
+        if (Clock::now() >= limit) {
+            return false;
+        }
+        const Clock::time_point until = std::min(limit, NextDeadline());
+        std::unique_lock lock(shared->mutex);
+        shared->changed.wait_until(
+            lock, until, [&] { return !shared->posted.empty() || shared->pendingWork == 0; });
+    }
+}
+
+std::vector<TaskQueue::Task> TaskQueue::TakePosted() {
+    std::lock_guard lock(shared->mutex);
+    return std::exchange(shared->posted, {});
+}
+
+std::vector<TaskQueue::Task> TaskQueue::TakeDueTimers() {
+    const Clock::time_point now = Clock::now();
+    std::vector<Task> due;
+    for (auto it = timers.begin(); it != timers.end();) {
+        if (it->second.deadline <= now) {
+            due.push_back(std::move(it->second.task));
+            it = timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return due;
+}
+
+}  // namespace moxui::backend
