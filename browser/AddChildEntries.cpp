@@ -48,4 +48,19 @@ void AddChildEntries(tessel::Container& container, HierarchyEntryBase* parent,
     }
 }
 
+void AppendEntries(const std::vector<tessel::Item>& items, HierarchyEntryBase* parent,
+                   vell::sharedui::UIShellSelectionJunction& junction,
+                   vell::hierarchyview::TreeControlBase* treeControl,
+                   vell::trackview::TrackView* trackView, SourceRootNode* root,
+                   const ProjectExtensions& projectExtensions) {
+    for (const tessel::Item& read : items) {
+        tessel::Item item = read;
+        const HierarchyEntryBase::Ptr entry =
+            MakeEntry(item, parent, junction, treeControl, trackView, root, projectExtensions);
+        if (entry) {
+            parent->AddChild(entry);
+        }
+    }
+}
+
 }  // namespace tesselui

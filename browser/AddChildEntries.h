@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "browser/ProjectExtensions.h"
 #include "tessel/Container.h"
 #include "vell/hierarchyview/HierarchyEntryBase.h"
@@ -28,5 +30,14 @@ void AddChildEntries(tessel::Container& container, vell::hierarchyview::Hierarch
                      vell::hierarchyview::TreeControlBase* treeControl,
                      vell::trackview::TrackView* trackView, SourceRootNode* root,
                      const ProjectExtensions& projectExtensions);
+
+// The same for items already read (off the UI thread, say), in their order. An item's own
+// failure (tessel::LinkError) is passed on, the entries appended before it staying.
+void AppendEntries(const std::vector<tessel::Item>& items,
+                   vell::hierarchyview::HierarchyEntryBase* parent,
+                   vell::sharedui::UIShellSelectionJunction& junction,
+                   vell::hierarchyview::TreeControlBase* treeControl,
+                   vell::trackview::TrackView* trackView, SourceRootNode* root,
+                   const ProjectExtensions& projectExtensions);
 
 }  // namespace tesselui

@@ -1,6 +1,10 @@
 #include "browser/ContainerNode.h"
 
+#include <optional>
+
 #include "browser/AddChildEntries.h"
+#include "browser/BackgroundWork.h"
+#include "browser/ContainerListing.h"
 #include "browser/ServerLoss.h"
 #include "browser/SourceRootNode.h"
 #include "tessel/LinkError.h"
@@ -20,9 +24,12 @@ ContainerNode::ContainerNode(const vell::hierarchyview::ENodeState& state,
       container(container),
       name(item.GetName()),
       root(root),
-      projectExtensions(projectExtensions) {}
+      projectExtensions(projectExtensions),
+      rootLink(root != nullptr ? root->GetLink() : nullptr) {}
 
 ContainerNode::~ContainerNode() {
+    link->Cut();
+    StopListing();
     if (container.IsLinked()) {
         container.UnLink();
     }
@@ -39,6 +46,65 @@ void ContainerNode::GetNodeText(const std::uint32_t& /*column*/, std::u16string&
 }
 
 void ContainerNode::BuildChildList() {
+    const BackgroundWork work = BackgroundWork::Current();
+    if (!work.IsAvailable() || root == nullptr) {
+        BuildChildListNow();
+        return;
+    }
+    StopListing();
+    auto listing = std::make_shared<ContainerListing>(container);
+    pendingListing = listing;
+    listingGeneration = root->BeginExpansion();
+    work.Run([listing] { listing->Run(); },
+             [listing, link = link] {
+                 if (ContainerNode* node = link->Get()) {
+                     node->FinishListing(listing);
+                 }
+             });
+}
+
+void ContainerNode::StopListing() {
+    if (!pendingListing) {
+        return;
+    }
+    pendingListing->Abandon();
+    pendingListing.reset();
+    if (SourceRootNode* liveRoot = rootLink ? rootLink->Get() : nullptr) {
+        liveRoot->EndExpansion(listingGeneration);
+    }
+}
+
+void ContainerNode::FinishListing(const std::shared_ptr<ContainerListing>& listing) {
+    if (listing != pendingListing) {
+        return;  // superseded by a later expansion
+    }
+    pendingListing.reset();
+    SourceRootNode* liveRoot = rootLink ? rootLink->Get() : nullptr;
+    if (liveRoot == nullptr) {
+        return;
+    }
+    liveRoot->EndExpansion(listingGeneration);
+    if (!liveRoot->IsCurrentGeneration(listingGeneration) || !IsExpanded()) {
+        return;  // the tree was emptied, or this entry collapsed, while the listing ran
+    }
+    const Ptr keepAlive = moxcore::utility::RetainIfOwned<HierarchyEntryBase>(this);
+    std::optional<tessel::LinkError> error;
+    try {
+        AppendEntries(listing->GetReading().items, this, GetSelJunction(), GetTreeControl(),
+                      GetTrackView(), liveRoot, projectExtensions);
+    } catch (const tessel::LinkError& linkError) {
+        error = linkError;
+    }
+    if (!error) {
+        error = listing->GetReading().error;
+    }
+    // Any other link error just ends the expansion, the entries made so far staying.
+    if (error && IsServerLost(error->errorCode)) {
+        liveRoot->ReopenProject();
+    }
+}
+
+void ContainerNode::BuildChildListNow() {
     // Reopening the project drops every entry of the tree, this one included: a reference for
     // the call keeps it alive until it returns.
     const Ptr keepAlive = moxcore::utility::RetainIfOwned<HierarchyEntryBase>(this);

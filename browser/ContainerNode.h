@@ -1,14 +1,18 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "browser/ProjectExtensions.h"
+#include "browser/UiLink.h"
 #include "browser/ViewNodeBase.h"
 #include "tessel/Container.h"
 #include "tessel/Item.h"
 
 namespace tesselui {
 
+class ContainerListing;
 class SourceRootNode;
 
 // A container of the project. Its children are asked of the link service each time the
@@ -38,10 +42,20 @@ public:
     void BuildChildList() override;
 
 private:
+    // The listing on this thread, as when no display backend runs.
+    void BuildChildListNow();
+    void FinishListing(const std::shared_ptr<ContainerListing>& listing);
+    void StopListing();
+
     tessel::Container container;
     std::u16string name;
     SourceRootNode* root;  // back-reference; the root owns this entry through its children
     ProjectExtensions projectExtensions;  // handed on to the children it builds
+
+    std::shared_ptr<ContainerListing> pendingListing;  // null when no listing is pending
+    std::uint64_t listingGeneration = 0;               // the root's tree it was started for
+    std::shared_ptr<UiLink<SourceRootNode>> rootLink;  // cut when the root goes
+    std::shared_ptr<UiLink<ContainerNode>> link = UiLink<ContainerNode>::Make(this);
 };
 
 }  // namespace tesselui

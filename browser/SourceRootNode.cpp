@@ -2,9 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browser/AddChildEntries.h"
+#include "browser/BackgroundWork.h"
+#include "browser/ProjectOpening.h"
 #include "import/ErrorReporting.h"
 #include "import/ServerLookup.h"
 #include "tessel/Container.h"
@@ -28,6 +31,7 @@ SourceRootNode::SourceRootNode(const ServerList& servers,
       fileSelectionManager(fileSelectionManager) {}
 
 SourceRootNode::~SourceRootNode() {
+    link->Cut();
     CloseProject();
 }
 
@@ -53,6 +57,130 @@ void SourceRootNode::ListenToMessage(const vell::selection::SelectionChangeMessa
 }
 
 void SourceRootNode::OpenProject(const moxcore::filesupport::File& file) {
+    const BackgroundWork work = BackgroundWork::Current();
+    if (!work.IsAvailable()) {
+        OpenProjectNow(file);
+        return;
+    }
+    AbandonOpen();
+    auto opening = std::make_shared<ProjectOpening>(servers, file);
+    pendingOpen = opening;
+    work.Run([opening] { opening->Run(); },
+             [opening, link = link] {
+                 if (SourceRootNode* root = link->Get()) {
+                     root->FinishOpen(opening);
+                 }
+             });
+    NotifyWork();
+}
+
+void SourceRootNode::FinishOpen(const std::shared_ptr<ProjectOpening>& opening) {
+    if (opening != pendingOpen) {
+        return;  // abandoned: its project was closed by whoever came second
+    }
+    pendingOpen.reset();
+    TakeInOpening(*opening);
+    NotifyWork();
+}
+
+void SourceRootNode::TakeInOpening(const ProjectOpening& opening) {
+    if (opening.WasOpened()) {
+        project = opening.GetProject();
+    }
+    // The entries of the items read before any failure, as the walk on this thread makes them;
+    // an item that fails here comes before a failure of the walk that followed it.
+    std::optional<tessel::LinkError> error;
+    if (opening.HasTopContainer()) {
+        AddEntries(opening.GetItems(), opening.GetExtensions(), error);
+    }
+    if (!error) {
+        error = opening.GetError();
+    }
+    if (error) {
+        FailOpen(*error, opening.GetFile(), opening.WasOpened() ? &opening.GetServer() : nullptr);
+        return;
+    }
+    projectFile = opening.GetProjectFile();
+}
+
+bool SourceRootNode::AddEntries(const std::vector<tessel::Item>& items,
+                                const ProjectExtensions& extensions,
+                                std::optional<tessel::LinkError>& error) {
+    try {
+        AppendEntries(items, this, GetSelJunction(), GetTreeControl(), GetTrackView(), this,
+                      extensions);
+    } catch (const tessel::LinkError& linkError) {
+        if (!error) {
+            error = linkError;
+        }
+        return false;
+    }
+    return true;
+}
+
+void SourceRootNode::FailOpen(const tessel::LinkError& error,
+                              const moxcore::filesupport::File& file,
+                              const tessel::Server* opener) {
+    if (opener != nullptr) {
+        AbandonProject(*opener);
+    }
+    projectFile = moxcore::filesupport::File();
+    RemoveAllChildren();
+    ReportLinkError(error, {"open project", file});
+}
+
+void SourceRootNode::AbandonPendingWork() {
+    AbandonOpen();
+    if (pendingExpansions > 0) {
+        pendingExpansions = 0;
+        NotifyWork();
+    }
+    ++treeGeneration;
+}
+
+void SourceRootNode::AbandonOpen() {
+    if (!pendingOpen) {
+        return;
+    }
+    const std::shared_ptr<ProjectOpening> opening = std::exchange(pendingOpen, nullptr);
+    if (opening->Abandon()) {
+        BackgroundWork::Current().RunDetached([opening] { opening->CloseLateProject(); });
+    }
+    NotifyWork();
+}
+
+bool SourceRootNode::IsLoading() const {
+    return pendingOpen != nullptr || pendingExpansions > 0;
+}
+
+bool SourceRootNode::IsOpening(std::size_t& itemsRead) const {
+    if (!pendingOpen) {
+        return false;
+    }
+    itemsRead = pendingOpen->GetItemsRead();
+    return true;
+}
+
+std::uint64_t SourceRootNode::BeginExpansion() {
+    ++pendingExpansions;
+    NotifyWork();
+    return treeGeneration;
+}
+
+void SourceRootNode::EndExpansion(std::uint64_t generation) {
+    if (generation == treeGeneration && pendingExpansions > 0) {
+        --pendingExpansions;
+        NotifyWork();
+    }
+}
+
+void SourceRootNode::NotifyWork() {
+    if (workObserver) {
+        workObserver();
+    }
+}
+
+void SourceRootNode::OpenProjectNow(const moxcore::filesupport::File& file) {
     tessel::Server server;
     bool opened = false;
     try {
@@ -84,6 +212,7 @@ bool SourceRootNode::GetProjectFile(moxcore::filesupport::File& file) const {
 }
 
 void SourceRootNode::CloseProject() {
+    AbandonPendingWork();
     try {
         if (!projectFile.Exists()) {
             return;
@@ -114,6 +243,7 @@ void SourceRootNode::AbandonProject(const tessel::Server& server) {
 }
 
 void SourceRootNode::ClearTree() {
+    AbandonPendingWork();
     if (vell::hierarchyview::TreeControlBase* tree = GetTreeControl()) {
         tree->SetFocusItem(nullptr, true);
     }

@@ -1,9 +1,20 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "browser/ProjectExtensions.h"
+#include "browser/UiLink.h"
 #include "browser/ViewNodeBase.h"
 #include "import/ImportTypes.h"
 #include "moxcore/filesupport/File.h"
+#include "tessel/LinkError.h"
 #include "tessel/Project.h"
+#include "tessel/Server.h"
 #include "vell/messaging/Listener.h"
 #include "vell/selection/SelectionChangeMessage.h"
 
@@ -11,7 +22,13 @@ namespace vell::selection {
 class Manager;
 }
 
+namespace tessel {
+class Item;
+}
+
 namespace tesselui {
+
+class ProjectOpening;
 
 // The root of one source tree. It owns the project it shows: it opens it (one entry per item
 // of the project's top container), closes it, opens it again when its server was lost, and
@@ -49,7 +66,30 @@ public:
     // each item of its top container. The caller clears the tree and closes any earlier project
     // first. On a link error the tree stays empty, `projectFile` empty, a project opened on the
     // way is closed again, and the link-service alert is shown.
+    //
+    // With a current display backend the open and the reading of the items run on its workers
+    // and the entries appear when the result comes back through the modal loop; meanwhile the
+    // tree is empty and IsLoading is true. Without one it all happens before this returns.
     void OpenProject(const moxcore::filesupport::File& file);
+    // Drops a pending open and every pending expansion: their results are never shown, and a
+    // project that opens after this is closed at once. Closing the project does it first.
+    void AbandonPendingWork();
+    // True while an open or an expansion for this tree is pending.
+    bool IsLoading() const;
+    // True while an open is pending; `itemsRead` then says how many items it has read so far.
+    bool IsOpening(std::size_t& itemsRead) const;
+    // Called (on the UI thread) whenever IsLoading may have changed; the view repaints on it.
+    void SetWorkObserver(std::function<void()> observer) { workObserver = std::move(observer); }
+
+    // For container entries: an expansion starts and ends. The generation names the tree an
+    // expansion belongs to; one of an earlier tree is not shown.
+    std::uint64_t BeginExpansion();
+    void EndExpansion(std::uint64_t generation);
+    bool IsCurrentGeneration(std::uint64_t generation) const {
+        return generation == treeGeneration;
+    }
+    // The link a container entry follows back to the root; cut when the root goes.
+    const std::shared_ptr<UiLink<SourceRootNode>>& GetLink() const { return link; }
     // Copies the shown project's file into `file`; true when that file exists.
     bool GetProjectFile(moxcore::filesupport::File& file) const;
     // Closes the project on its server when its file still exists; a link error leaves project
@@ -59,6 +99,19 @@ public:
     void ReopenProject();
 
 private:
+    // The synchronous path, and the UI-thread half of the background one.
+    void OpenProjectNow(const moxcore::filesupport::File& file);
+    void FinishOpen(const std::shared_ptr<ProjectOpening>& opening);
+    void TakeInOpening(const ProjectOpening& opening);
+    // Makes the entries of the items read; false when the link service failed on the way
+    // (the error in `error`).
+    bool AddEntries(const std::vector<tessel::Item>& items, const ProjectExtensions& extensions,
+                    std::optional<tessel::LinkError>& error);
+    void FailOpen(const tessel::LinkError& error, const moxcore::filesupport::File& file,
+                  const tessel::Server* opener);
+    void NotifyWork();
+    void AbandonOpen();
+
     // Closes a project that OpenProject opened but could not show, ignoring a failure of that
     // close, and unlinks the handle.
     void AbandonProject(const tessel::Server& server);
@@ -69,6 +122,12 @@ private:
     tessel::Project project;
     moxcore::filesupport::File projectFile;
     vell::selection::Manager* fileSelectionManager;  // not owned; the file browser's
+
+    std::shared_ptr<ProjectOpening> pendingOpen;  // null when no open is pending
+    std::uint64_t treeGeneration = 1;             // changes whenever the tree is emptied
+    std::size_t pendingExpansions = 0;            // of the current generation
+    std::function<void()> workObserver;
+    std::shared_ptr<UiLink<SourceRootNode>> link = UiLink<SourceRootNode>::Make(this);
 };
 
 }  // namespace tesselui

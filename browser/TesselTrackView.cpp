@@ -82,11 +82,25 @@ bool TesselTrackView::DoDoubleClick(moxcore::utility::Flags<unsigned char> modif
     return false;
 }
 
+bool TesselTrackView::IsLoading() const {
+    const auto* root = dynamic_cast<const SourceRootNode*>(GetRootEntry().get());
+    return root != nullptr && root->IsLoading();
+}
+
+void TesselTrackView::AbandonPendingWork() {
+    if (auto* root = dynamic_cast<SourceRootNode*>(GetRootEntry().get())) {
+        root->AbandonPendingWork();
+    }
+}
+
 void TesselTrackView::DoBuildHierarchy() {
     const vell::hierarchyview::ENodeState expanded = vell::hierarchyview::kNodeExpanded;
     const boost::intrusive_ptr<SourceRootNode> root(new SourceRootNode(
         servers, expanded, nullptr, GetSelJunction(), this, GetTrackView(), fileSelectionManager));
     fileSelectionManager->GetSelectionChangeNotifier().AddListener(root.get());
+    // Results of background work arrive between events: lay out at once so that the rows and
+    // the content size are current when the loop next paints.
+    root->SetWorkObserver([this] { DoUpdateLayout(); });
     SetRootEntry(root);
 }
 

@@ -57,6 +57,13 @@ public:
     /// it), or when no selected entry is a source.
     bool GetSourceData(moxcore::filesupport::File& projectFile, SourceSelection& selection);
 
+    /// True while an open or an expansion for this tree runs in the background: the entries
+    /// shown are not yet all there will be.
+    bool IsLoading() const;
+    /// Drops the pending open and expansions: their results are never shown, and a project that
+    /// opens after this is closed at once. The dialog calls it when it closes.
+    void AbandonPendingWork();
+
     /// True for a source entry; false for a container, the root, any other entry and null.
     bool IsSourceNode(const vell::hierarchyview::HierarchyEntryBase* entry) const;
 

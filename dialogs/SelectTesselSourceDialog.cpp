@@ -3,6 +3,8 @@
 #include "browser/SourceRootNode.h"
 #include "browser/TesselTrackView.h"
 #include "dialogs/MinimumSize.h"
+#include "moxui/backend/DisplayBackend.h"
+#include "moxui/backend/TaskQueue.h"
 #include "moxui/controls/UI_TextButton.h"
 #include "moxui/utility/DynamicCastOrThrow.h"
 #include "tessel/LinkError.h"
@@ -35,6 +37,12 @@ SelectTesselSourceDialog::SelectTesselSourceDialog(ServerList& servers, SourceSe
     HideNode(*this, "Stat1");
     auto* tree = moxui::utility::DynamicCastOrThrow<TesselTrackView>(GetTesselTrackView());
     tree->OpenProject(projectFile);
+    // Whether this dialog is shown at all depends on the project opening (ShowsProject), so
+    // its open is waited for here, before the dialog runs; the workers still do the reading.
+    if (moxui::backend::DisplayBackend* backend = moxui::backend::DisplayBackend::GetCurrent()) {
+        backend->GetTaskQueue()->WaitForIdle(moxui::backend::TaskQueue::Clock::now() +
+                                             std::chrono::hours(24));
+    }
     FocusViewOf("CompView");
 }
 

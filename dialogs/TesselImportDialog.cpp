@@ -326,12 +326,22 @@ void TesselImportDialog::DefaultCloseOk() {
     selection.splice(selection.end(), chosen);
     server = chosenServer;
     project = chosenProject;
+    AbandonTreeWork();
     UI_ArchivedDialog::DefaultCloseOk();
 }
 
 void TesselImportDialog::DefaultCloseCancel() {
     WriteGeometry();
+    AbandonTreeWork();
     UI_ArchivedDialog::DefaultCloseCancel();
+}
+
+void TesselImportDialog::AbandonTreeWork() {
+    // A project still opening for the tree is not wanted once the dialog closes; it is closed
+    // as soon as it opens, and nothing of it reaches the tree.
+    if (trackView != nullptr) {
+        trackView->AbandonPendingWork();
+    }
 }
 
 void TesselImportDialog::WriteGeometry() {

@@ -145,6 +145,8 @@ private:
 
     void AddFileTypesOf(const tessel::Server& linkServer);
     void WriteGeometry();
+    // Drops the source tree's pending open and expansions as the dialog closes.
+    void AbandonTreeWork();
 
     vell::selection::Manager* selectionManager;   ///< the tree's own; not owned
     vell::sharedui::UIShellTrackView* shellView;  ///< inside "ShellView"; not owned

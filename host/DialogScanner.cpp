@@ -137,7 +137,9 @@ ordered_json DialogScanner::Dump() const {
 
 ordered_json DialogScanner::Tree() const {
     ordered_json entries = ordered_json::array();
+    bool loading = false;
     if (auto* tree = FindSourceTree()) {
+        loading = tree->IsLoading();
         const auto& geometry = tree->GetGeometry();
         for (auto* entry : geometry) {
             entries.push_back({{"depth", geometry.Depth(entry)},
@@ -147,7 +149,7 @@ ordered_json DialogScanner::Tree() const {
                                {"selected", tree->IsEntrySelected(entry)}});
         }
     }
-    return {{"event", "tree"}, {"entries", std::move(entries)}};
+    return {{"event", "tree"}, {"entries", std::move(entries)}, {"loading", loading}};
 }
 
 }  // namespace tesselhost

@@ -4,7 +4,9 @@
 #include "DialogScanner.h"
 #include "JsonLines.h"
 #include "moxcore/utility/Error.h"
+#include "moxui/backend/DisplayBackend.h"
 #include "moxui/backend/HeadlessDriver.h"
+#include "moxui/backend/TaskQueue.h"
 #include "moxui/ui/UI_Dialog.h"
 
 namespace tesselhost {
@@ -39,11 +41,33 @@ void ScriptPlayer::Finish() {
     }
 }
 
+void ScriptPlayer::WaitForIdle(const ScriptLine& line) {
+    auto* backend = moxui::backend::DisplayBackend::GetCurrent();
+    if (backend == nullptr) {
+        return;
+    }
+    const auto limit = moxui::backend::TaskQueue::Clock::now() + kIdleLimit;
+    if (!backend->GetTaskQueue()->WaitForIdle(limit)) {
+        Error(line, "background work still pending after " + std::to_string(kIdleLimit.count()) +
+                        " s; the command runs anyway");
+    }
+}
+
 void ScriptPlayer::Error(const ScriptLine& line, const std::string& message) {
     out.Write({{"event", "script-error"}, {"line", line.number}, {"message", message}});
 }
 
-void ScriptPlayer::Play(moxui::ui::UI_Dialog& dialog, const ScriptLine& line) {
+void ScriptPlayer::Play(moxui::ui::UI_Dialog& dialog, const ScriptLine& scriptLine) {
+    ScriptLine line = scriptLine;
+    if (line.command == "nowait") {
+        if (line.args.empty()) {
+            throw CannotApply("usage: nowait COMMAND [ARGS]");
+        }
+        line.command = line.args.front();
+        line.args.erase(line.args.begin());
+    } else {
+        WaitForIdle(scriptLine);
+    }
     const ScriptCommand* command = FindScriptCommand(line.command);
     if (command == nullptr) {
         throw CannotApply("unknown command \"" + line.command + "\"");
@@ -54,6 +78,8 @@ void ScriptPlayer::Play(moxui::ui::UI_Dialog& dialog, const ScriptLine& line) {
     // Each command meets the dialog as it would be painted now: with deferred layout applied.
     dialog.UI_LayoutIfNeeded();
     moxui::backend::HeadlessDriver driver(dialog);
+    // The player waits before each command instead, so that `nowait` can act mid-work.
+    driver.SetWaitsForIdle(false);
     DialogScanner scanner(dialog);
     ScriptContext context{dialog, driver, scanner, line, out, snapshot};
     command->run(context);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ class JsonLines;
 // script ends. A command that cannot apply prints a script-error line and the script goes on.
 // A script that ends while a dialog is open leaves it open: the backend then cancels it, and
 // EndedWithDialogOpen() reports it.
+//
+// Before each command the player waits until the backend has no background work pending (a
+// project opening, a container listing), running its posted tasks; `nowait COMMAND ...` runs
+// the command at once, while work may still be in flight.
 class ScriptPlayer {
 public:
     using SnapshotFunction = tesselhost::SnapshotFunction;
@@ -39,6 +44,12 @@ public:
     bool EndedWithDialogOpen() const { return endedWithDialogOpen; }
 
 private:
+    // How long the player waits for background work before each command.
+    static constexpr std::chrono::seconds kIdleLimit{30};
+
+    // Runs the backend's posted tasks until no background work is pending; a script-error
+    // after kIdleLimit.
+    void WaitForIdle(const ScriptLine& line);
     void Play(moxui::ui::UI_Dialog& dialog, const ScriptLine& line);
     void Error(const ScriptLine& line, const std::string& message);
 

@@ -78,6 +78,7 @@ TEST_F(FollowingBrowserTest, SelectingTheShownProjectAgainReopensItAndDropsTheEx
     // The browser's manager tells of the same selected file once more.
     vell::selection::Node* node = NodeOf(first);
     Root()->ListenToMessage(vell::selection::SelectionChangeMessage(BrowserSelection(), {node}));
+    Settle();
 
     EXPECT_EQ(Rows(), (Strings{"Reel", "Cut"}));
     EXPECT_EQ(GetCallCount("Server.CloseProject"), 1u);
@@ -114,6 +115,7 @@ protected:
 TEST_P(SelectionMessageTest, OpensTheFirstListedFileNodeStillSelected) {
     BrowserSelection().SetSelection(Nodes(GetParam().selectedBefore));
     BrowserSelection().SetSelection(Nodes(GetParam().selectedAfter));
+    Settle();
 
     if (GetParam().expectShown == nullptr) {
         EXPECT_EQ(TopCount(), 0u);

@@ -81,11 +81,13 @@ TEST_F(ProjectTreeTest, EveryBuildOfAContainerAsksTheServiceAgain) {
     ShowMixed();
     Entry* titles = EntryAt("Titles");
     tree->ExpandNode(titles);
+    Settle();
     const std::uint64_t fetches = GetCallCount("Container.GetFirstItem");
 
     titles->ClearChildList();
     EXPECT_EQ(titles->CountChildren(), 0u);
     tree->ExpandNode(titles);
+    Settle();
 
     EXPECT_EQ(GetCallCount("Container.GetFirstItem"), fetches + 1);
     EXPECT_EQ(titles->CountChildren(), 3u);

@@ -252,6 +252,7 @@ protected:
 TEST_F(UnbuiltViewTest, BeforeBuildingThereIsNoRootAndOpenProjectDoesNothing) {
     EXPECT_EQ(view->GetRootEntry(), nullptr);
     view->OpenProject(file);
+    Settle();
     EXPECT_EQ(view->GetRootEntry(), nullptr);
     EXPECT_EQ(OpenProjects(), 0u);
     File out;
@@ -264,12 +265,14 @@ TEST_F(UnbuiltViewTest, BeforeBuildingThereIsNoRootAndOpenProjectDoesNothing) {
 TEST_F(UnbuiltViewTest, OpenProjectShowsTheFileAndASecondOneReplacesIt) {
     view->BuildHierarchy();
     view->OpenProject(file);
+    Settle();
     ASSERT_NE(view->GetRootEntry(), nullptr);
     EXPECT_EQ(view->GetRootEntry()->CountChildren(), 3u);
     EXPECT_EQ(OpenProjects(), 1u);
 
     const File other = projects.Write("Other.vireoproj", {Source("Only")});
     view->OpenProject(other);
+    Settle();
     EXPECT_EQ(view->GetRootEntry()->CountChildren(), 1u);
     EXPECT_EQ(OpenProjects(), 1u);
     File shown;
@@ -283,6 +286,7 @@ TEST_F(UnbuiltViewTest, OpenProjectShowsTheFileAndASecondOneReplacesIt) {
 TEST_F(UnbuiltViewTest, ASingleSelectViewKeepsOneEntrySelected) {
     view->BuildHierarchy();
     view->OpenProject(file);
+    Settle();
     const auto& children = view->GetRootEntry()->GetChildren();
     view->DoSelectEntry(children[1].get(), true);
     view->DoSelectEntry(children[2].get(), true);

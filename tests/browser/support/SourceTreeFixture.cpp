@@ -197,6 +197,10 @@ void SourceTreeFixture::ClickFileInBrowser(const moxcore::filesupport::File& fil
     driver->Click(browser->GetGeometry().RowClickPoint(node));
 }
 
+void SourceTreeFixture::Settle() {
+    driver->Settle();
+}
+
 SourceRootNode* SourceTreeFixture::Root() const {
     return tree != nullptr ? dynamic_cast<SourceRootNode*>(tree->GetRootEntry().get()) : nullptr;
 }

@@ -92,6 +92,10 @@ protected:
     // Selects `file` in the file browser with a click on its row (its folder revealed first).
     void ClickFileInBrowser(const moxcore::filesupport::File& file);
 
+    // Runs the backend's posted tasks until no background work is pending, as the driver does
+    // after each event; for calls made on the tree directly.
+    void Settle();
+
     // The root entry of the tree, or null before a build.
     SourceRootNode* Root() const;
     // Destroys the tree (its root closes its project) ahead of the rest of the window.

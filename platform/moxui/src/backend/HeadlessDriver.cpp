@@ -1,6 +1,8 @@
 #include "moxui/backend/HeadlessDriver.h"
 
 #include "moxcore/utility/Error.h"
+#include "moxui/backend/DisplayBackend.h"
+#include "moxui/backend/TaskQueue.h"
 #include "moxui/controls/UI_Popup.h"
 #include "moxui/controls/UI_PopupMenu.h"
 #include "moxui/ui/OS_Window.h"
@@ -37,21 +39,35 @@ controls::UI_PopupMenu* OpenMenuOf(ui::OS_Window& window, const controls::UI_Pop
 
 }  // namespace
 
+void HeadlessDriver::Settle() const {
+    if (!waitsForIdle) {
+        return;
+    }
+    if (DisplayBackend* backend = DisplayBackend::GetCurrent()) {
+        backend->GetTaskQueue()->WaitForIdle(TaskQueue::Clock::now() + kSettleLimit);
+    }
+}
+
 bool HeadlessDriver::Click(moxcore::geom::PointF point, ui::Modifiers modifiers) {
     const bool down = window.UI_DispatchMouseDown(MouseAt(point, modifiers, 1));
     const bool up = window.UI_DispatchMouseUp(MouseAt(point, modifiers, 1));
+    Settle();
     return down || up;
 }
 
 bool HeadlessDriver::DoubleClick(moxcore::geom::PointF point, ui::Modifiers modifiers) {
-    bool handled = Click(point, modifiers);
+    bool handled = window.UI_DispatchMouseDown(MouseAt(point, modifiers, 1));
+    handled = window.UI_DispatchMouseUp(MouseAt(point, modifiers, 1)) || handled;
     handled = window.UI_DispatchMouseDown(MouseAt(point, modifiers, 2)) || handled;
     handled = window.UI_DispatchMouseUp(MouseAt(point, modifiers, 2)) || handled;
+    Settle();
     return handled;
 }
 
 bool HeadlessDriver::Key(const ui::KeyEvent& event) {
-    return window.UI_DispatchKeyDown(event);
+    const bool handled = window.UI_DispatchKeyDown(event);
+    Settle();
+    return handled;
 }
 
 bool HeadlessDriver::Key(ui::Key key, ui::Modifiers modifiers) {
@@ -87,7 +103,9 @@ bool HeadlessDriver::TypeText(const std::u16string& text) {
 bool HeadlessDriver::Wheel(moxcore::geom::PointF point, float delta) {
     ui::MouseEvent event = MouseAt(point, {}, 0);
     event.wheelDelta = delta;
-    return window.UI_DispatchMouseWheel(event);
+    const bool handled = window.UI_DispatchMouseWheel(event);
+    Settle();
+    return handled;
 }
 
 void HeadlessDriver::Resize(std::int32_t width, std::int32_t height) {
@@ -97,6 +115,7 @@ void HeadlessDriver::Resize(std::int32_t width, std::int32_t height) {
     rect.width = size.x;
     rect.height = size.y;
     window.UI_SetGlobalStructureRect(rect);
+    Settle();
 }
 
 void HeadlessDriver::Move(std::int32_t left, std::int32_t top) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -20,10 +21,22 @@ namespace moxui::backend {
 // Error with a message naming the node when it cannot apply: no such node, the node hidden or
 // disabled (itself or a parent), or another node in front of its centre. The plain event calls
 // never throw for a point that hits nothing; they report whether a node handled the event.
+//
+// After each event the driver waits, as a person looking at the result would, until the current
+// backend has no background work pending (at most kSettleLimit), running its posted tasks and
+// timers meanwhile. SetWaitsForIdle(false) injects events without waiting, to act while work is
+// still in flight; the caller then runs the backend's task queue itself.
 class HeadlessDriver {
 public:
+    static constexpr std::chrono::seconds kSettleLimit{30};
+
     // The window is not owned and must outlive the driver.
     explicit HeadlessDriver(ui::OS_Window& drivenWindow) : window(drivenWindow) {}
+
+    void SetWaitsForIdle(bool waits) { waitsForIdle = waits; }
+    bool WaitsForIdle() const { return waitsForIdle; }
+    // Waits as after an event (when the driver waits at all).
+    void Settle() const;
 
     // Mouse-down and mouse-up at `point`.
     bool Click(moxcore::geom::PointF point, ui::Modifiers modifiers = {});
@@ -58,6 +71,7 @@ private:
     void CheckFrontMost(const ui::UI_Node& node, moxcore::geom::PointF point) const;
 
     ui::OS_Window& window;
+    bool waitsForIdle = true;
 };
 
 }  // namespace moxui::backend

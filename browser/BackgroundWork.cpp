@@ -1,0 +1,42 @@
+#include "browser/BackgroundWork.h"
+
+#include <utility>
+
+#include "moxui/backend/DisplayBackend.h"
+#include "moxui/backend/TaskQueue.h"
+#include "moxui/backend/WorkerPool.h"
+
+namespace tesselui {
+
+BackgroundWork BackgroundWork::Current() {
+    BackgroundWork work;
+    if (moxui::backend::DisplayBackend* backend = moxui::backend::DisplayBackend::GetCurrent()) {
+        work.queue = backend->GetTaskQueue();
+        work.workers = &backend->GetWorkers();
+    }
+    return work;
+}
+
+void BackgroundWork::Run(std::function<void()> job, std::function<void()> done) const {
+    if (!IsAvailable()) {
+        job();
+        done();
+        return;
+    }
+    workers->Run([job = std::move(job), done = std::move(done), queue = queue,
+                  token = queue->BeginWork()]() mutable {
+        job();
+        // The token goes with the task: the work stays pending until `done` has run.
+        queue->Post([done = std::move(done), token = std::move(token)] { done(); });
+    });
+}
+
+void BackgroundWork::RunDetached(std::function<void()> job) const {
+    if (!IsAvailable()) {
+        job();
+        return;
+    }
+    workers->Run([job = std::move(job), token = queue->BeginWork()] { job(); });
+}
+
+}  // namespace tesselui

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace moxui::backend {
+class TaskQueue;
+class WorkerPool;
+}  // namespace moxui::backend
+
+namespace tesselui {
+
+// Where the source tree's slow link-service work runs: the current display backend's workers,
+// with results posted to its modal loop. Without a current backend there is no loop to come
+// back to, and the work runs at once on the calling thread.
+class BackgroundWork {
+public:
+    // UI thread: the current backend's, if any.
+    static BackgroundWork Current();
+
+    bool IsAvailable() const { return workers != nullptr; }
+    // Runs `job` on a worker; then `done` on the UI thread, unless the backend has gone by then.
+    // The work counts as pending until `done` has run (or been dropped).
+    void Run(std::function<void()> job, std::function<void()> done) const;
+    // Runs `job` on a worker, with nothing to come back.
+    void RunDetached(std::function<void()> job) const;
+
+private:
+    std::shared_ptr<moxui::backend::TaskQueue> queue;
+    moxui::backend::WorkerPool* workers = nullptr;  // the backend's; valid on the UI thread
+};
+
+}  // namespace tesselui
