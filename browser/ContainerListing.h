@@ -12,7 +12,7 @@ namespace tesselui {
 // entries from the result on the UI thread. Nothing here refers to the entry.
 class ContainerListing {
 public:
-    explicit ContainerListing(const tessel::Container& container) : container(container) {}
+    explicit ContainerListing(const tessel::Container& listed) : container(listed) {}
 
     // Worker thread (or the UI thread when there is no backend).
     void Run() { reading = ReadItems(container, itemsRead, abandoned); }

@@ -11,8 +11,8 @@
 
 namespace tesselui {
 
-ProjectOpening::ProjectOpening(ServerList servers, moxcore::filesupport::File file)
-    : servers(std::move(servers)), file(std::move(file)) {}
+ProjectOpening::ProjectOpening(ServerList serverList, moxcore::filesupport::File projectToOpen)
+    : servers(std::move(serverList)), file(std::move(projectToOpen)) {}
 
 void ProjectOpening::Run() {
     {

@@ -27,7 +27,7 @@ namespace tesselui {
 // abandonment, the root when the result was already waiting. Nothing here refers to the root.
 class ProjectOpening {
 public:
-    ProjectOpening(ServerList servers, moxcore::filesupport::File file);
+    ProjectOpening(ServerList serverList, moxcore::filesupport::File projectToOpen);
 
     // Worker thread (or the UI thread when there is no backend). Never throws a LinkError.
     void Run();

@@ -79,7 +79,7 @@ public:
     // True while an open is pending; `itemsRead` then says how many items it has read so far.
     bool IsOpening(std::size_t& itemsRead) const;
     // Called (on the UI thread) whenever IsLoading may have changed; the view repaints on it.
-    void SetWorkObserver(std::function<void()> observer) { workObserver = std::move(observer); }
+    void SetWorkObserver(std::function<void()> onWork) { workObserver = std::move(onWork); }
 
     // For container entries: an expansion starts and ends. The generation names the tree an
     // expansion belongs to; one of an earlier tree is not shown.

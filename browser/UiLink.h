@@ -11,12 +11,12 @@ namespace tesselui {
 template <class T>
 class UiLink {
 public:
-    explicit UiLink(T* target) : target(target) {}
+    explicit UiLink(T* linked) : target(linked) {}
     void Cut() { target = nullptr; }
     // UI thread only.
     T* Get() const { return target; }
 
-    static std::shared_ptr<UiLink> Make(T* target) { return std::make_shared<UiLink>(target); }
+    static std::shared_ptr<UiLink> Make(T* linked) { return std::make_shared<UiLink>(linked); }
 
 private:
     T* target;  // not owned
