@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "X11DialogWindow.h"
 #include "XftDpi.h"
 #include "moxcore/utility/Error.h"
 #include "moxcore/utility/UnicodeString.h"
@@ -54,20 +55,6 @@ std::optional<float> DisplayScaleOfScreen() {
     }
     return std::nullopt;
 }
-
-// Sets an SDL hint for the creation of one window and puts the default back.
-class ScopedHint {
-public:
-    ScopedHint(const char* name, const char* value) : name(name) {
-        SDL_SetHintWithPriority(name, value, SDL_HINT_OVERRIDE);
-    }
-    ~ScopedHint() { SDL_ResetHint(name); }
-    ScopedHint(const ScopedHint&) = delete;
-    ScopedHint& operator=(const ScopedHint&) = delete;
-
-private:
-    const char* name;
-};
 
 ui::Modifiers CurrentModifiers() {
     const SDL_Keymod mod = SDL_GetModState();
@@ -164,22 +151,22 @@ public:
         // An alert is a dialog to the window manager: no minimise or maximise, kept over the
         // window it belongs to. Other dialogs are resizable windows.
         const bool alert = dynamic_cast<const CautionAlert*>(&dialog) != nullptr;
-        {
-            std::optional<ScopedHint> type;
-            if (alert) {
-                type.emplace(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
-            }
-            window = SDL_CreateWindow(title.c_str(), ToDevice(rect.left), ToDevice(rect.top),
-                                      std::max(ToDevice(rect.width), 1),
-                                      std::max(ToDevice(rect.height), 1),
-                                      alert ? 0 : SDL_WINDOW_RESIZABLE);
-        }
+        window =
+            SDL_CreateWindow(title.c_str(), ToDevice(rect.left), ToDevice(rect.top),
+                             std::max(ToDevice(rect.width), 1), std::max(ToDevice(rect.height), 1),
+                             alert ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
         if (window == nullptr) {
             FailWithSdl("cannot open a window for the dialog");
         }
         ApplyMinimumSize();
         if (parent != nullptr) {
             SDL_SetWindowModalFor(window, parent);
+        }
+        if (alert) {
+            // Marked before it maps, so the window manager manages it as a dialog from the
+            // start.
+            MarkAsX11DialogWindow(window, parent);
+            SDL_ShowWindow(window);
         }
         // A modal dialog takes the keyboard as it opens, so a person can type at once without
         // clicking it first (and without a window manager to hand the focus over).
@@ -386,7 +373,11 @@ private:
                     dialog.UI_ClampToMinimumSize({ToLogical(event.data1), ToLogical(event.data2)});
                 rect.width = size.x;
                 rect.height = size.y;
+                // Below the minimum (no window manager to hold it there) the window is sized
+                // back up on the next pass: it is recorded at the size it has.
                 shown = rect;
+                shown.width = ToLogical(event.data1);
+                shown.height = ToLogical(event.data2);
                 dialog.UI_SetGlobalStructureRect(rect);  // lays the dialog out anew
                 break;
             }
@@ -481,6 +472,10 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
     // A second click counts as a double-click only near the first, as desktops do; SDL's own
     // radius of 32 pixels turns a quick click on the next row of a list into a double-click.
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
+    // Frames are painted in software and copied to the window. An accelerated window surface
+    // would make SDL recreate each native window on its first frame, losing what the window
+    // manager was told of it (an alert's dialog type, its owner) and its placement.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         FailWithSdl("cannot open the display");
     }
@@ -549,7 +544,7 @@ void SdlBackend::ShowAlert(const std::u16string& title, const std::u16string& me
     }
     moxcore::geom::Rect32 rect = alert->UI_GetGlobalStructureRect();
     rect.left = over.left + (over.width - rect.width) / 2;
-    rect.top = over.top + (over.height - rect.height) / 3;
+    rect.top = over.top + (over.height - rect.height) / 2;
     alert->UI_SetGlobalStructureRect(rect);
     // The alert runs as any dialog does, on this backend even when another one is current.
     ScopedDisplayBackend scope(*this);

@@ -1,0 +1,18 @@
+#pragma once
+
+struct SDL_Window;
+
+// Internal to libmoxui: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
+namespace moxui::backend {
+
+// Tells the window manager that `window`, not yet shown, is a modal dialog belonging to
+// `parent` (may be null): a dialog window type, modal, transient for the parent, and offering
+// moving and closing only (no minimise or maximise). Does nothing off X11. (SDL takes its
+// window type setting for every window alike, so a dialog's is set here.)
+void MarkAsX11DialogWindow(SDL_Window* window, SDL_Window* parent);
+
+}  // namespace moxui::backend
+
+#pragma GCC visibility pop
