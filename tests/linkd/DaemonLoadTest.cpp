@@ -155,6 +155,19 @@ protected:
         return request;
     }
 
+    // True once the daemon has said `text` on stderr; false after 20 s.
+    bool AwaitStderr(const std::string& text) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (daemon->Stderr().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            // A log file has nothing to wait on: look again shortly.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
     static inline tesseltest::TempDir* bigProject = nullptr;
     tesseltest::TempDir dir;
     std::filesystem::path socket = dir.Path() / "linkd.sock";
@@ -175,7 +188,7 @@ TEST_F(DaemonLoadTest, OutOfDescriptorsItPausesAcceptingAndServesTheConnectionsI
     }
     // Its connection works on while the daemon has no descriptor left for new ones.
     EXPECT_EQ(served.GetServerName(), u"Kinemo");
-    ASSERT_NE(daemon->Stderr().find("Too many open files"), std::string::npos) << daemon->Stderr();
+    ASSERT_TRUE(AwaitStderr("Too many open files")) << daemon->Stderr();
 
     // A daemon that retried at once would spin through this half second.
     const long ticksBefore = CpuTicks(daemon->Pid());
@@ -190,7 +203,7 @@ TEST_F(DaemonLoadTest, OutOfDescriptorsItPausesAcceptingAndServesTheConnectionsI
     const QuietClient late(socket);
     late.SendRequest(Request(wire::Operation::kGetServerName));
     EXPECT_EQ(late.Receive().text, u"Kinemo");
-    EXPECT_NE(daemon->Stderr().find("accepting again"), std::string::npos) << daemon->Stderr();
+    EXPECT_TRUE(AwaitStderr("accepting again")) << daemon->Stderr();
 }
 
 TEST_F(DaemonLoadTest, ABigOpenDoesNotHoldUpAnotherClientsSmallRequests) {
