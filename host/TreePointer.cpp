@@ -4,6 +4,7 @@
 
 #include "CannotApply.h"
 #include "DialogScanner.h"
+#include "moxcore/utility/UnicodeString.h"
 #include "moxui/backend/HeadlessDriver.h"
 #include "vell/hierarchyview/HierarchyGeometry.h"
 #include "vell/hierarchyview/TreeControlBase.h"
@@ -63,6 +64,17 @@ bool TreePointer::ClickBelowRows() {
 
 PointF TreePointer::WindowPoint(HierarchyEntryBase& entry, PointF trackPoint) {
     view.ScrollTrackRectIntoView(tree.GetGeometry().RowRect(&entry));
+    // A deep row's text starts right of the view: the point itself must come into view too.
+    view.ScrollTrackRectIntoView({trackPoint.x - 1.0f, trackPoint.y - 1.0f, 2.0f, 2.0f});
+    const RectF port = tree.GetViewPort();
+    if (!port.Contains(trackPoint)) {
+        // A click there would land outside the view, on whatever lies beside it.
+        std::u16string name;
+        entry.GetNodeText(0, name);
+        throw CannotApply(
+            "the row of \"" + moxcore::utility::UTF16to8(name) +
+            "\" cannot be scrolled into view: it is indented beyond the view's width");
+    }
     return view.ConvertToWindow(trackPoint);
 }
 
