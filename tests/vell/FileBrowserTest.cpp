@@ -16,6 +16,7 @@
 #include "support/TreeFixture.h"
 #include "vell/sharedui/UIShellFileNode.h"
 #include "vell/sharedui/UIShellFolderNode.h"
+#include "vell/sharedui/UIShellRootNode.h"
 #include "vell/sharedui/UIShellTrackView.h"
 #include "vell/uisupport/Alert.h"
 #include "vell/uisupport/AlertLog.h"
@@ -387,6 +388,69 @@ TEST_F(FileBrowserTest, AFileNameThatIsNotUtf8StillShowsAndNamesItsFile) {
     Click(*browser, file);
     ASSERT_EQ(browser->SelectedFiles().size(), 1u);
     EXPECT_EQ(browser->SelectedFiles()[0].GetFSPath().filename().native(), bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// Folder entries take their file-type filter as data: in a tree that is no file browser they
+// show what the filter they were given matches, follow its changes on RefilterFiles, and show
+// every file without one.
+class FolderEntryTest : public ::testing::Test {
+protected:
+    FolderEntryTest() {
+        for (const char* file : {"x.kinemoproj", "y.vireoproj", "notes.txt"}) {
+            temp.Make(file);
+        }
+        tree = static_cast<vell::testing::TestTree*>(
+            trackView.InstallOverlay(std::make_unique<vell::testing::TestTree>(&trackView), false));
+        junction.emplace(*tree->GetSelectionManager());
+        checker.emplace(*tree);
+    }
+
+    UIShellFolderNode& Show(std::shared_ptr<const vell::sharedui::FileTypeFilter> filter) {
+        tree->nextRoot = new vell::sharedui::UIShellRootNode(*junction, tree, &trackView,
+                                                             {Dir(temp.path)}, std::move(filter));
+        tree->BuildHierarchy();
+        auto& folder = dynamic_cast<UIShellFolderNode&>(*tree->GetRootEntry()->GetChildren()[0]);
+        tree->ExpandNode(&folder);
+        return folder;
+    }
+    static Texts Files(const UIShellFolderNode& folder) {
+        Texts names;
+        for (const auto& child : folder.GetChildren()) {
+            std::u16string text;
+            child->GetNodeText(0, text);
+            names.push_back(Utf8(text));
+        }
+        return names;
+    }
+
+    TempFolder temp;
+    // The tree's selection, which its entries ask; it outlives the tree and so the entries.
+    std::optional<vell::sharedui::UIShellSelectionJunction> junction;
+    vell::trackview::TrackView trackView;
+    vell::testing::TestTree* tree = nullptr;  // owned by trackView
+    std::optional<testsupport::TreeInvariantChecker> checker;
+};
+
+TEST_F(FolderEntryTest, ShowsWhatItsFilterMatchesAndFollowsItsChanges) {
+    auto filter = std::make_shared<vell::sharedui::FileTypeFilter>();
+    filter->Add(u".KINEMOPROJ", true);
+    UIShellFolderNode& folder = Show(filter);
+    EXPECT_EQ(Files(folder), (Texts{"x.kinemoproj"}));
+    filter->Clear();
+    filter->Add(u".vireoproj", false);
+    folder.RefilterFiles();
+    EXPECT_EQ(Files(folder), (Texts{"y.vireoproj"}));
+    filter->Clear();
+    folder.RefilterFiles();
+    EXPECT_TRUE(Files(folder).empty()) << "an empty filter matches no file";
+}
+
+TEST_F(FolderEntryTest, WithoutAFilterEveryFileShows) {
+    EXPECT_EQ(Files(Show(nullptr)), (Texts{"notes.txt", "x.kinemoproj", "y.vireoproj"}));
 }
 
 }  // namespace
