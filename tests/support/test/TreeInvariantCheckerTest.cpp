@@ -61,10 +61,12 @@ TEST_F(TreeInvariantCheckerTest, ChecksASoundTreeAfterEachChangeWithoutAFailure)
     EXPECT_TRUE(TreeInvariantChecker::Check(*tree));
 }
 
+// The report names the change after which the promise was broken.
 TEST_F(TreeInvariantCheckerTest, CatchesASelectionOfSomethingOutsideTheTree) {
     Stranger stranger;
-    EXPECT_NONFATAL_FAILURE(tree->GetSelectionManager()->Select(&stranger),
-                            "the selection holds an entry outside the tree");
+    EXPECT_NONFATAL_FAILURE(
+        tree->GetSelectionManager()->Select(&stranger),
+        "after a selection change of (none): the selection holds an entry outside the tree");
     tree->GetSelectionManager()->DeselectAll();
 }
 
@@ -79,13 +81,6 @@ TEST_F(TreeInvariantCheckerTest, CatchesAContentSizeThatDoesNotFitTheRows) {
     EXPECT_NONFATAL_FAILURE(tree->DoSelectEntry(&Box(), false),
                             "no layout pending, yet the content is 999 high for 1 rows");
     track.SetContentSize({0.0f, tree->GetGeometry().GetRowHeight()});
-}
-
-TEST_F(TreeInvariantCheckerTest, ReportsTheChangeThatBrokeThePromise) {
-    Stranger stranger;
-    EXPECT_NONFATAL_FAILURE(tree->GetSelectionManager()->Select(&stranger),
-                            "after a selection change");
-    tree->GetSelectionManager()->DeselectAll();
 }
 
 TEST_F(TreeInvariantCheckerTest, OutlivesItsTreeAndHearsNothingMore) {
