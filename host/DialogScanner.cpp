@@ -1,5 +1,7 @@
 #include "DialogScanner.h"
 
+#include <algorithm>
+
 #include "JsonLines.h"
 #include "browser/TesselTrackView.h"
 #include "moxcore/utility/UnicodeString.h"
@@ -138,8 +140,13 @@ ordered_json DialogScanner::Dump() const {
 ordered_json DialogScanner::Tree() const {
     ordered_json entries = ordered_json::array();
     bool loading = false;
+    std::size_t first = 0;
     if (auto* tree = FindSourceTree()) {
         loading = tree->IsLoading();
+        const float rowHeight = tree->GetGeometry().GetRowHeight();
+        if (rowHeight > 0.0f) {
+            first = static_cast<std::size_t>(std::max(0.0f, tree->GetViewPort().top) / rowHeight);
+        }
         const auto& geometry = tree->GetGeometry();
         for (auto* entry : geometry) {
             entries.push_back({{"depth", geometry.Depth(entry)},
@@ -149,7 +156,8 @@ ordered_json DialogScanner::Tree() const {
                                {"selected", tree->IsEntrySelected(entry)}});
         }
     }
-    return {{"event", "tree"}, {"entries", std::move(entries)}, {"loading", loading}};
+    return {
+        {"event", "tree"}, {"entries", std::move(entries)}, {"loading", loading}, {"first", first}};
 }
 
 }  // namespace tesselhost

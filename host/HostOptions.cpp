@@ -89,7 +89,8 @@ HostOptions ParseHostOptions(int argc, char** argv) {
 }
 
 const char* UsageText() {
-    return "usage: tessel-host [--help] [--servers FILE] [--spawn-linkd] [--settings FILE | --no-settings]\n"
+    return "usage: tessel-host [--help] [--servers FILE] [--spawn-linkd] [--settings FILE | "
+           "--no-settings]\n"
            "                   [--root DIR] [--locale NAME] [--backend window|headless]\n"
            "                   [--script FILE] [--scale S] COMMAND [ARGS]\n"
            "  import [--form project|file|callback]   interactive import (default: callback)\n"

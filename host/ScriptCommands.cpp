@@ -16,6 +16,7 @@
 #include "browser/TesselTrackView.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "moxui/backend/HeadlessDriver.h"
+#include "moxui/controls/UI_ScrollView.h"
 #include "vell/sharedui/UIShellFileNode.h"
 #include "vell/sharedui/UIShellTrackView.h"
 #include "vell/trackview/MOXPlatformView.h"
@@ -167,6 +168,53 @@ void TypeText(ScriptContext& context) {
     context.driver.TypeText(moxcore::utility::UTF8to16(context.line.args[0]));
 }
 
+moxui::controls::UI_ScrollView& ScrollViewNamed(ScriptContext& context, const std::string& id) {
+    auto* scroll =
+        dynamic_cast<moxui::controls::UI_ScrollView*>(&context.driver.FindReachableNode(id));
+    if (scroll == nullptr) {
+        throw CannotApply("node \"" + id + "\" is not a scroll view");
+    }
+    return *scroll;
+}
+
+float ParseFraction(const std::string& text) {
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !(value >= 0.0f) ||
+        value > 1.0f) {
+        throw CannotApply("the fraction must be a number from 0 to 1, not \"" + text + "\"");
+    }
+    return value;
+}
+
+// N notches over the middle of the node, as a person turns the wheel there (down is positive
+// here, as scripts count rows).
+void Wheel(ScriptContext& context) {
+    const std::string& id = context.line.args[0];
+    const std::int32_t notches = ParseInt(context.line.args[1], "the number of notches");
+    context.driver.FindReachableNode(id);
+    const moxcore::geom::PointF point = context.driver.NodeCentre(id);
+    context.driver.Wheel(point, -static_cast<float>(notches));
+}
+
+// Presses the vertical thumb at its middle, moves it so that its top is at FRACTION of its
+// travel, and lets go.
+void DragThumb(ScriptContext& context) {
+    const std::string& id = context.line.args[0];
+    const float fraction = ParseFraction(context.line.args[1]);
+    moxui::controls::UI_ScrollView& scroll = ScrollViewNamed(context, id);
+    const auto bar = scroll.VerticalBar();
+    if (!bar) {
+        throw CannotApply("node \"" + id + "\" has no vertical scroll bar: its content fits");
+    }
+    const moxcore::geom::RectF thumb = bar->thumb;
+    const float travel = bar->track.height - thumb.height;
+    const moxcore::geom::PointF grab =
+        scroll.ConvertToWindow({thumb.left + thumb.width / 2, thumb.top + thumb.height / 2});
+    const float by = bar->track.top + travel * fraction - thumb.top;
+    context.driver.Drag(grab, {grab.x, grab.y + by});
+}
+
 void Dump(ScriptContext& context) {
     context.out.Write(context.scanner.Dump());
 }
@@ -204,6 +252,8 @@ const ScriptCommand* FindScriptCommand(std::string_view name) {
         {"move", {2, 2, "move L T", Move}},
         {"key", {1, 1, "key NAME", PressKey}},
         {"type", {1, 1, "type TEXT", TypeText}},
+        {"wheel", {2, 2, "wheel ID N", Wheel}},
+        {"drag-thumb", {2, 2, "drag-thumb ID FRACTION", DragThumb}},
         {"dump", {0, 0, "dump", Dump}},
         {"tree", {0, 0, "tree", Tree}},
         {"snapshot", {1, 1, "snapshot FILE.png", Snapshot}},

@@ -326,10 +326,11 @@ TEST_F(ScrollFixture, WheelScrollsAndHiddenContentIsNotClickable) {
     row->SetAction([&] { ++clicks; });
     // The row sits at 180 in the content, below the visible 50: not reachable by a click.
     EXPECT_THROW(driver.ClickNode("Row"), moxcore::utility::Error);
-    EXPECT_TRUE(driver.Wheel({50, 30}, -10.0f));  // turned towards the user: content moves up
-    EXPECT_EQ(scroll->GetScrollOffset(), (PointF{0, 190}));
+    // Turned towards the user: content moves up, three lines a notch.
+    EXPECT_TRUE(driver.Wheel({50, 30}, -3.0f));
+    EXPECT_EQ(scroll->GetScrollOffset(), (PointF{0, 3 * 3 * UI_ScrollView::kDefaultLineStep}));
     scroll->ScrollRectIntoView(row->UI_GetLocalRectF(true));
-    EXPECT_EQ(scroll->GetScrollOffset(), (PointF{0, 180}));
+    EXPECT_EQ(scroll->GetScrollOffset(), (PointF{0, 171})) << "the row shows already";
     driver.ClickNode("Row");
     EXPECT_EQ(clicks, 1);
 }
@@ -342,6 +343,135 @@ TEST_F(ScrollFixture, ShrinkingTheViewKeepsTheOffsetValid) {
     ASSERT_TRUE(scroll->GetContentView());
     EXPECT_EQ(scroll->GetChildren().size(), 1u);
     EXPECT_EQ(row->GetParent(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The scroll view of ScrollFixture at (10, 10, 100, 50) over 400 units of content: its bar's
+// track runs from 2 to 48, the thumb is 20 long, so it travels 26 for an offset of 350.
+class ScrollBarTest : public ScrollFixture {
+protected:
+    void SetUp() override {
+        ScrollFixture::SetUp();
+        window->UI_SetClock([this] { return now; });
+    }
+    UI_ScrollView::ScrollBar Bar() const {
+        const auto bar = scroll->VerticalBar();
+        EXPECT_TRUE(bar.has_value());
+        return bar.value_or(UI_ScrollView::ScrollBar{});
+    }
+    // A point of the scroll view in window coordinates.
+    static PointF InWindow(PointF local) { return {local.x + 10, local.y + 10}; }
+    static PointF Centre(const RectF& r) { return {r.left + r.width / 2, r.top + r.height / 2}; }
+    void Wait(std::chrono::milliseconds time) {
+        now += time;
+        window->UI_RunDueTimers();
+    }
+
+    moxui::ui::TimerQueue::Clock::time_point now{};
+};
+
+TEST_F(ScrollBarTest, DraggingTheThumbScrollsInProportionAndSelectsNothing) {
+    int clicks = 0;
+    row->SetAction([&] { ++clicks; });
+    const UI_ScrollView::ScrollBar bar = Bar();
+    EXPECT_EQ(bar.thumb.height, 20.0f);
+    EXPECT_EQ(bar.track.height, 46.0f);
+    const PointF grab = InWindow(Centre(bar.thumb));
+    driver.MouseDown(grab);
+    struct Step {
+        float by;
+        float offset;
+    } steps[] = {{13, 175}, {26, 350}, {100, 350}, {-100, 0}, {6.5f, 87.5f}};
+    for (const Step& step : steps) {
+        driver.MouseMove({grab.x, grab.y + step.by}, true);
+        EXPECT_FLOAT_EQ(scroll->GetScrollOffset().y, step.offset) << "moved by " << step.by;
+    }
+    driver.MouseUp({grab.x, grab.y + 6.5f});
+    driver.MouseMove({grab.x, grab.y + 20}, false);  // no button held: no drag
+    EXPECT_FLOAT_EQ(scroll->GetScrollOffset().y, 87.5f);
+    // The thumb follows: it is where it was dragged to.
+    EXPECT_FLOAT_EQ(Bar().thumb.top, bar.thumb.top + 6.5f);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ScrollBarTest, APressOnTheTrackPagesAndRepeatsWhileHeldUntilTheThumbIsThere) {
+    const float page = 50 - UI_ScrollView::kDefaultLineStep;  // one line stays in view
+    const PointF low = InWindow({94, 46});
+    driver.MouseDown(low);
+    EXPECT_FLOAT_EQ(scroll->GetScrollOffset().y, page);
+    Wait(std::chrono::milliseconds(300));
+    EXPECT_FLOAT_EQ(scroll->GetScrollOffset().y, page) << "the repeat waits a moment first";
+    Wait(std::chrono::milliseconds(50));
+    EXPECT_FLOAT_EQ(scroll->GetScrollOffset().y, 2 * page);
+    for (int i = 0; i < 20; ++i) {
+        Wait(std::chrono::milliseconds(50));
+    }
+    // It stopped with the thumb under the pointer, short of the end.
+    EXPECT_TRUE(Bar().thumb.Contains({94, 46}));
+    EXPECT_FALSE(window->UI_GetTimers().NextDeadline().has_value()) << "nothing left to repeat";
+    driver.MouseUp(low);
+
+    // Released before the repeat: one page only. Above the thumb pages back.
+    scroll->SetScrollOffset({0, 300});
+    const PointF high = InWindow({94, 4});
+    driver.MouseDown(high);
+    driver.MouseUp(high);
+    Wait(std::chrono::seconds(5));
+    EXPECT_FLOAT_EQ(scroll->GetScrollOffset().y, 300 - page);
+}
+
+TEST_F(ScrollBarTest, TheBarsStripIsTheScrollViewsAndTheContentIsClippedBesideIt) {
+    int clicks = 0;
+    row->SetAction([&] { ++clicks; });
+    scroll->SetScrollOffset({0, 170});  // the row shows, from 10 to 29, under the bar too
+    const RectF clip = scroll->ContentClipRect();
+    EXPECT_EQ(clip, (RectF{1, 1, Bar().track.left - 2 - 1, 48}));
+    for (const PointF local : {PointF{94, 20}, PointF{99.5f, 20}, PointF{88.5f, 20}}) {
+        EXPECT_EQ(window->UI_HitTest(InWindow(local)), scroll.get()) << local.x;
+    }
+    driver.Click(InWindow({94, 20}));  // on the track below the thumb: pages, clicks no row
+    EXPECT_EQ(clicks, 0);
+    scroll->SetScrollOffset({0, 170});
+    driver.Click(InWindow({40, 20}));
+    EXPECT_EQ(clicks, 1);
+    // Content that fits shows no bar: all but the frame is the content's.
+    scroll->SetContentSize({100, 50});
+    EXPECT_FALSE(scroll->VerticalBar());
+    EXPECT_EQ(scroll->ContentClipRect(), (RectF{1, 1, 98, 48}));
+}
+
+TEST_F(ScrollBarTest, TheWheelScrollsLinesShiftSidewaysAndPreciseDeltasInProportion) {
+    scroll->SetLineStep(18);  // a tree's rows
+    struct Case {
+        PointF content;
+        float delta;
+        float deltaX;
+        bool shift;
+        PointF offset;
+    } cases[] = {
+        {{100, 400}, -1, 0, false, {0, 54}},         // one notch: three lines
+        {{100, 400}, -0.25f, 0, false, {0, 13.5f}},  // a trackpad's quarter notch
+        {{100, 400}, 1, 0, false, {0, 0}},           // towards the start, stopped there
+        {{300, 400}, -1, 0, true, {54, 0}},          // Shift: sideways where wider
+        {{100, 400}, -1, 0, true, {0, 54}},          // not wider: Shift does not matter
+        {{300, 400}, 0, -2, false, {108, 0}},        // a sideways wheel
+    };
+    for (const Case& c : cases) {
+        scroll->SetContentSize(c.content);
+        scroll->SetScrollOffset({0, 0});
+        moxui::ui::MouseEvent wheel;
+        wheel.where = {40, 30};
+        wheel.wheelDelta = c.delta;
+        wheel.wheelDeltaX = c.deltaX;
+        wheel.modifiers = moxui::ui::Modifiers(c.shift ? moxui::ui::kModShift : 0);
+        window->UI_DispatchMouseWheel(wheel);
+        EXPECT_EQ(scroll->GetScrollOffset(), c.offset)
+            << "row " << (&c - cases) << ": " << scroll->GetScrollOffset().x << ","
+            << scroll->GetScrollOffset().y;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "moxcore/utility/UnicodeString.h"
 #include "moxui/backend/HeadlessDriver.h"
 #include "moxui/controls/UI_ScrollView.h"
 #include "moxui/render/Renderer.h"
@@ -169,11 +170,13 @@ TEST_F(TreeInWindowTest, TwistiesAndDeclinedDoubleClicksExpandThroughTheWindow) 
 TEST_F(TreeInWindowTest, TheWheelScrollsTheRowsUnderTheMouse) {
     tree->ExpandAll(nullptr);
     const auto point = PointOf("a");
-    EXPECT_TRUE(driver.Wheel(point, -2));
-    EXPECT_EQ(scroll->GetScrollOffset().y, 2 * moxui::controls::UI_ScrollView::kWheelStep);
+    EXPECT_TRUE(driver.Wheel(point, -1));
+    // One notch: three rows, the tree's row height a line.
+    EXPECT_EQ(scroll->GetScrollOffset().y, 3 * tree->GetGeometry().GetRowHeight());
     driver.Click(point);
-    // 38 pixels further down the track: row 2.
-    EXPECT_EQ(SelectedNames(), (Names{"a1"}));
+    std::u16string third;
+    tree->GetGeometry().EntryAtRow(3)->GetNodeText(0, third);
+    EXPECT_EQ(SelectedNames(), (Names{moxcore::utility::UTF16to8(third)}));
 }
 
 TEST_F(TreeInWindowTest, RowsAnEntryAddsReachTheScrollViewBeforeTheNextEventOrPaint) {

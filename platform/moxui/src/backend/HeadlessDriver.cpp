@@ -100,12 +100,32 @@ bool HeadlessDriver::TypeText(const std::u16string& text) {
     return allHandled;
 }
 
-bool HeadlessDriver::Wheel(moxcore::geom::PointF point, float delta) {
-    ui::MouseEvent event = MouseAt(point, {}, 0);
+bool HeadlessDriver::Wheel(moxcore::geom::PointF point, float delta, ui::Modifiers modifiers) {
+    ui::MouseEvent event = MouseAt(point, modifiers, 0);
     event.wheelDelta = delta;
     const bool handled = window.UI_DispatchMouseWheel(event);
     Settle();
     return handled;
+}
+
+bool HeadlessDriver::MouseDown(moxcore::geom::PointF point, ui::Modifiers modifiers) {
+    return window.UI_DispatchMouseDown(MouseAt(point, modifiers, 1));
+}
+
+bool HeadlessDriver::MouseMove(moxcore::geom::PointF point, bool buttonHeld) {
+    ui::MouseEvent event = MouseAt(point, {}, 0);
+    event.buttonHeld = buttonHeld;
+    return window.UI_DispatchMouseMoved(event);
+}
+
+bool HeadlessDriver::MouseUp(moxcore::geom::PointF point) {
+    return window.UI_DispatchMouseUp(MouseAt(point, {}, 1));
+}
+
+void HeadlessDriver::Drag(moxcore::geom::PointF from, moxcore::geom::PointF to) {
+    MouseDown(from);
+    MouseMove(to, true);
+    MouseUp(to);
 }
 
 void HeadlessDriver::Resize(std::int32_t width, std::int32_t height) {

@@ -23,9 +23,10 @@ namespace moxui::backend {
 
 namespace {
 
-// How long the loop sleeps in SDL_WaitEventTimeout before it looks at the dialog again: a
-// dialog closed from outside an event (a frame observer, a timer) is noticed this soon.
-constexpr int kWaitMilliseconds = 50;
+// While a frame observer watches (tests, measurements), the loop wakes at least this often so
+// the observer sees frames without events; otherwise it sleeps until an event or the dialog's
+// next timer, and an untouched dialog uses no processor time.
+constexpr int kObservedWaitMilliseconds = 50;
 
 // How long after a window opens a move that the window manager makes is taken as its placement
 // (a frame put around the window) and undone, rather than as the person's own move.
@@ -220,28 +221,19 @@ public:
                 break;
             }
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, WaitMilliseconds(tasks)) == 0) {
+            if (!WaitForEvent(event, observer != nullptr, tasks)) {
+                dirty = dialog.UI_RunDueTimers() > 0 || dirty;
                 continue;
             }
             do {
                 Handle(event);
             } while (dialog.IsOpen() && SDL_PollEvent(&event) != 0);
+            dialog.UI_RunDueTimers();
             dirty = true;
         }
     }
 
 private:
-    // The wait ends at the next timer, and at the latest after kWaitMilliseconds.
-    static int WaitMilliseconds(const TaskQueue& tasks) {
-        const auto next = tasks.NextDeadline();
-        if (next == TaskQueue::Clock::time_point::max()) {
-            return kWaitMilliseconds;
-        }
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(next - TaskQueue::Clock::now());
-        return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, kWaitMilliseconds));
-    }
-
     std::int32_t ToDevice(std::int32_t units) const {
         return moxcore::geom::RoundToInt32(static_cast<double>(units) * scale);
     }
@@ -249,6 +241,34 @@ private:
         return moxcore::geom::RoundToInt32(static_cast<double>(pixels) / scale);
     }
     float ToLogical(float pixels) const { return pixels / scale; }
+
+    // Waits for the next event, no longer than until the dialog's next timer or the task
+    // queue's next deadline is due (and kObservedWaitMilliseconds while observed); a posted
+    // task wakes it with an event of its own. False when the wait ended without an event.
+    bool WaitForEvent(SDL_Event& event, bool observed, const TaskQueue& tasks) {
+        std::optional<std::chrono::steady_clock::duration> until =
+            dialog.UI_GetTimers().TimeUntilNext(dialog.UI_Now());
+        const auto next = tasks.NextDeadline();
+        if (next != TaskQueue::Clock::time_point::max()) {
+            const auto left =
+                std::max(next - TaskQueue::Clock::now(), TaskQueue::Clock::duration{});
+            until = until ? std::min(*until, left) : left;
+        }
+        std::optional<int> timeout;
+        if (until) {
+            // Rounded up, so the loop does not wake a moment early and spin until it is due.
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*until).count();
+            timeout = static_cast<int>(std::min<long long>(ms, 24 * 3600 * 1000));
+        }
+        if (observed) {
+            timeout =
+                std::min(timeout.value_or(kObservedWaitMilliseconds), kObservedWaitMilliseconds);
+        }
+        if (!timeout) {
+            return SDL_WaitEvent(&event) != 0;
+        }
+        return SDL_WaitEventTimeout(&event, *timeout) != 0;
+    }
 
     void ApplyMinimumSize() {
         const moxcore::geom::PointT<std::int32_t> minimum = dialog.UI_GetMinimumSize();
@@ -342,6 +362,16 @@ private:
                     HandleButton(event.button);
                 }
                 break;
+            case SDL_MOUSEMOTION:
+                if (IsMine(event.motion.windowID)) {
+                    HandleMotion(event.motion);
+                }
+                break;
+            case SDL_TEXTEDITING:
+                if (IsMine(event.edit.windowID)) {
+                    HandleComposition(event.edit);
+                }
+                break;
             case SDL_MOUSEWHEEL:
                 if (IsMine(event.wheel.windowID)) {
                     HandleWheel(event.wheel);
@@ -367,6 +397,9 @@ private:
         switch (event.event) {
             case SDL_WINDOWEVENT_CLOSE:
                 dialog.DefaultCloseCancel();
+                break;
+            case SDL_WINDOWEVENT_LEAVE:
+                dialog.UI_DispatchMouseLeft();
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
                 const moxcore::geom::PointT<std::int32_t> size =
@@ -417,18 +450,51 @@ private:
         mouse.clickCount = 0;
         const float flip = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
         mouse.wheelDelta = event.preciseY * flip;
-        if (mouse.wheelDelta != 0.0f) {
+        // SDL's x grows to the right; ours, as y, towards the content's start.
+        mouse.wheelDeltaX = -event.preciseX * flip;
+        if (mouse.wheelDelta != 0.0f || mouse.wheelDeltaX != 0.0f) {
             dialog.UI_DispatchMouseWheel(mouse);
         }
+    }
+
+    void HandleMotion(const SDL_MouseMotionEvent& event) {
+        ui::MouseEvent mouse;
+        mouse.where = {ToLogical(static_cast<float>(event.x)),
+                       ToLogical(static_cast<float>(event.y))};
+        mouse.modifiers = CurrentModifiers();
+        mouse.clickCount = 0;
+        mouse.buttonHeld = (event.state & SDL_BUTTON_LMASK) != 0;
+        dialog.UI_DispatchMouseMoved(mouse);
+    }
+
+    void HandleComposition(const SDL_TextEditingEvent& event) {
+        ui::TextCompositionEvent composition;
+        composition.text = moxcore::utility::UTF8to16(event.text);
+        // SDL counts the cursor in characters; ours is in UTF-16 code units.
+        std::size_t units = 0;
+        for (std::int32_t n = 0; n < event.start && units < composition.text.size(); ++n) {
+            const char16_t c = composition.text[units];
+            units += c >= 0xD800 && c < 0xDC00 ? 2 : 1;
+        }
+        composition.cursor = static_cast<std::int32_t>(std::min(units, composition.text.size()));
+        dialog.UI_DispatchTextComposition(composition);
     }
 
     void HandleKey(const SDL_KeyboardEvent& event) {
         ui::KeyEvent key;
         key.key = KeyOf(event.keysym.sym);
-        if (key.key == ui::Key::kNone) {
-            return;  // letters arrive as text input
-        }
         key.modifiers = CurrentModifiers();
+        if (key.key == ui::Key::kNone) {
+            // Letters arrive as text input; with Ctrl or Alt they are shortcuts (Ctrl+A, Ctrl+C),
+            // which give no text, so they come as the key's letter.
+            const SDL_Keycode sym = event.keysym.sym;
+            if (!key.modifiers.Any(ui::kModControl | ui::kModAlt) || sym < SDLK_SPACE ||
+                sym > SDLK_z) {
+                return;
+            }
+            key.key = ui::Key::kCharacter;
+            key.character = static_cast<char16_t>(sym);
+        }
         dialog.UI_DispatchKeyDown(key);
     }
 

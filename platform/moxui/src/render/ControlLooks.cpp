@@ -227,40 +227,20 @@ void PaintStaticText(const controls::UI_StaticText& label, Canvas& canvas, bool 
     canvas.DrawText(label.GetValue(), OwnRect(label), LabelStyle(label, enabled));
 }
 
-// A scroll bar along one axis of `view`: a track and a thumb sized by the shown part.
-void PaintScrollBar(Canvas& canvas, const RectF& track, float shown, float content, float offset,
-                    bool vertical) {
-    canvas.FillRoundedRect(track, theme::kScrollBarWidth / 2, theme::kScrollTrack);
-    const float length = vertical ? track.height : track.width;
-    const float thumbLength =
-        std::min(length, std::max(theme::kScrollThumbMinLength, length * shown / content));
-    const float travel = length - thumbLength;
-    const float most = content - shown;
-    const float start = most > 0 ? travel * std::clamp(offset / most, 0.0f, 1.0f) : 0.0f;
-    const RectF thumb =
-        vertical ? RectF{track.left + 1, track.top + start, track.width - 2, thumbLength}
-                 : RectF{track.left + start, track.top + 1, thumbLength, track.height - 2};
-    canvas.FillRoundedRect(thumb, (theme::kScrollBarWidth - 2) / 2, theme::kScrollThumb);
+// A bar as the scroll view places it: its track and its thumb.
+void PaintScrollBar(Canvas& canvas, const controls::UI_ScrollView::ScrollBar& bar) {
+    canvas.FillRoundedRect(bar.track, theme::kScrollBarWidth / 2, theme::kScrollTrack);
+    canvas.FillRoundedRect(bar.thumb, (theme::kScrollBarWidth - 2) / 2, theme::kScrollThumb);
 }
 
 void PaintScrollViewFrame(const controls::UI_ScrollView& view, Canvas& canvas) {
-    const RectF rect = OwnRect(view);
-    const PointF content = view.GetContentSize();
-    const PointF offset = view.GetScrollOffset();
-    const bool vertical = content.y > rect.height;
-    const bool horizontal = content.x > rect.width;
-    const float bar = theme::kScrollBarWidth;
-    if (vertical) {
-        const RectF track{rect.Right() - bar - 2, rect.top + 2, bar,
-                          rect.height - 4 - (horizontal ? bar + 1 : 0)};
-        PaintScrollBar(canvas, track, rect.height, content.y, offset.y, true);
+    if (const auto bar = view.VerticalBar()) {
+        PaintScrollBar(canvas, *bar);
     }
-    if (horizontal) {
-        const RectF track{rect.left + 2, rect.Bottom() - bar - 2,
-                          rect.width - 4 - (vertical ? bar + 1 : 0), bar};
-        PaintScrollBar(canvas, track, rect.width, content.x, offset.x, false);
+    if (const auto bar = view.HorizontalBar()) {
+        PaintScrollBar(canvas, *bar);
     }
-    canvas.StrokeRoundedRect(rect, 0, 1, theme::kViewBorder);
+    canvas.StrokeRoundedRect(OwnRect(view), 0, 1, theme::kViewBorder);
 }
 
 }  // namespace
@@ -279,6 +259,13 @@ void PaintControlBelow(const ui::UI_Node& node, Canvas& canvas, bool enabled) {
     } else if (dynamic_cast<const controls::UI_ScrollView*>(&node) != nullptr) {
         canvas.FillRect(OwnRect(node), theme::kViewBackground);
     }
+}
+
+moxcore::geom::RectF ChildClipRect(const ui::UI_Node& node) {
+    if (const auto* view = dynamic_cast<const controls::UI_ScrollView*>(&node)) {
+        return view->ContentClipRect();
+    }
+    return OwnRect(node);
 }
 
 void PaintControlAbove(const ui::UI_Node& node, Canvas& canvas, bool) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "moxcore/geom/Rect.h"
+
 namespace moxui::ui {
 class UI_Node;
 }
@@ -18,6 +20,9 @@ namespace moxui::render {
 // node or one of its parents is disabled. Nodes of other classes draw nothing here.
 void PaintControlBelow(const ui::UI_Node& node, Canvas& canvas, bool enabled);
 void PaintControlAbove(const ui::UI_Node& node, Canvas& canvas, bool enabled);
+// Where the node's children may draw, in its own coordinates: its rectangle, or for a scroll
+// view the part inside its frame and beside its bars.
+moxcore::geom::RectF ChildClipRect(const ui::UI_Node& node);
 
 }  // namespace moxui::render
 

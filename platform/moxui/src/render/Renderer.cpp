@@ -30,8 +30,12 @@ void PaintNode(const ui::UI_Node& node, Canvas& canvas, bool enabled) {
     if (const auto* paintable = dynamic_cast<const PaintableNode*>(&node)) {
         paintable->PaintContent(canvas);
     }
-    for (const ui::UI_Node::Ptr& child : node.GetChildren()) {
-        PaintNode(*child, canvas, enabled);
+    {
+        Canvas::ScopedState children(canvas);
+        canvas.ClipRect(ChildClipRect(node));
+        for (const ui::UI_Node::Ptr& child : node.GetChildren()) {
+            PaintNode(*child, canvas, enabled);
+        }
     }
     PaintControlAbove(node, canvas, enabled);
 }

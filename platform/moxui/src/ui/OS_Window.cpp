@@ -29,6 +29,16 @@ OS_Window::OS_Window() = default;
 OS_Window::~OS_Window() {
     focusNode = nullptr;
     captureNode = nullptr;
+    hoverNode = nullptr;
+}
+
+TimerQueue::Clock::time_point OS_Window::UI_Now() const {
+    return clock ? clock() : TimerQueue::Clock::now();
+}
+
+std::size_t OS_Window::UI_RunDueTimers() {
+    UI_LayoutIfNeeded();
+    return timers.RunDue(UI_Now());
 }
 
 std::string OS_Window::DefaultAdapterName() const {
@@ -140,6 +150,52 @@ bool OS_Window::UI_DispatchKeyDown(const KeyEvent& event) {
     return false;
 }
 
+bool OS_Window::UI_DispatchMouseMoved(const MouseEvent& event) {
+    UI_LayoutIfNeeded();
+    if (event.buttonHeld && captureNode != nullptr) {
+        UI_Node* target = captureNode;
+        const UI_Node::Ptr keep = HoldForHandler(target);
+        return target->UI_MouseMoved(Localized(event, *target));
+    }
+    UI_Node* hit = UI_HitTest(event.where);
+    SetHover(hit);
+    return hit != nullptr && BubbleMouse(hit, event, &UI_Node::UI_MouseMoved) != nullptr;
+}
+
+void OS_Window::UI_DispatchMouseLeft() {
+    SetHover(nullptr);
+}
+
+void OS_Window::SetHover(UI_Node* node) {
+    if (node == hoverNode) {
+        return;
+    }
+    UI_Node* old = hoverNode;
+    hoverNode = node;
+    if (old != nullptr) {
+        const UI_Node::Ptr keep = HoldForHandler(old);
+        old->UI_HoverChanged(false);
+    }
+    if (node != nullptr && hoverNode == node) {
+        const UI_Node::Ptr keep = HoldForHandler(node);
+        node->UI_HoverChanged(true);
+    }
+}
+
+bool OS_Window::UI_DispatchTextComposition(const TextCompositionEvent& event) {
+    UI_LayoutIfNeeded();
+    for (UI_Node* node = focusNode; node != nullptr; node = node->GetParent()) {
+        const UI_Node::Ptr keep = HoldForHandler(node);
+        if (node->UI_TextComposition(event)) {
+            return true;
+        }
+        if (node == this || !IsInSubtree(node, this)) {
+            break;
+        }
+    }
+    return false;
+}
+
 void OS_Window::UI_SetFocus(UI_Node* node) {
     if (node != nullptr && (!IsInSubtree(node, this) || !node->UI_IsReachable())) {
         node = nullptr;
@@ -160,6 +216,11 @@ void OS_Window::UI_SetFocus(UI_Node* node) {
 void OS_Window::ForgetSubtree(const UI_Node* subtree) {
     if (IsInSubtree(captureNode, subtree)) {
         captureNode = nullptr;
+    }
+    if (IsInSubtree(hoverNode, subtree)) {
+        UI_Node* old = hoverNode;
+        hoverNode = nullptr;
+        old->UI_HoverChanged(false);
     }
     if (IsInSubtree(focusNode, subtree)) {
         UI_Node* old = focusNode;

@@ -222,6 +222,9 @@ UI_Node* UI_Node::UI_HitTest(moxcore::geom::PointF localPoint) {
     if (!visible || !enabled || !UI_GetLocalRectF(false).Contains(localPoint)) {
         return nullptr;
     }
+    if (UI_HitsSelf(localPoint)) {
+        return this;
+    }
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         const moxcore::geom::RectF& r = (*it)->rect_;
         if (UI_Node* hit = (*it)->UI_HitTest({localPoint.x - r.left, localPoint.y - r.top})) {
@@ -240,7 +243,17 @@ bool UI_Node::UI_MouseUp(const MouseEvent&) {
 bool UI_Node::UI_MouseWheel(const MouseEvent&) {
     return false;
 }
+bool UI_Node::UI_HitsSelf(moxcore::geom::PointF) const {
+    return false;
+}
+bool UI_Node::UI_MouseMoved(const MouseEvent&) {
+    return false;
+}
+void UI_Node::UI_HoverChanged(bool) {}
 bool UI_Node::UI_KeyDown(const KeyEvent&) {
+    return false;
+}
+bool UI_Node::UI_TextComposition(const TextCompositionEvent&) {
     return false;
 }
 bool UI_Node::UI_WantsFocus() const {

@@ -371,6 +371,7 @@ void TreeControlBase::ResizeHierarchy() {
     const HierarchyGeometry& g = GetGeometry();
     if (trackview::TrackView* view = GetTrackView()) {
         view->SetContentSize({0.0f, static_cast<float>(g.RowCount()) * g.GetRowHeight()});
+        view->SetLineStep(g.GetRowHeight());  // a wheel line is a row
         view->Invalidate();
     }
     Broadcast(TreeChangeMessage::Kind::kLayout, nullptr);

@@ -41,6 +41,12 @@ bool MOXPlatformView::GetTrackViewPort(moxcore::geom::RectF& viewPort) const {
     return true;
 }
 
+void MOXPlatformView::TrackLineStepChanged(float step) {
+    if (moxui::controls::UI_ScrollView* scroll = GetEnclosingScrollView()) {
+        scroll->SetLineStep(step);
+    }
+}
+
 void MOXPlatformView::TrackNeedsLayout() {
     UI_SetNeedsLayout();
 }

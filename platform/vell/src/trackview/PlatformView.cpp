@@ -12,6 +12,8 @@ void PlatformView::InvalidateTrack() {}
 
 void PlatformView::TrackNeedsLayout() {}
 
+void PlatformView::TrackLineStepChanged(float) {}
+
 bool PlatformView::GetTrackViewPort(moxcore::geom::RectF&) const {
     return false;
 }

@@ -136,6 +136,16 @@ void TrackView::UpdateLayout() {
     }
 }
 
+void TrackView::SetLineStep(float step) {
+    if (step == lineStep) {
+        return;
+    }
+    lineStep = step;
+    if (platformView != nullptr) {
+        platformView->TrackLineStepChanged(step);
+    }
+}
+
 void TrackView::Invalidate() {
     if (platformView != nullptr) {
         platformView->InvalidateTrack();

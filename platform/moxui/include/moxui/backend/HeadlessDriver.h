@@ -51,7 +51,13 @@ public:
     // character is text input (Key::kCharacter), a space first the press of the Space key and
     // then its text. True when every event was handled.
     bool TypeText(const std::u16string& text);
-    bool Wheel(moxcore::geom::PointF point, float delta);
+    bool Wheel(moxcore::geom::PointF point, float delta, ui::Modifiers modifiers = {});
+    // The pieces of a press, for drags and holds: down, moves with the button held, up.
+    bool MouseDown(moxcore::geom::PointF point, ui::Modifiers modifiers = {});
+    bool MouseMove(moxcore::geom::PointF point, bool buttonHeld);
+    bool MouseUp(moxcore::geom::PointF point);
+    // Down at `from`, a move to `to` with the button held, up at `to`.
+    void Drag(moxcore::geom::PointF from, moxcore::geom::PointF to);
     // Sets the structure rectangle's size (the window then lays itself out), raised to the
     // window's minimum size as a person's resize would be, or its position.
     void Resize(std::int32_t width, std::int32_t height);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "moxcore/geom/Rect.h"
 #include "moxcore/utility/Flags.h"
@@ -23,6 +24,17 @@ struct MouseEvent {
     MouseButton button = MouseButton::kLeft;
     std::int32_t clickCount = 1;
     float wheelDelta = 0.0f;  // wheel events only; positive scrolls content up
+    // Wheel events only: a sideways wheel or trackpad; positive scrolls content left.
+    float wheelDeltaX = 0.0f;
+    // Mouse moves only: whether the left button is held (a drag).
+    bool buttonHeld = false;
+};
+
+// Text an input method is composing, not typed yet: shown in place at the caret until the
+// method commits it (as Key::kCharacter text) or clears it (an empty text).
+struct TextCompositionEvent {
+    std::u16string text;
+    std::int32_t cursor = 0;  // in UTF-16 code units from the start of `text`
 };
 
 enum class Key : std::uint8_t {

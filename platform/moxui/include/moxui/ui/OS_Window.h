@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "moxcore/geom/Rect.h"
+#include "moxui/ui/TimerQueue.h"
 #include "moxui/ui/UI_Node.h"
 
 namespace moxui::ui {
@@ -19,6 +21,11 @@ namespace moxui::ui {
 // a mouse-down receives the matching mouse-up wherever it happens; the first node of that
 // chain that wants focus gets the keyboard focus. Wheel events go to the node under the point
 // and up. Keys go to the focused node and then up its parents, ending at the window itself.
+// Moves go to the node that took the mouse-down while the button is held, otherwise to the node
+// under the pointer, which becomes the hovered node.
+//
+// Timers: the window's TimerQueue holds what its nodes want done later; the backend's loop
+// runs it (UI_RunDueTimers) and sleeps no longer than its next deadline.
 class OS_Window : public UI_Node {
 public:
     OS_Window();
@@ -52,6 +59,21 @@ public:
     bool UI_DispatchMouseUp(const MouseEvent& event);
     bool UI_DispatchMouseWheel(const MouseEvent& event);
     bool UI_DispatchKeyDown(const KeyEvent& event);
+    bool UI_DispatchMouseMoved(const MouseEvent& event);
+    // The pointer left the window: nothing is hovered.
+    void UI_DispatchMouseLeft();
+    bool UI_DispatchTextComposition(const TextCompositionEvent& event);
+
+    // The deepest node under the pointer, or null (the pointer is elsewhere, or over nothing).
+    UI_Node* UI_GetHover() const { return hoverNode; }
+
+    TimerQueue& UI_GetTimers() { return timers; }
+    // The time timers are scheduled and run by: the steady clock, or the clock a test set.
+    TimerQueue::Clock::time_point UI_Now() const;
+    using Clock = std::function<TimerQueue::Clock::time_point()>;
+    void UI_SetClock(Clock newClock) { clock = std::move(newClock); }
+    // Runs the timers due now; returns how many ran.
+    std::size_t UI_RunDueTimers();
 
     // The focused node, a node of this window or null. Setting a node that is not in this
     // window clears the focus. Each change calls UI_FocusChanged on the old and the new node.
@@ -80,6 +102,11 @@ private:
     const pictor::SupplierInterface* drawSupplier = nullptr;  // not owned
     UI_Node* focusNode = nullptr;    // a node of this tree; cleared by ForgetSubtree
     UI_Node* captureNode = nullptr;  // the node that took the last mouse-down; same rule
+    UI_Node* hoverNode = nullptr;    // the node under the pointer; same rule
+    TimerQueue timers;
+    Clock clock;
+
+    void SetHover(UI_Node* node);
 };
 
 }  // namespace moxui::ui

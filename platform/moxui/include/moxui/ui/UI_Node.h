@@ -93,16 +93,29 @@ public:
     moxcore::geom::RectF UI_GetWindowRectF() const;
 
     // The deepest visible, enabled node at `localPoint` (own coordinates), front-most (last)
-    // child first; this node when no child is hit; null when the point is outside this node or
-    // the node is hidden or disabled.
+    // child first; this node when no child is hit or when the point is the node's own
+    // (UI_HitsSelf); null when the point is outside this node or the node is hidden or
+    // disabled.
     UI_Node* UI_HitTest(moxcore::geom::PointF localPoint);
+    // Whether a point inside the node belongs to the node itself even where a child lies (a
+    // scroll view's bars over its content). The base: never.
+    virtual bool UI_HitsSelf(moxcore::geom::PointF localPoint) const;
 
     // Event handlers, called by the window with `where` in this node's own coordinates. Return
     // true when the event was handled; unhandled mouse and key events go on to the parent.
     virtual bool UI_MouseDown(const MouseEvent& event);
     virtual bool UI_MouseUp(const MouseEvent& event);
     virtual bool UI_MouseWheel(const MouseEvent& event);
+    // The pointer moved: to the node that took the mouse-down while the button is held (a
+    // drag, event.buttonHeld), else to the node under the pointer and up its parents.
+    virtual bool UI_MouseMoved(const MouseEvent& event);
+    // The pointer came over the node (true) or left it (false); only the deepest node under
+    // the pointer is hovered.
+    virtual void UI_HoverChanged(bool hovered);
     virtual bool UI_KeyDown(const KeyEvent& event);
+    // An input method's composition changed (see TextCompositionEvent); to the focused node
+    // and up its parents.
+    virtual bool UI_TextComposition(const TextCompositionEvent& event);
     // Whether a click on the node gives it the keyboard focus.
     virtual bool UI_WantsFocus() const;
     virtual void UI_FocusChanged(bool hasFocus);

@@ -36,6 +36,8 @@ public:
     bool GetTrackViewPort(moxcore::geom::RectF& viewPort) const override;
     // Marks the node for the window's layout pass (UI_SetNeedsLayout).
     void TrackNeedsLayout() override;
+    // The enclosing scroll view's wheel scrolls by that many units a line.
+    void TrackLineStepChanged(float step) override;
 
     bool UI_MouseDown(const moxui::ui::MouseEvent& event) override;
     bool UI_MouseUp(const moxui::ui::MouseEvent& event) override;

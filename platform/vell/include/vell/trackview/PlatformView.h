@@ -25,6 +25,8 @@ public:
     virtual void TrackContentSizeChanged(const moxcore::geom::PointF& size);
     virtual void ScrollTrackRectIntoView(const moxcore::geom::RectF& rect);
     virtual void InvalidateTrack();
+    // The distance one wheel line should scroll the track (a row of a tree).
+    virtual void TrackLineStepChanged(float step);
     // An overlay deferred its layout: call TrackView::UpdateLayout before the track is next
     // painted or given an event. A platform view that does neither may ignore it.
     virtual void TrackNeedsLayout();

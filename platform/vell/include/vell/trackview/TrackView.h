@@ -51,6 +51,9 @@ public:
     void SetContentSize(const moxcore::geom::PointF& size);
     const moxcore::geom::PointF& GetContentSize() const { return contentSize; }
     void ScrollIntoView(const moxcore::geom::RectF& rect);
+    // The distance of one wheel line, passed on to the platform view when it changes.
+    void SetLineStep(float step);
+    float GetLineStep() const { return lineStep; }
     void Invalidate();
     // Called by an overlay that deferred its layout; the platform view then calls UpdateLayout
     // before the track is next painted or given an event.
@@ -66,6 +69,7 @@ private:
     std::vector<std::unique_ptr<Overlay>> overlays;
     moxcore::geom::RectF viewPort;
     moxcore::geom::PointF contentSize;
+    float lineStep = 0.0f;  // none set
 };
 
 }  // namespace vell::trackview
