@@ -183,6 +183,11 @@ UI_Popup* TesselImportDialog::SetUpServerPopup() {
         return nullptr;
     }
     UI_Popup* popup = GetPopupForID(kServerPopup);
+    // The layout writes its first entry as plain text; it is shown in the user's language
+    // like every other text (the English text is the layout's own).
+    if (!popup->GetItems().empty() && popup->GetItems().front() == u"All Servers") {
+        popup->SetItemText(0, Localized("$$$/tesselui/ImportDlog/AllServers=All Servers"));
+    }
     // Bound to the virtual handler, so a derived dialog's override is reached. The popup keeps
     // the callback for its lifetime, which ends with this dialog's node tree.
     using Changed = moxui::controls::UI_ControlChangedMessage;

@@ -26,6 +26,11 @@ void UI_Popup::ClearItems() {
     value = -1;
 }
 
+void UI_Popup::SetItemText(std::int32_t index, const std::u16string& text) {
+    CheckIndex(index, items.size(), 0, "SetItemText");
+    items[static_cast<std::size_t>(index)] = text;
+}
+
 void UI_Popup::SetValue(std::int32_t index) {
     CheckIndex(index, items.size(), -1, "SetValue");
     value = index;

@@ -31,6 +31,9 @@ public:
     const std::vector<std::u16string>& GetItems() const { return items; }
     // Removes every item; the value becomes -1.
     void ClearItems();
+    // Replaces the text of item `index` (a translation of a layout's own entry, say); the
+    // value stays. Throws moxcore Error for an index outside the items.
+    void SetItemText(std::int32_t index, const std::u16string& text);
 
     // The selected index, -1 when nothing is selected.
     std::int32_t GetValue() const { return value; }
