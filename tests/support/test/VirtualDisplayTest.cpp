@@ -98,7 +98,8 @@ TEST(VirtualDisplayTest, CaptureShowsTheScreenAndWhatAWindowDrawsOnIt) {
     EXPECT_EQ(drawn.At(99, 49), empty.At(99, 49)) << "outside it nothing changed";
     EXPECT_EQ(drawn.CountColours(0, 0, 640, 480), 2u);
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's video stays up, as the window backend leaves it: quitting unloads the drivers that
+    // still own memory, which LeakSanitizer then reports without a module to name.
 }
 
 TEST(VirtualDisplayTest, TheServerHoldsNoneOfTheTestsPipes) {
