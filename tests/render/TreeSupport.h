@@ -11,6 +11,7 @@
 #include "moxui/controls/UI_ScrollView.h"
 #include "moxui/ui/UI_Dialog.h"
 #include "support/PresetRootTree.h"
+#include "support/TreeWindow.h"
 #include "vell/hierarchyview/HierarchyEntry.h"
 #include "vell/hierarchyview/TreeControlBase.h"
 #include "vell/selection/Node.h"
@@ -69,19 +70,9 @@ inline PaintTree& InstallTree(vell::trackview::MOXPlatformView& platform,
 
 // A 400 x 300 dialog with one scroll view at (10, 20, 260, 180) (ten rows of 18) whose content
 // is a platform view.
-class TreeWindow {
+class TreeWindow : public testsupport::TreeWindow {
 public:
-    TreeWindow() {
-        dialog->UI_SetGlobalStructureRect({0, 0, 400, 300});
-        scroll->UI_SetLocalRectF({10, 20, 260, 180});
-        dialog->AddChild(scroll);
-        scroll->SetContentView(platform);
-    }
-
-    boost::intrusive_ptr<moxui::ui::UI_Dialog> dialog{new moxui::ui::UI_Dialog};
-    boost::intrusive_ptr<moxui::controls::UI_ScrollView> scroll{new moxui::controls::UI_ScrollView};
-    boost::intrusive_ptr<vell::trackview::MOXPlatformView> platform{
-        new vell::trackview::MOXPlatformView};
+    TreeWindow() : testsupport::TreeWindow({0, 0, 400, 300}, {10, 20, 260, 180}) {}
 };
 
 }  // namespace render_test

@@ -13,6 +13,7 @@
 #include "moxui/ui/OS_Window.h"
 #include "support/TreeFixture.h"
 #include "support/TreeRows.h"
+#include "support/TreeWindow.h"
 #include "vell/trackview/MOXPlatformView.h"
 
 namespace {
@@ -33,10 +34,6 @@ const Modifiers kCtrlShift{static_cast<unsigned char>(kModControl | kModShift)};
 class TreeInWindowTest : public ::testing::Test {
 protected:
     TreeInWindowTest() {
-        window->UI_SetGlobalStructureRect({100, 100, 400, 300});
-        scroll->UI_SetLocalRectF({10, 20, 220, 90});  // five rows of 18
-        window->AddChild(scroll);
-        scroll->SetContentView(platform);
         vell::trackview::TrackView* track = platform->GetTrackView();
         tree =
             static_cast<TestTree*>(track->InstallOverlay(std::make_unique<TestTree>(track), false));
@@ -82,10 +79,11 @@ protected:
         return focus != nullptr ? focus->name : "";
     }
 
-    boost::intrusive_ptr<moxui::ui::OS_Window> window{new moxui::ui::OS_Window};
-    boost::intrusive_ptr<moxui::controls::UI_ScrollView> scroll{new moxui::controls::UI_ScrollView};
-    boost::intrusive_ptr<vell::trackview::MOXPlatformView> platform{
-        new vell::trackview::MOXPlatformView};
+    // The scroll view shows five rows of 18.
+    testsupport::TreeWindow shown{{100, 100, 400, 300}, {10, 20, 220, 90}};
+    const boost::intrusive_ptr<moxui::ui::UI_Dialog>& window = shown.dialog;
+    const boost::intrusive_ptr<moxui::controls::UI_ScrollView>& scroll = shown.scroll;
+    const boost::intrusive_ptr<vell::trackview::MOXPlatformView>& platform = shown.platform;
     moxui::backend::HeadlessDriver driver{*window};
     TestTree* tree = nullptr;  // owned by the platform view's track view
     FakeEntry* root = nullptr;
