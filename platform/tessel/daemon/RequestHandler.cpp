@@ -2,6 +2,7 @@
 
 #include "moxcore/utility/UnicodeString.h"
 #include "tessel/ErrorCodes.h"
+#include "tessel/Faults.h"
 #include "tessel/LinkError.h"
 #include "tessel/wire/Frame.h"
 #include "tessel/wire/MessageCodec.h"
@@ -65,6 +66,7 @@ std::size_t RequestHandler::CloseAll() {
 }
 
 std::string RequestHandler::Serve(const wire::Request& request) {
+    CountFaults(request.operation);
     EmbeddedServer& server = RequireServer(request.server);
     wire::Reply reply;
     switch (request.operation) {
@@ -116,6 +118,43 @@ std::string RequestHandler::ServeProjectRequest(EmbeddedServer& server,
         default:
             throw LinkError(errors::kNotLinked, "not an operation on a project");
     }
+}
+
+void RequestHandler::CountFaults(Operation operation) {
+    // The handle operation each request stands for; listing a container is its first item.
+    const char* name = nullptr;
+    switch (operation) {
+        case Operation::kGetServerName:
+            name = "Server.GetServerName";
+            break;
+        case Operation::kGetSourceKind:
+            name = "Server.GetSourceKind";
+            break;
+        case Operation::kGetProjectExtensions:
+            name = "Server.GetProjectExtensions";
+            break;
+        case Operation::kOpenProject:
+            name = "Server.OpenProject";
+            break;
+        case Operation::kCloseProject:
+            name = "Server.CloseProject";
+            break;
+        case Operation::kGetProjectFile:
+            name = "Project.GetFile";
+            break;
+        case Operation::kGetRootItem:
+            name = "Project.GetRootItem";
+            break;
+        case Operation::kGetSource:
+            name = "Project.GetSource";
+            break;
+        case Operation::kGetContainerItems:
+            name = "Container.GetFirstItem";
+            break;
+        default:
+            return;
+    }
+    faults::CountServedCall(name);
 }
 
 EmbeddedServer& RequestHandler::RequireServer(const std::u16string& name) const {

@@ -34,6 +34,8 @@ private:
     std::string Serve(const wire::Request& request);
     std::string ServeProjectRequest(EmbeddedServer& server, const wire::Request& request);
     EmbeddedServer& RequireServer(const std::u16string& name) const;
+    // Applies TESSEL_FAULTS of the daemon's environment to the request's operation.
+    static void CountFaults(wire::Operation operation);
     void RequireOwned(EmbeddedServer& server, ProjectId project) const;
 
     const ServedServers& servers;

@@ -47,6 +47,10 @@ void Load(const std::string& text) {
     FaultRegistry::Get().Add(rules);
 }
 
+void CountServedCall(const std::string& operation) {
+    FaultRegistry::Get().CountCall(RequireOperation(operation));
+}
+
 void Clear() {
     FaultRegistry::Get().Clear();
 }

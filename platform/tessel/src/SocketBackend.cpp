@@ -21,73 +21,71 @@ SocketBackend::SocketBackend(std::string socketPath, std::u16string serverName,
 SocketBackend::~SocketBackend() = default;
 
 std::u16string SocketBackend::GetServerName() {
-    std::lock_guard lock(mutex);
-    return CallOnce(MakeRequest(Operation::kGetServerName)).text;
+    return CallOnAny(MakeRequest(Operation::kGetServerName)).text;
 }
 
 std::u16string SocketBackend::GetSourceKind() {
-    std::lock_guard lock(mutex);
-    return CallOnce(MakeRequest(Operation::kGetSourceKind)).text;
+    return CallOnAny(MakeRequest(Operation::kGetSourceKind)).text;
 }
 
 std::vector<std::u16string> SocketBackend::GetProjectExtensions() {
-    std::lock_guard lock(mutex);
-    return CallOnce(MakeRequest(Operation::kGetProjectExtensions)).texts;
+    return CallOnAny(MakeRequest(Operation::kGetProjectExtensions)).texts;
 }
 
 ProjectId SocketBackend::OpenProject(const moxcore::filesupport::File& file) {
-    std::lock_guard lock(mutex);
     wire::Request request = MakeRequest(Operation::kOpenProject);
     request.path = file.GetPath();
-    const wire::Reply reply = CallOnce(request);
+    auto [channel, lock] = AnyChannel();
+    const wire::Reply reply = std::move(channel->Call(request).front());
     if (reply.number == 0) {
-        connection.reset();
+        channel->Drop();
         throw LinkError(errors::kServerUnavailable, "the link daemon gave no project id");
     }
+    const std::uint64_t session = channel->Session();
+    std::lock_guard projectsLock(projectsMutex);
     const ProjectId id = nextProjectId++;
-    projects.emplace(id, RemoteProject{session, reply.number});
+    projects.emplace(id, RemoteProject{channel, session, reply.number});
     return id;
 }
 
 void SocketBackend::CloseProject(ProjectId project) {
-    std::lock_guard lock(mutex);
+    const RemoteProject remote = FindProject(project);
     try {
-        CallOnce(MakeProjectRequest(Operation::kCloseProject, project));
+        CallForProject(remote, MakeRequest(Operation::kCloseProject));
     } catch (const LinkError& error) {
         // A project lost with its daemon keeps its entry, so that every later call on it says
         // so (kServerUnavailable) rather than kProjectNotOpen.
         if (error.errorCode == errors::kProjectNotOpen) {
+            std::lock_guard projectsLock(projectsMutex);
             projects.erase(project);
         }
         throw;
     }
+    std::lock_guard projectsLock(projectsMutex);
     projects.erase(project);
 }
 
 moxcore::filesupport::File SocketBackend::GetProjectFile(ProjectId project) {
-    std::lock_guard lock(mutex);
     return moxcore::filesupport::File(
-        CallOnce(MakeProjectRequest(Operation::kGetProjectFile, project)).path);
+        CallForProject(FindProject(project), MakeRequest(Operation::kGetProjectFile)).front().path);
 }
 
 ItemRecord SocketBackend::GetRootItem(ProjectId project) {
-    std::lock_guard lock(mutex);
-    return SingleItem(CallOnce(MakeProjectRequest(Operation::kGetRootItem, project)));
+    return SingleItem(std::move(
+        CallForProject(FindProject(project), MakeRequest(Operation::kGetRootItem)).front()));
 }
 
 ItemRecord SocketBackend::GetSource(ProjectId project, const moxcore::utility::Guid& guid) {
-    std::lock_guard lock(mutex);
-    wire::Request request = MakeProjectRequest(Operation::kGetSource, project);
+    wire::Request request = MakeRequest(Operation::kGetSource);
     request.guid = guid;
-    return SingleItem(CallOnce(request));
+    return SingleItem(std::move(CallForProject(FindProject(project), request).front()));
 }
 
 std::shared_ptr<const ItemList> SocketBackend::GetContainerItems(ProjectId project,
                                                                  ContainerId container) {
-    std::lock_guard lock(mutex);
-    wire::Request request = MakeProjectRequest(Operation::kGetContainerItems, project);
+    wire::Request request = MakeRequest(Operation::kGetContainerItems);
     request.container = container;
-    std::vector<wire::Reply> replies = Call(request);
+    std::vector<wire::Reply> replies = CallForProject(FindProject(project), request);
     if (replies.size() == 1) {
         return std::make_shared<const ItemList>(std::move(replies.front().items));
     }
@@ -100,21 +98,24 @@ std::shared_ptr<const ItemList> SocketBackend::GetContainerItems(ProjectId proje
 }
 
 std::size_t SocketBackend::GetOpenProjectCount() {
-    std::lock_guard lock(mutex);
-    return static_cast<std::size_t>(CallOnce(MakeRequest(Operation::kGetOpenProjectCount)).number);
+    return static_cast<std::size_t>(CallOnAny(MakeRequest(Operation::kGetOpenProjectCount)).number);
 }
 
 std::size_t SocketBackend::GetOwnOpenProjectCount() {
-    std::lock_guard lock(mutex);
-    // The daemon closed a lost connection's projects; those of the live one are open.
-    if (!connection || connection->IsClosedByPeer()) {
-        return 0;
+    std::vector<RemoteProject> open;
+    {
+        std::lock_guard projectsLock(projectsMutex);
+        for (const auto& entry : projects) {
+            open.push_back(entry.second);
+        }
     }
-    std::size_t open = 0;
-    for (const auto& entry : projects) {
-        open += entry.second.session == session ? 1 : 0;
+    // The daemon closed a lost connection's projects; those of a live one are open.
+    std::size_t count = 0;
+    for (const RemoteProject& remote : open) {
+        std::lock_guard lock(remote.channel->mutex);
+        count += remote.channel->IsConnected() && remote.channel->Session() == remote.session;
     }
-    return open;
+    return count;
 }
 
 wire::Request SocketBackend::MakeRequest(Operation operation) const {
@@ -124,50 +125,49 @@ wire::Request SocketBackend::MakeRequest(Operation operation) const {
     return request;
 }
 
-wire::Request SocketBackend::MakeProjectRequest(Operation operation, ProjectId project) {
+SocketBackend::LockedChannel SocketBackend::AnyChannel() {
+    std::shared_ptr<SocketChannel> first;
+    {
+        std::lock_guard poolLock(poolMutex);
+        for (const auto& channel : channels) {
+            std::unique_lock lock(channel->mutex, std::try_to_lock);
+            if (lock.owns_lock()) {
+                return {channel, std::move(lock)};
+            }
+        }
+        if (channels.size() < kMaxChannels) {
+            auto channel = std::make_shared<SocketChannel>(socketPath, options, sessions);
+            channels.push_back(channel);
+            return {channel, std::unique_lock(channel->mutex)};
+        }
+        first = channels.front();
+    }
+    return {first, std::unique_lock(first->mutex)};
+}
+
+wire::Reply SocketBackend::CallOnAny(const wire::Request& request) {
+    auto [channel, lock] = AnyChannel();
+    return std::move(channel->Call(request).front());
+}
+
+SocketBackend::RemoteProject SocketBackend::FindProject(ProjectId project) {
+    std::lock_guard projectsLock(projectsMutex);
     const auto found = projects.find(project);
     if (found == projects.end()) {
         throw LinkError(errors::kProjectNotOpen, "project " + std::to_string(project));
     }
-    Connected();
-    if (found->second.session != session) {
+    return found->second;
+}
+
+std::vector<wire::Reply> SocketBackend::CallForProject(const RemoteProject& remote,
+                                                       wire::Request request) {
+    std::lock_guard lock(remote.channel->mutex);
+    if (remote.channel->Session() != remote.session) {
         throw LinkError(errors::kServerUnavailable,
                         "the project was closed when its link daemon was lost");
     }
-    wire::Request request = MakeRequest(operation);
-    request.project = found->second.id;
-    return request;
-}
-
-std::vector<wire::Reply> SocketBackend::Call(const wire::Request& request) {
-    std::string frame;
-    wire::AppendFrame(frame, wire::EncodeRequest(request));
-    std::vector<wire::Reply> replies;
-    try {
-        SocketConnection& link = Connected();
-        link.Send(frame);
-        do {
-            replies.push_back(wire::DecodeReply(link.ReceiveFrame(wire::kMaxReplyBytes)));
-        } while (replies.back().error == 0 && replies.back().more);
-    } catch (const wire::MalformedMessage& error) {
-        connection.reset();
-        throw LinkError(errors::kServerUnavailable,
-                        std::string("the link daemon sent a malformed reply: ") + error.what());
-    } catch (const LinkError&) {
-        // Only the transport throws in here; the connection is unusable after it.
-        connection.reset();
-        throw;
-    }
-    // An answer of the daemon's server: the connection stays good.
-    if (replies.back().error != 0) {
-        throw LinkError(replies.back().error, replies.back().detail);
-    }
-    return replies;
-}
-
-wire::Reply SocketBackend::CallOnce(const wire::Request& request) {
-    std::vector<wire::Reply> replies = Call(request);
-    return std::move(replies.front());
+    request.project = remote.id;
+    return remote.channel->Call(request);
 }
 
 ItemRecord SocketBackend::SingleItem(wire::Reply reply) const {
@@ -175,17 +175,6 @@ ItemRecord SocketBackend::SingleItem(wire::Reply reply) const {
         throw LinkError(errors::kServerUnavailable, "the link daemon sent no single item");
     }
     return std::move(reply.items.front());
-}
-
-SocketConnection& SocketBackend::Connected() {
-    if (connection && connection->IsClosedByPeer()) {
-        connection.reset();
-    }
-    if (!connection) {
-        connection = std::make_unique<SocketConnection>(socketPath, options.replyTimeout);
-        ++session;
-    }
-    return *connection;
 }
 
 Server MakeSocketServer(std::string socketPath, std::u16string serverName,

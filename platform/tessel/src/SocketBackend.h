@@ -1,13 +1,15 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "SocketConnection.h"
+#include "SocketChannel.h"
 #include "tessel/ServerBackend.h"
 #include "tessel/SocketServer.h"
 #include "tessel/wire/Message.h"
@@ -45,27 +47,36 @@ public:
 
 private:
     struct RemoteProject {
-        std::uint64_t session;
-        ProjectId id;  // the daemon's
+        std::shared_ptr<SocketChannel> channel;  // the connection it was opened on
+        std::uint64_t session;                   // that connection's session then
+        ProjectId id;                            // the daemon's
     };
+    using LockedChannel = std::pair<std::shared_ptr<SocketChannel>, std::unique_lock<std::mutex>>;
+
+    // How many connections calls from different threads may use at once.
+    static constexpr std::size_t kMaxChannels = 4;
 
     wire::Request MakeRequest(wire::Operation operation) const;
-    // The request for `project`: connects first, then throws kProjectNotOpen for an id never
-    // handed out (or closed) and kServerUnavailable for a project of an earlier session.
-    wire::Request MakeProjectRequest(wire::Operation operation, ProjectId project);
-    // One round trip: all the reply's frames. Throws LinkError for an error reply.
-    std::vector<wire::Reply> Call(const wire::Request& request);
-    wire::Reply CallOnce(const wire::Request& request);
+    // A channel no other thread is using, locked: the first idle one, else a new one while
+    // there are fewer than kMaxChannels, else the first once it is free.
+    LockedChannel AnyChannel();
+    wire::Reply CallOnAny(const wire::Request& request);
+    // The project's entry; kProjectNotOpen for an id never handed out (or closed).
+    RemoteProject FindProject(ProjectId project);
+    // One round trip for `project` over its own connection, which `lock` holds: connects
+    // first, then throws kServerUnavailable for a project of an earlier session.
+    std::vector<wire::Reply> CallForProject(const RemoteProject& remote, wire::Request request);
     ItemRecord SingleItem(wire::Reply reply) const;
-    SocketConnection& Connected();
 
     const std::string socketPath;
     const std::u16string serverName;
     const SocketServerOptions options;
+    std::atomic<std::uint64_t> sessions{0};
 
-    std::mutex mutex;  // guards everything below; held for a whole call
-    std::unique_ptr<SocketConnection> connection;
-    std::uint64_t session = 0;
+    std::mutex poolMutex;  // guards channels; never held while waiting for a channel
+    std::vector<std::shared_ptr<SocketChannel>> channels;
+
+    std::mutex projectsMutex;  // guards projects and nextProjectId; held only briefly
     std::unordered_map<ProjectId, RemoteProject> projects;
     ProjectId nextProjectId = 1;
 };

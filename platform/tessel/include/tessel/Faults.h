@@ -40,6 +40,13 @@ void InjectDelay(const std::string& operation, std::uint64_t nthCall,
 // std::invalid_argument and adds nothing.
 void Load(const std::string& text);
 
+// Counts one call of the handle operation named `operation` and applies the rules for it, as a
+// handle does before its work: waits out a delay, throws an injected LinkError. For servers that
+// serve the operations over a transport themselves (tessel-linkd), so that TESSEL_FAULTS of
+// their own environment applies to what they serve. Throws std::invalid_argument for an unknown
+// name.
+void CountServedCall(const std::string& operation);
+
 // Removes every rule (counters keep running).
 void Clear();
 // Sets every counter back to zero, so that "@1" names the next call again.
