@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
 #include <vector>
@@ -47,7 +48,16 @@ std::filesystem::path MakePrivateFolder() {
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
-    ::execv(linkd.c_str(), argv.data());
+    // The host's fault rules are for its own handles: the daemon would apply them a second
+    // time to the calls it serves, so it starts without them.
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, "TESSEL_FAULTS=", 14) != 0) {
+            envp.push_back(*entry);
+        }
+    }
+    envp.push_back(nullptr);
+    ::execve(linkd.c_str(), argv.data(), envp.data());
     ::_exit(127);
 }
 
