@@ -44,4 +44,12 @@ DisplayBackend* DisplayBackend::SetCurrent(DisplayBackend* backend) {
     return currentBackend.exchange(backend);
 }
 
+std::u16string DisplayBackend::GetClipboardText() const {
+    return clipboard;
+}
+
+void DisplayBackend::SetClipboardText(const std::u16string& text) {
+    clipboard = text;
+}
+
 }  // namespace moxui::backend

@@ -625,4 +625,18 @@ std::uint32_t SdlBackend::GetTopWindowID() const {
     return running.empty() ? 0 : running.back()->GetID();
 }
 
+std::u16string SdlBackend::GetClipboardText() const {
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr) {
+        return {};
+    }
+    std::u16string result = moxcore::utility::UTF8to16(text);
+    SDL_free(text);
+    return result;
+}
+
+void SdlBackend::SetClipboardText(const std::u16string& text) {
+    SDL_SetClipboardText(moxcore::utility::UTF16to8(text).c_str());
+}
+
 }  // namespace moxui::backend

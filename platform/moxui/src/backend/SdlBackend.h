@@ -25,6 +25,9 @@ public:
     std::int32_t RunModal(ui::UI_Dialog& dialog) override;
     void ShowAlert(const std::u16string& title, const std::u16string& message) override;
     const pictor::SupplierInterface* GetDrawSupplier() const override;
+    // The system clipboard, through SDL.
+    std::u16string GetClipboardText() const override;
+    void SetClipboardText(const std::u16string& text) override;
 
     void SetFrameObserver(FrameObserver observer) override { frameObserver = std::move(observer); }
     std::uint32_t GetTopWindowID() const override;

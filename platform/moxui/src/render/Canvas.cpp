@@ -5,15 +5,17 @@
 #include <vector>
 
 #include "CairoHandles.h"
+#include "SharedFontMap.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "moxui/pictor/ImageInterface.h"
 #include "moxui/render/Bitmap.h"
+#include "moxui/render/TextLayout.h"
 
 namespace moxui::render {
 
 namespace {
 
-constexpr const char* kFontFamily = "DejaVu Sans, Sans";
+constexpr const char* kFontFamily = kTextFontFamily;
 constexpr const char* kEllipsis = "\u2026";
 
 void SetSource(cairo_t* cr, Color color) {
@@ -54,14 +56,6 @@ std::vector<std::uint32_t> Premultiplied(const pictor::ImageInterface& image, in
         }
     }
     return out;
-}
-
-// The fonts every canvas lays text out with. Loading fonts is slow, so one font map serves the
-// whole process and keeps what it loaded until the library unloads; it is held here rather than
-// as pango's per-thread default so that it stays one object, reachable from one place.
-PangoFontMap* SharedFontMap() {
-    static PangoFontMap* const fontMap = pango_cairo_font_map_new();
-    return fontMap;
 }
 
 }  // namespace
@@ -534,6 +528,26 @@ std::u16string Canvas::DrawText(const std::u16string& text, const moxcore::geom:
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
     return moxcore::utility::UTF8to16(shown);
+}
+
+}  // namespace moxui::render
+
+namespace moxui::render {
+
+void Canvas::DrawLayout(const TextLayout& layout, moxcore::geom::PointF origin, Color color) {
+    if (layout.GetText().empty()) {
+        return;
+    }
+    TextStyle style = layout.GetStyle();
+    style.horizontal = HorizontalAlignment::kLeft;
+    PangoLayout* pango =
+        impl->Layout(moxcore::utility::UTF16to8(layout.GetText()), style, 0.0f, 0.0f);
+    cairo_t* cr = impl->cr.get();
+    // The line starts on a device pixel, as DrawText's do; the layout's x values are relative.
+    const moxcore::geom::PointF at = impl->SnapPoint(origin.x, origin.y);
+    cairo_move_to(cr, at.x, at.y);
+    SetSource(cr, color);
+    pango_cairo_show_layout(cr, pango);
 }
 
 }  // namespace moxui::render

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "moxui/controls/UI_EditText.h"
 #include "moxui/controls/UI_Popup.h"
 #include "moxui/controls/UI_PopupMenu.h"
 #include "moxui/controls/UI_ScrollView.h"
 #include "moxui/controls/UI_StaticText.h"
 #include "moxui/controls/UI_TextButton.h"
 #include "moxui/render/Canvas.h"
+#include "moxui/render/TextLayout.h"
 #include "moxui/render/Theme.h"
 #include "moxui/ui/UI_Dialog.h"
 
@@ -243,6 +245,42 @@ void PaintScrollViewFrame(const controls::UI_ScrollView& view, Canvas& canvas) {
     canvas.StrokeRoundedRect(OwnRect(view), 0, 1, theme::kViewBorder);
 }
 
+// A text field: a white box, the selection behind the text, the composition underlined, the
+// caret while focused. The text scrolls with the caret and is clipped inside the frame.
+void PaintEditText(const controls::UI_EditText& field, Canvas& canvas, bool enabled) {
+    const RectF rect = OwnRect(field);
+    const bool focused = enabled && field.HasFocus();
+    canvas.FillRect(rect, enabled ? theme::kViewBackground : theme::kControlDisabled);
+    canvas.StrokeRoundedRect(rect, 0, 1,
+                             enabled ? theme::kViewBorder : theme::kControlDisabledBorder);
+    const TextLayout& layout = field.ShownLayout();
+    const RectF inner = Inset(rect, 1, 1);
+    Canvas::ScopedState state(canvas);
+    canvas.ClipRect(inner);
+    const float left = controls::UI_EditText::kTextInset - field.GetScrollX();
+    const float top = std::floor((rect.height - layout.Height()) / 2);
+    const std::size_t composing = field.GetComposition().size();
+    const std::size_t start = field.GetSelectionStart();
+    const std::size_t end = field.GetSelectionEnd();
+    if (end > start && composing == 0) {
+        for (const auto& [x1, x2] : layout.RangeSpans(start, end)) {
+            canvas.FillRect({left + x1, inner.top + 1, x2 - x1, inner.height - 2},
+                            focused ? theme::kTextSelection : theme::kInactiveSelection);
+        }
+    }
+    canvas.DrawLayout(layout, {left, top}, enabled ? theme::kText : theme::kDisabledText);
+    if (composing > 0) {
+        const std::size_t at = field.GetCaret();
+        for (const auto& [x1, x2] : layout.RangeSpans(at, at + composing)) {
+            canvas.FillRect({left + x1, top + layout.Height() - 1, x2 - x1, 1}, theme::kText);
+        }
+    }
+    if (focused) {
+        const float x = std::round(left + layout.CaretX(field.ShownCaret()));
+        canvas.FillRect({x, inner.top + 2, 1, inner.height - 4}, theme::kText);
+    }
+}
+
 }  // namespace
 
 void PaintControlBelow(const ui::UI_Node& node, Canvas& canvas, bool enabled) {
@@ -254,6 +292,8 @@ void PaintControlBelow(const ui::UI_Node& node, Canvas& canvas, bool enabled) {
         PaintTextButton(*textButton, canvas, enabled);
     } else if (const auto* button = dynamic_cast<const controls::UI_Button*>(&node)) {
         PaintButtonFace(*button, canvas, LookOf(*button, enabled, true));
+    } else if (const auto* field = dynamic_cast<const controls::UI_EditText*>(&node)) {
+        PaintEditText(*field, canvas, enabled);
     } else if (const auto* label = dynamic_cast<const controls::UI_StaticText*>(&node)) {
         PaintStaticText(*label, canvas, enabled);
     } else if (dynamic_cast<const controls::UI_ScrollView*>(&node) != nullptr) {

@@ -48,6 +48,10 @@ public:
     // Shows a caution alert and returns when it is dismissed.
     virtual void ShowAlert(const std::u16string& title, const std::u16string& message) = 0;
     virtual const pictor::SupplierInterface* GetDrawSupplier() const = 0;
+    // The clipboard's text, for cut, copy and paste. The base keeps it in the backend (the
+    // headless backend's); a backend with a display uses the system clipboard.
+    virtual std::u16string GetClipboardText() const;
+    virtual void SetClipboardText(const std::u16string& text);
 
     static DisplayBackend* GetCurrent();
     // Returns the backend that was current before.
@@ -59,6 +63,7 @@ protected:
     void StopWorkers();
 
 private:
+    std::u16string clipboard;
     std::shared_ptr<TaskQueue> taskQueue;
     std::unique_ptr<WorkerPool> workers;
 };

@@ -15,6 +15,7 @@ class ImageInterface;
 namespace moxui::render {
 
 class Bitmap;
+class TextLayout;
 
 // A drawing surface over a Bitmap: rectangles, lines, polygons, images and text, in toolkit
 // units with the origin moved and the drawing clipped as the painter goes down a node tree.
@@ -79,6 +80,10 @@ public:
     // text drawn.
     std::u16string DrawText(const std::u16string& text, const moxcore::geom::RectF& box,
                             const TextStyle& style);
+
+    // Draws one line laid out by TextLayout with its top-left at `origin`, unclipped and
+    // untruncated, so that the layout's caret positions match the glyphs.
+    void DrawLayout(const TextLayout& layout, moxcore::geom::PointF origin, Color color);
 
 private:
     class Impl;

@@ -30,6 +30,8 @@ inline constexpr Color kViewBackground = 0xFFFFFFFF;
 inline constexpr Color kViewBorder = 0xFFA8A8A8;
 // Selected rows of a view that does not have the keyboard focus.
 inline constexpr Color kInactiveSelection = 0xFFD0D8E4;
+// Selected text of a focused text field, behind dark text.
+inline constexpr Color kTextSelection = 0xFFB3CDF5;
 inline constexpr Color kTwisty = 0xFF6E6E6E;
 
 inline constexpr Color kScrollTrack = 0x18000000;

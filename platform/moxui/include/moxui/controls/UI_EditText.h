@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "moxui/controls/UI_ControlView.h"
+#include "moxui/render/TextStyle.h"
+
+namespace moxui::render {
+class TextLayout;
+}
+
+namespace moxui::controls {
+
+// A one-line text field, edited as on a desktop.
+//
+// Caret and selection: a click puts the caret, Shift-click and a drag extend the selection, a
+// double-click selects a word. Left/Right move by one caret position on screen (a letter with
+// its accents is one; in right-to-left text Left still goes left), Ctrl+Left/Right by word,
+// Home/End to the ends; Shift extends the selection with each of them; Ctrl+A selects all.
+// Backspace and Delete remove the selection, else the position before / after the caret.
+// Ctrl+X, Ctrl+C and Ctrl+V cut, copy and paste through the display backend's clipboard (the
+// system's, in a window). Typed text (Key::kCharacter, a space included) replaces the selection.
+//
+// Input methods: a composition (UI_TextComposition) shows in place at the caret, underlined,
+// until the method commits it as typed text or clears it. Return, Escape and Tab are left to
+// the dialog. The field takes the keyboard focus on a click and is a tab stop.
+//
+// Positions are UTF-16 indexes into the text, always on caret positions. The change action
+// runs after every change of the text, typed or set by SetText.
+class UI_EditText : public UI_ControlView {
+public:
+    static constexpr float kTextInset = 4.0f;
+
+    UI_EditText();
+    ~UI_EditText() override;
+
+    const std::u16string& GetText() const { return text; }
+    // Replaces the text; the caret goes to its end with nothing selected.
+    void SetText(std::u16string newText);
+    using ChangeAction = std::function<void()>;
+    void SetChangeAction(ChangeAction action) { changeAction = std::move(action); }
+
+    std::size_t GetCaret() const { return caret; }
+    // The selected range [start, end); empty when start == end.
+    std::size_t GetSelectionStart() const { return std::min(anchor, caret); }
+    std::size_t GetSelectionEnd() const { return std::max(anchor, caret); }
+    std::u16string GetSelectedText() const;
+    // Selects from `from` to `to` (the caret); both are brought to caret positions.
+    void Select(std::size_t from, std::size_t to);
+    void SelectAll();
+
+    // What an input method is composing (empty when nothing is), and its cursor.
+    const std::u16string& GetComposition() const { return composition; }
+    std::int32_t GetCompositionCursor() const { return compositionCursor; }
+
+    const render::TextStyle& GetTextStyle() const { return style; }
+    // How far the text is scrolled left so that the caret shows in a narrow field.
+    float GetScrollX() const { return scrollX; }
+    // The text as it shows (with a composition in place) laid out in the field's style.
+    const render::TextLayout& ShownLayout() const;
+    // The caret's index into the shown text (after the composition's cursor, while composing).
+    std::size_t ShownCaret() const;
+
+    bool UI_MouseDown(const ui::MouseEvent& event) override;
+    bool UI_MouseMoved(const ui::MouseEvent& event) override;
+    bool UI_MouseUp(const ui::MouseEvent& event) override;
+    bool UI_KeyDown(const ui::KeyEvent& event) override;
+    bool UI_TextComposition(const ui::TextCompositionEvent& event) override;
+
+protected:
+    void UI_LocalRectChanged() override;
+    std::string DefaultAdapterName() const override;
+
+private:
+    const render::TextLayout& Layout() const;
+    void TextChanged();
+    void MoveCaret(std::size_t to, bool extend);
+    void ReplaceSelection(const std::u16string& with);
+    bool HandleShortcut(const ui::KeyEvent& event);
+    bool HandleMovement(const ui::KeyEvent& event);
+    bool HandleDeletion(const ui::KeyEvent& event);
+    std::size_t IndexAtPoint(moxcore::geom::PointF point) const;
+    void KeepCaretInView();
+
+    std::u16string text;
+    std::size_t caret = 0;
+    std::size_t anchor = 0;
+    std::u16string composition;
+    std::int32_t compositionCursor = 0;
+    render::TextStyle style;
+    float scrollX = 0.0f;
+    bool dragging = false;
+    ChangeAction changeAction;
+    // Caches, remade when the text or the composition changes.
+    mutable std::unique_ptr<render::TextLayout> layout;
+    mutable std::unique_ptr<render::TextLayout> shownLayout;
+};
+
+}  // namespace moxui::controls

@@ -1,0 +1,272 @@
+#include "moxui/controls/UI_EditText.h"
+
+#include <algorithm>
+
+#include "moxui/backend/DisplayBackend.h"
+#include "moxui/render/TextLayout.h"
+
+namespace moxui::controls {
+
+namespace {
+
+bool IsWordCharacterKey(const ui::KeyEvent& event, char16_t letter) {
+    return event.key == ui::Key::kCharacter && event.modifiers.Has(ui::kModControl) &&
+           (event.character == letter || event.character == letter - u'a' + u'A');
+}
+
+}  // namespace
+
+UI_EditText::UI_EditText() {
+    SetWantsFocus(true);
+}
+
+UI_EditText::~UI_EditText() = default;
+
+std::string UI_EditText::DefaultAdapterName() const {
+    return "moxui::controls::UI_EditText";
+}
+
+const render::TextLayout& UI_EditText::Layout() const {
+    if (!layout) {
+        layout = std::make_unique<render::TextLayout>(text, style);
+    }
+    return *layout;
+}
+
+const render::TextLayout& UI_EditText::ShownLayout() const {
+    if (composition.empty()) {
+        return Layout();
+    }
+    if (!shownLayout) {
+        std::u16string shown = text;
+        shown.insert(caret, composition);
+        shownLayout = std::make_unique<render::TextLayout>(std::move(shown), style);
+    }
+    return *shownLayout;
+}
+
+std::size_t UI_EditText::ShownCaret() const {
+    const auto cursor = static_cast<std::size_t>(std::clamp<std::int32_t>(
+        compositionCursor, 0, static_cast<std::int32_t>(composition.size())));
+    return caret + (composition.empty() ? 0 : cursor);
+}
+
+void UI_EditText::SetText(std::u16string newText) {
+    text = std::move(newText);
+    composition.clear();
+    caret = anchor = text.size();
+    TextChanged();
+}
+
+std::u16string UI_EditText::GetSelectedText() const {
+    return text.substr(GetSelectionStart(), GetSelectionEnd() - GetSelectionStart());
+}
+
+void UI_EditText::Select(std::size_t from, std::size_t to) {
+    // Snapped to caret positions: never half a surrogate pair or a letter without its accent.
+    auto snap = [this](std::size_t index) {
+        index = std::min(index, text.size());
+        const render::TextLayout& l = Layout();
+        const std::size_t after = l.NextPosition(l.PreviousPosition(index));
+        return after == index ? index : l.PreviousPosition(index);
+    };
+    anchor = snap(from);
+    caret = snap(to);
+    KeepCaretInView();
+}
+
+void UI_EditText::SelectAll() {
+    anchor = 0;
+    caret = text.size();
+    KeepCaretInView();
+}
+
+void UI_EditText::TextChanged() {
+    layout.reset();
+    shownLayout.reset();
+    KeepCaretInView();
+    if (changeAction) {
+        const ChangeAction run = changeAction;  // the action may replace itself
+        run();
+    }
+}
+
+void UI_EditText::MoveCaret(std::size_t to, bool extend) {
+    caret = std::min(to, text.size());
+    if (!extend) {
+        anchor = caret;
+    }
+    KeepCaretInView();
+}
+
+void UI_EditText::ReplaceSelection(const std::u16string& with) {
+    const std::size_t start = GetSelectionStart();
+    text.replace(start, GetSelectionEnd() - start, with);
+    caret = anchor = start + with.size();
+    TextChanged();
+}
+
+void UI_EditText::KeepCaretInView() {
+    const float visible = std::max(0.0f, UI_GetLocalRectF(false).width - 2 * kTextInset);
+    const float x = ShownLayout().CaretX(ShownCaret());
+    if (x - scrollX > visible) {
+        scrollX = x - visible;
+    } else if (x < scrollX) {
+        scrollX = x;
+    }
+    scrollX = std::clamp(scrollX, 0.0f, std::max(0.0f, ShownLayout().Width() - visible));
+}
+
+void UI_EditText::UI_LocalRectChanged() {
+    UI_ControlView::UI_LocalRectChanged();
+    KeepCaretInView();
+}
+
+std::size_t UI_EditText::IndexAtPoint(moxcore::geom::PointF point) const {
+    return Layout().IndexAtX(point.x - kTextInset + scrollX);
+}
+
+bool UI_EditText::UI_MouseDown(const ui::MouseEvent& event) {
+    if (event.button != ui::MouseButton::kLeft) {
+        return false;
+    }
+    composition.clear();
+    shownLayout.reset();
+    const std::size_t at = IndexAtPoint(event.where);
+    if (event.clickCount >= 2) {
+        const render::TextLayout& l = Layout();
+        Select(l.PreviousWordStart(l.NextPosition(at)), l.NextWordEnd(at));
+        return true;
+    }
+    MoveCaret(at, event.modifiers.Has(ui::kModShift));
+    dragging = true;
+    return true;
+}
+
+bool UI_EditText::UI_MouseMoved(const ui::MouseEvent& event) {
+    if (!dragging || !event.buttonHeld) {
+        return false;
+    }
+    MoveCaret(IndexAtPoint(event.where), true);
+    return true;
+}
+
+bool UI_EditText::UI_MouseUp(const ui::MouseEvent&) {
+    const bool was = dragging;
+    dragging = false;
+    return was;
+}
+
+bool UI_EditText::HandleShortcut(const ui::KeyEvent& event) {
+    backend::DisplayBackend* backend = backend::DisplayBackend::GetCurrent();
+    if (IsWordCharacterKey(event, u'a')) {
+        SelectAll();
+        return true;
+    }
+    if (IsWordCharacterKey(event, u'c') || IsWordCharacterKey(event, u'x')) {
+        if (backend != nullptr && GetSelectionEnd() > GetSelectionStart()) {
+            backend->SetClipboardText(GetSelectedText());
+            if (IsWordCharacterKey(event, u'x')) {
+                ReplaceSelection({});
+            }
+        }
+        return true;
+    }
+    if (IsWordCharacterKey(event, u'v')) {
+        if (backend != nullptr) {
+            std::u16string pasted = backend->GetClipboardText();
+            // One line: line breaks and tabs of a pasted text become spaces.
+            std::replace_if(
+                pasted.begin(), pasted.end(),
+                [](char16_t c) { return c == u'\n' || c == u'\r' || c == u'\t'; }, u' ');
+            ReplaceSelection(pasted);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool UI_EditText::HandleMovement(const ui::KeyEvent& event) {
+    const bool extend = event.modifiers.Has(ui::kModShift);
+    const bool byWord = event.modifiers.Has(ui::kModControl);
+    const render::TextLayout& l = Layout();
+    const bool hasSelection = GetSelectionEnd() > GetSelectionStart();
+    switch (event.key) {
+        case ui::Key::kLeft:
+            if (hasSelection && !extend && !byWord) {
+                MoveCaret(GetSelectionStart(), false);  // a selection collapses to its side
+            } else {
+                MoveCaret(byWord ? l.PreviousWordStart(caret) : l.MoveVisually(caret, -1), extend);
+            }
+            return true;
+        case ui::Key::kRight:
+            if (hasSelection && !extend && !byWord) {
+                MoveCaret(GetSelectionEnd(), false);
+            } else {
+                MoveCaret(byWord ? l.NextWordEnd(caret) : l.MoveVisually(caret, 1), extend);
+            }
+            return true;
+        case ui::Key::kHome:
+        case ui::Key::kUp:
+            MoveCaret(0, extend);
+            return true;
+        case ui::Key::kEnd:
+        case ui::Key::kDown:
+            MoveCaret(text.size(), extend);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool UI_EditText::HandleDeletion(const ui::KeyEvent& event) {
+    if (event.key != ui::Key::kBackspace && event.key != ui::Key::kDelete) {
+        return false;
+    }
+    if (GetSelectionEnd() == GetSelectionStart()) {
+        const render::TextLayout& l = Layout();
+        const bool byWord = event.modifiers.Has(ui::kModControl);
+        if (event.key == ui::Key::kBackspace) {
+            anchor = byWord ? l.PreviousWordStart(caret) : l.PreviousPosition(caret);
+        } else {
+            anchor = byWord ? l.NextWordEnd(caret) : l.NextPosition(caret);
+        }
+    }
+    if (GetSelectionEnd() > GetSelectionStart()) {
+        ReplaceSelection({});
+    }
+    return true;
+}
+
+bool UI_EditText::UI_KeyDown(const ui::KeyEvent& event) {
+    if (!UI_IsReachable()) {
+        return false;
+    }
+    if (event.key == ui::Key::kReturn || event.key == ui::Key::kEscape ||
+        event.key == ui::Key::kTab) {
+        return false;  // the dialog's
+    }
+    if (HandleShortcut(event) || HandleMovement(event) || HandleDeletion(event)) {
+        return true;
+    }
+    if (event.key == ui::Key::kSpace) {
+        return true;  // its text follows as a character
+    }
+    if (event.key == ui::Key::kCharacter && !event.modifiers.Any(ui::kModControl | ui::kModAlt) &&
+        event.character >= u' ' && event.character != 0x7F) {
+        composition.clear();  // a commit replaces what was being composed
+        ReplaceSelection(std::u16string(1, event.character));
+        return true;
+    }
+    return false;
+}
+
+bool UI_EditText::UI_TextComposition(const ui::TextCompositionEvent& event) {
+    composition = event.text;
+    compositionCursor = event.cursor;
+    shownLayout.reset();
+    KeepCaretInView();
+    return true;
+}
+
+}  // namespace moxui::controls
