@@ -2,6 +2,9 @@
 
 #include <pango/pangocairo.h>
 
+// Internal to libmoxui: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
 namespace moxui::render {
 
 // The fonts every canvas and text layout lays text out with. Loading fonts is slow, so one font
@@ -14,3 +17,5 @@ PangoFontMap* SharedFontMap();
 inline constexpr const char* kTextFontFamily = "DejaVu Sans, Sans";
 
 }  // namespace moxui::render
+
+#pragma GCC visibility pop
