@@ -126,8 +126,8 @@ TEST_F(TreePictureTest, TheFocusRowIsFramedWhileTheViewHasTheFocus) {
     tree->SetFocusItem(Row(2), false);
     const RectF row = InWindow(tree->GetGeometry().RowRect(2));
     const RectF view = window.scroll->UI_GetWindowRectF();
-    // The ring's colour over the white view.
-    constexpr Color kRingOnWhite = 0xFF76A0E3;
+    // The ring is opaque: its own colour over the white view.
+    constexpr Color kRingOnWhite = moxui::render::theme::kFocusRing;
     const auto ring = [&](const Bitmap& picture, float top) {
         return CountNear(picture, {view.left + 40, top, view.width - 80, 1}, kRingOnWhite, 24);
     };

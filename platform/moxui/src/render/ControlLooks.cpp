@@ -12,6 +12,7 @@
 #include "moxui/render/Canvas.h"
 #include "moxui/render/TextLayout.h"
 #include "moxui/render/Theme.h"
+#include "moxui/ui/OS_Window.h"
 #include "moxui/ui/UI_Dialog.h"
 
 namespace moxui::render {
@@ -77,7 +78,7 @@ void PaintButtonFace(const controls::UI_Button& button, Canvas& canvas, const Bu
         canvas.StrokeRoundedRect(rect, radius, stroke, theme::kControlBorder);
     }
     if (look.focused) {
-        canvas.StrokeRoundedRect(rect, radius, theme::kFocusRingWidth, theme::kFocusRing);
+        // The ring itself goes round the button (PaintFocusRing).
         if (look.isDefault) {
             // A light inner edge keeps the ring visible against the accent face.
             canvas.StrokeRoundedRect(Inset(rect, 2, 2), std::max(0.0f, radius - 2), 1, 0xC0FFFFFF);
@@ -299,6 +300,30 @@ void PaintControlBelow(const ui::UI_Node& node, Canvas& canvas, bool enabled) {
     } else if (dynamic_cast<const controls::UI_ScrollView*>(&node) != nullptr) {
         canvas.FillRect(OwnRect(node), theme::kViewBackground);
     }
+}
+
+void PaintFocusRing(const ui::OS_Window& window, Canvas& canvas) {
+    const ui::UI_Node* focused = window.UI_GetFocus();
+    if (focused == nullptr || !focused->UI_IsReachable()) {
+        return;
+    }
+    if (const auto* control = dynamic_cast<const controls::UI_ControlView*>(focused);
+        control != nullptr && control->GetSuppressFocusDrawing()) {
+        return;
+    }
+    // A view scrolled inside a scroll view shows as the scroll view: the ring goes round that,
+    // so an empty list shows its focus too.
+    const ui::UI_Node* ringed = focused;
+    if (dynamic_cast<const controls::UI_ScrollView*>(focused->GetParent()) != nullptr) {
+        ringed = focused->GetParent();
+    }
+    const RectF rect = ringed->UI_GetWindowRectF();
+    const float out = theme::kFocusRingOutset;
+    const auto* button = dynamic_cast<const controls::UI_Button*>(ringed);
+    const float radius = button != nullptr ? button->GetAppearance().cornerRadius + out : 0.0f;
+    canvas.StrokeRoundedRect({rect.left - out, rect.top - out, rect.width + 2 * out,
+                              rect.height + 2 * out},
+                             radius, theme::kFocusRingWidth, theme::kFocusRing);
 }
 
 moxcore::geom::RectF ChildClipRect(const ui::UI_Node& node) {

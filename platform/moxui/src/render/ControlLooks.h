@@ -3,6 +3,7 @@
 #include "moxcore/geom/Rect.h"
 
 namespace moxui::ui {
+class OS_Window;
 class UI_Node;
 }
 
@@ -23,6 +24,9 @@ void PaintControlAbove(const ui::UI_Node& node, Canvas& canvas, bool enabled);
 // Where the node's children may draw, in its own coordinates: its rectangle, or for a scroll
 // view the part inside its frame and beside its bars.
 moxcore::geom::RectF ChildClipRect(const ui::UI_Node& node);
+// The keyboard focus ring round the window's focused control, over everything else; in window
+// coordinates.
+void PaintFocusRing(const ui::OS_Window& window, Canvas& canvas);
 
 }  // namespace moxui::render
 

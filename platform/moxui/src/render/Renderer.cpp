@@ -54,6 +54,7 @@ void PaintWindow(ui::OS_Window& window, Canvas& canvas) {
     for (const ui::UI_Node::Ptr& child : window.GetChildren()) {
         PaintNode(*child, canvas, enabled);
     }
+    PaintFocusRing(window, canvas);
 }
 
 Bitmap RenderWindow(ui::OS_Window& window, float scale) {

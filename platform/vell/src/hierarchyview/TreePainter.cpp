@@ -41,9 +41,6 @@ void TreePainter::Paint(moxui::render::Canvas& canvas, bool viewHasFocus) const 
         PaintRow(canvas, geometry, *entry, row, clip, viewHasFocus);
         entry = geometry.NextShown(entry);
     }
-    if (viewHasFocus) {
-        canvas.StrokeRoundedRect(clip, 0.0f, theme::kFocusRingWidth, theme::kFocusRing);
-    }
 }
 
 void TreePainter::PaintRow(moxui::render::Canvas& canvas, const HierarchyGeometry& geometry,

@@ -24,7 +24,9 @@ inline constexpr Color kAccent = 0xFF3875D7;
 inline constexpr Color kAccentPressed = 0xFF2559AE;
 inline constexpr Color kAccentBorder = 0xFF2A5DB0;
 inline constexpr Color kAccentText = 0xFFFFFFFF;
-inline constexpr Color kFocusRing = 0xB03875D7;
+// Opaque, so it keeps its contrast: 3.8:1 against kWindowBackground, 4.5:1 against
+// kViewBackground (WCAG non-text contrast asks for 3:1).
+inline constexpr Color kFocusRing = 0xFF3875D7;
 
 inline constexpr Color kViewBackground = 0xFFFFFFFF;
 inline constexpr Color kViewBorder = 0xFFA8A8A8;
@@ -47,7 +49,10 @@ inline constexpr Color kCautionFill = 0xFFF5C211;
 inline constexpr Color kCautionEdge = 0xFFB58A00;
 inline constexpr Color kCautionMark = 0xFF2B2B2B;
 
-inline constexpr float kFocusRingWidth = 2.0f;
+// The ring lies round the focused control: kFocusRingOutset outside its edge, its last unit on
+// the control's own edge.
+inline constexpr float kFocusRingWidth = 3.0f;
+inline constexpr float kFocusRingOutset = 2.0f;
 inline constexpr float kTextInset = 6.0f;
 
 }  // namespace theme
