@@ -1,5 +1,6 @@
 // The socket transport against the embedded server, in one run: expanding a container of 10,000
-// sources in the source tree, and a clip data import of 2,000 sources over 20 projects. The
+// sources in the source tree, and a clip data import of 2,000 sources over 20 projects; and a
+// small request's latency while another client opens a big project, against the daemon idle. The
 // daemon is a real tessel-linkd child process (TESSEL_LINKD names it; otherwise the one of this
 // build tree).
 #include <benchmark/benchmark.h>
@@ -9,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "browser/TesselTrackView.h"
 #include "import/ClipDataImport.h"
@@ -21,6 +24,7 @@
 #include "moxcore/proplist/PropList.h"
 #include "moxcore/proplist/PropListXML.h"
 #include "tessel/EmbeddedServer.h"
+#include "tessel/ProjectGenerator.h"
 #include "tessel/SocketServer.h"
 #include "vell/hierarchyview/HierarchyEntryBase.h"
 #include "vell/selection/Manager.h"
@@ -239,6 +243,70 @@ void BM_ClipImport(benchmark::State& state) {
     state.counters["embedded_ms"] = embeddedSeconds * 1e3 / double(state.iterations());
 }
 BENCHMARK(BM_ClipImport)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A small request's round trip, alone and while another client of the same daemon opens a big
+// project: the daemon's workers keep one client's open from delaying another's request.
+constexpr std::uint32_t kBigProjectItems = 300'000;
+
+const File& BigProject() {
+    static const File file = [] {
+        tessel::GeneratorOptions options;
+        options.items = kBigProjectItems;
+        options.containers = 3'000;
+        options.depth = 3;
+        const File big(Folder() / "huge.kinemoproj");
+        moxcore::proplist::WritePropListFile(tessel::GenerateProject(options), big);
+        return big;
+    }();
+    return file;
+}
+
+// The mean round trip of GetServerName calls made until `busy` turns false (at least `least`).
+double MeanNameLatency(const tessel::Server& server, const std::atomic<bool>& busy,
+                       std::size_t least, std::size_t& calls) {
+    double total = 0;
+    calls = 0;
+    while (calls < least || busy.load()) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(server.GetServerName());
+        total += Seconds(Clock::now() - start);
+        ++calls;
+    }
+    return total / double(calls);
+}
+
+void BM_SmallRequestBesideABigOpen(benchmark::State& state) {
+    const File& big = BigProject();
+    const tessel::Server small = TheDaemon().Kinemo();
+    const tessel::Server opener = TheDaemon().Kinemo();
+    small.GetServerName();
+    double idleSeconds = 0, busySeconds = 0;
+    std::size_t busyCalls = 0;
+    for (auto _ : state) {
+        const std::atomic<bool> never{false};
+        std::size_t idleCalls = 0;
+        idleSeconds += MeanNameLatency(small, never, 200, idleCalls);
+
+        std::atomic<bool> opening{true};
+        std::thread open([&] {
+            tessel::Project project = opener.OpenProject(big);
+            opening = false;
+            opener.CloseProject(project);
+        });
+        const double busy = MeanNameLatency(small, opening, 1, busyCalls);
+        open.join();
+        busySeconds += busy;
+        state.SetIterationTime(busy);
+    }
+    state.counters["busy_vs_idle"] = busySeconds / idleSeconds;
+    state.counters["idle_us"] = idleSeconds * 1e6 / double(state.iterations());
+    state.counters["calls_during_open"] = double(busyCalls);
+}
+// Each iteration opens the big project once: a few are enough, and many would take minutes.
+BENCHMARK(BM_SmallRequestBesideABigOpen)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
