@@ -345,4 +345,39 @@ TEST_F(WindowManagerTest, TheAlertIsADialogWindowOverTheDialogThatRaisedIt) {
     EXPECT_EQ(run.Events("alert").size(), 1u);
 }
 
+// At display scale 2 the window is twice the dialog's logical size and where it is, and a click
+// lands on the control under it: the person's pixels are turned back into the layout's.
+TEST_F(WindowManagerTest, AtScale2TheWindowIsTwiceTheSizeAndClicksLandOnTheirControls) {
+    Rect32 client{};
+    const HostRun run =
+        RunImport({"--no-settings", "--scale", "2"}, [&](const std::string& window) {
+            client = SettledClientRect(window);
+            // Cancel's centre is (528, 435.5) in the layout.
+            EXPECT_TRUE(XDo("mousemove --sync --window " + window + " 1056 871 click 1"));
+        });
+    EXPECT_EQ(client, (Rect32{60, 60, 1190, 904}));
+    // The click cancelled the dialog (a click read as layout pixels would have hit nothing and
+    // left it open until the run timed out).
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_TRUE(run.Events("import").empty());
+    EXPECT_EQ(run.Events("exit").size(), 1u);
+}
+
+// Without --scale or TESSEL_SCALE, the desktop's Xft.dpi setting gives the scale: 144 dpi is 1.5.
+TEST_F(WindowManagerTest, TheDesktopsXftDpiGivesTheScale) {
+    ASSERT_EQ(std::system(X("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "
+                            "'Xft.dpi:\t144\n'")
+                              .c_str()),
+              0);
+    Rect32 client{};
+    RunImport({"--no-settings"},
+              [&](const std::string& window) {
+                  client = SettledClientRect(window);
+                  EXPECT_TRUE(XDo("key Escape"));
+              },
+              {{"TESSEL_SCALE", ""}});
+    std::system(X("xprop -root -remove RESOURCE_MANAGER").c_str());
+    EXPECT_EQ(client, (Rect32{45, 45, 893, 678}));
+}
+
 }  // namespace
