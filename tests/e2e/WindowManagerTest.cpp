@@ -190,7 +190,7 @@ protected:
             const Rect32 now = ClientRect(window);
             same = now == last ? same + 1 : 0;
             last = now;
-            return same >= 10;
+            return same >= 25;
         });
         return last;
     }

@@ -30,7 +30,7 @@ constexpr int kObservedWaitMilliseconds = 50;
 
 // How long after a window opens a move that the window manager makes is taken as its placement
 // (a frame put around the window) and undone, rather than as the person's own move.
-constexpr std::uint32_t kPlacementMilliseconds = 1000;
+constexpr std::uint32_t kPlacementMilliseconds = 3000;
 
 class WindowSupplier : public pictor::SupplierInterface {
 public:
