@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -286,6 +287,49 @@ TEST(HostImport, SnapshotWritesAPictureOfTheWindow) {
     const auto errors = run.Events("script-error");
     ASSERT_EQ(errors.size(), 1u) << run.stdoutText;
     EXPECT_EQ(errors[0]["line"], 3);
+}
+
+// The display scale: the dump stays in logical pixels and says the scale and the window's
+// minimum, the picture is the scale times the pixels, and a resize stops at the minimum.
+TEST(HostImport, ScaleAndMinimumInTheDumpAndTheSnapshot) {
+    struct Case {
+        std::vector<std::string> options;
+        std::map<std::string, std::string> environment;
+        double scale;
+        std::pair<std::uint32_t, std::uint32_t> picture;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--no-settings"}, {}, 1.0, {595, 452}},
+             {{"--no-settings", "--scale", "1.5"}, {}, 1.5, {893, 678}},
+             {{"--no-settings"}, {{"TESSEL_SCALE", "2"}}, 2.0, {1190, 904}},
+             // The option wins over the environment.
+             {{"--no-settings", "--scale", "1.5"}, {{"TESSEL_SCALE", "2"}}, 1.5, {893, 678}}}) {
+        DialogRun host;
+        const auto picture = host.folder / "dialog.png";
+        const auto script = host.folder.Write("script.txt", "dump\nsnapshot " + picture.string() +
+                                                                "\nresize 100 100\ndump\ncancel\n");
+        std::vector<std::string> args = {"--root", Samples().string(), "--script", script.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.emplace_back("import");
+        const auto run = RunHost(args, {}, c.environment);
+        SCOPED_TRACE(c.scale);
+        ExpectClean(run);
+        const auto dumps = run.Events("dump");
+        ASSERT_EQ(dumps.size(), 2u);
+        EXPECT_EQ(dumps[0]["scale"], c.scale);
+        EXPECT_EQ(dumps[0]["window"], nlohmann::json::array({30, 30, 595, 452}));
+        EXPECT_EQ(dumps[0]["min"], nlohmann::json::array({375, 200}));
+        EXPECT_EQ(PngSize(picture), c.picture);
+        EXPECT_EQ(dumps[1]["window"], nlohmann::json::array({30, 30, 375, 200}));
+    }
+}
+
+TEST(HostOptions, AScaleOutOfRangeIsBadUsage) {
+    for (const char* scale : {"0", "9", "two", ""}) {
+        const auto run = RunHost({"--scale", scale, "--no-settings", "dnd-type"});
+        EXPECT_EQ(run.exitCode, 2) << scale;
+        EXPECT_NE(run.stderrText.find("--scale"), std::string::npos) << run.stderrText;
+    }
 }
 
 TEST(HostSelect, OkAppendsTheChosenIdentifiers) {

@@ -78,10 +78,10 @@ TEST(CautionAlertTest, GrowsWithItsMessageUpToALimitAndKeepsTheTextInside) {
     EXPECT_LE(ink->Right(), message.Right());
 }
 
-TEST(CautionAlertTest, ReturnEscapeAndTheButtonEachDismissIt) {
+TEST(CautionAlertTest, ReturnEscapeSpaceAndTheButtonEachDismissIt) {
     moxui::backend::HeadlessBackend backend;
     moxui::backend::ScopedDisplayBackend scope(backend);
-    for (const std::string how : {"return", "escape", "click"}) {
+    for (const std::string how : {"return", "escape", "space", "click"}) {
         auto alert = CautionAlert::Make(u"Error", u"Message");
         backend.SetDriver([&](moxui::ui::UI_Dialog& dialog) {
             moxui::backend::HeadlessDriver driver(dialog);
@@ -89,6 +89,8 @@ TEST(CautionAlertTest, ReturnEscapeAndTheButtonEachDismissIt) {
                 driver.Key(Key::kReturn);
             } else if (how == "escape") {
                 driver.Key(Key::kEscape);
+            } else if (how == "space") {
+                driver.Key(Key::kSpace);
             } else {
                 driver.ClickNode("OkButton");
             }
