@@ -268,4 +268,66 @@ TEST_F(WindowImportTest, TypingANameWithASpaceChoosesThatFile) {
     EXPECT_EQ(result["sources"][0]["name"], "Intro") << run.stdoutText;
 }
 
+// A folder of 5,000 project files, "Shot 0001.kinemoproj" on; the browser's row 0 is the folder.
+class ShotFolder {
+public:
+    ShotFolder() {
+        for (int n = 1; n <= 5000; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Shot %04d.kinemoproj", n);
+            std::filesystem::copy_file(Samples() / "Odd.kinemoproj", folder / name);
+        }
+    }
+    tesselhost::testing::ScratchFolder folder;
+};
+
+// The number of the shot whose project a run imported from, 0 when none.
+int ImportedShot(const HostRun& run) {
+    const auto results = run.Events("result");
+    if (results.empty() || !results.front().contains("project")) {
+        return 0;
+    }
+    const std::string project = results.front()["project"];
+    const auto at = project.rfind("Shot ");
+    return at == std::string::npos ? 0 : std::atoi(project.c_str() + at + 5);
+}
+
+TEST_F(WindowImportTest, FiveWheelNotchesMoveFifteenRows) {
+    const std::string display = xserver->Name();
+    ShotFolder shots;
+    const auto run = RunWithPerson(
+        [&](const std::string& window) {
+            EXPECT_TRUE(XDo(display, "key --delay 30 Down Right"));  // opens the folder
+            EXPECT_TRUE(XDo(display, "mousemove --sync --window " + window +
+                                         " 120 250 click --repeat 5 --delay 40 5"));
+            // The top row in view, then its project's source.
+            XDo(display, "mousemove --sync --window " + window + " 120 82 click 1");
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
+            XDo(display, "key Return");
+        },
+        shots.folder.Path(), "project");
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(ImportedShot(run), 15) << run.stdoutText;
+}
+
+TEST_F(WindowImportTest, DraggingTheThumbToTheMiddleShowsTheMiddleRows) {
+    const std::string display = xserver->Name();
+    ShotFolder shots;
+    // The browser's bar: track from (265, 76), 338 high; the thumb is 20 high at the top.
+    const auto run = RunWithPerson(
+        [&](const std::string& window) {
+            EXPECT_TRUE(XDo(display, "key --delay 30 Down Right"));
+            const std::string at = "mousemove --sync --window " + window + " ";
+            EXPECT_TRUE(XDo(
+                display, at + "269 86 mousedown 1 " + at + "269 160 " + at + "269 245 mouseup 1"));
+            XDo(display, at + "120 82 click 1");
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
+            XDo(display, "key Return");
+        },
+        shots.folder.Path(), "project");
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    // Half the travel is half of 5,001 rows less the 19 in view: row 2,491 at the top.
+    EXPECT_NEAR(ImportedShot(run), 2491, 3) << run.stdoutText;
+}
+
 }  // namespace
