@@ -49,7 +49,20 @@ struct ButtonLook {
     bool pressed = false;
     bool isDefault = false;
     bool focused = false;
+    bool hovered = false;
 };
+
+// Whether the pointer is over the button (or a node inside it).
+bool IsHovered(const controls::UI_Button& button) {
+    const ui::OS_Window* window = button.GetWindow();
+    for (const ui::UI_Node* node = window != nullptr ? window->UI_GetHover() : nullptr;
+         node != nullptr; node = node->GetParent()) {
+        if (node == &button) {
+            return true;
+        }
+    }
+    return false;
+}
 
 ButtonLook LookOf(const controls::UI_Button& button, bool enabled, bool canBeDefault) {
     ButtonLook look;
@@ -57,6 +70,7 @@ ButtonLook LookOf(const controls::UI_Button& button, bool enabled, bool canBeDef
     look.pressed = enabled && button.GetDownState();
     look.isDefault = enabled && canBeDefault && IsDefaultButton(button);
     look.focused = enabled && ShowsFocus(button);
+    look.hovered = enabled && IsHovered(button);
     return look;
 }
 
@@ -69,12 +83,19 @@ void PaintButtonFace(const controls::UI_Button& button, Canvas& canvas, const Bu
         canvas.FillRoundedRect(rect, radius, theme::kControlDisabled);
         canvas.StrokeRoundedRect(rect, radius, stroke, theme::kControlDisabledBorder);
     } else if (look.isDefault) {
-        canvas.FillRoundedRect(rect, radius, look.pressed ? theme::kAccentPressed : theme::kAccent);
+        canvas.FillRoundedRect(rect, radius,
+                               look.pressed   ? theme::kAccentPressed
+                               : look.hovered ? theme::kAccentHover
+                                              : theme::kAccent);
         canvas.StrokeRoundedRect(rect, radius, stroke, theme::kAccentBorder);
     } else {
-        canvas.FillRoundedRectGradient(
-            rect, radius, look.pressed ? theme::kControlPressedTop : theme::kControlTop,
-            look.pressed ? theme::kControlPressedBottom : theme::kControlBottom);
+        canvas.FillRoundedRectGradient(rect, radius,
+                                       look.pressed   ? theme::kControlPressedTop
+                                       : look.hovered ? theme::kControlHoverTop
+                                                      : theme::kControlTop,
+                                       look.pressed   ? theme::kControlPressedBottom
+                                       : look.hovered ? theme::kControlHoverBottom
+                                                      : theme::kControlBottom);
         canvas.StrokeRoundedRect(rect, radius, stroke, theme::kControlBorder);
     }
     if (look.focused) {

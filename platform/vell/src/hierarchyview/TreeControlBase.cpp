@@ -216,6 +216,30 @@ bool TreeControlBase::DoMouseDown(const moxui::ui::MouseEvent& event) {
     return true;
 }
 
+void TreeControlBase::DoMouseMoved(const moxui::ui::MouseEvent& event) {
+    HierarchyEntryBase* before = GetHoverEntry();
+    hoverPoint = event.where;
+    if (GetHoverEntry() != before && GetTrackView() != nullptr) {
+        GetTrackView()->Invalidate();
+    }
+}
+
+void TreeControlBase::DoMouseLeft() {
+    hoverPoint.reset();
+    if (GetTrackView() != nullptr) {
+        GetTrackView()->Invalidate();
+    }
+}
+
+HierarchyEntryBase* TreeControlBase::GetHoverEntry() const {
+    if (!hoverPoint || !enabled) {
+        return nullptr;
+    }
+    const HierarchyGeometry& g = GetGeometry();
+    const auto hit = g.FindEntry(*hoverPoint);
+    return hit == g.end() ? nullptr : *hit;
+}
+
 bool TreeControlBase::DoKeyEvent(const moxui::ui::KeyEvent& event) {
     ApplyPendingLayout();
     if (!enabled || !handlesKeys) {

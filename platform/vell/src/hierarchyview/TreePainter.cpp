@@ -53,6 +53,8 @@ void TreePainter::PaintRow(moxui::render::Canvas& canvas, const HierarchyGeometr
     const bool onAccent = selected && viewHasFocus && tree.IsEnabled();
     if (selected) {
         canvas.FillRect(band, onAccent ? tree.GetSelectionColor() : theme::kInactiveSelection);
+    } else if (tree.GetHoverEntry() == &entry) {
+        canvas.FillRect(band, theme::kRowHover);
     }
     PaintTwisty(canvas, geometry.TwistyRect(&entry), entry, onAccent);
     if (const HierarchyEntryBase::ImagePtr image = entry.GetNodeImage()) {

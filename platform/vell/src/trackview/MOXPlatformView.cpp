@@ -67,6 +67,19 @@ bool MOXPlatformView::UI_MouseWheel(const moxui::ui::MouseEvent& event) {
     return trackView->DispatchMouseWheel(event);
 }
 
+bool MOXPlatformView::UI_MouseMoved(const moxui::ui::MouseEvent& event) {
+    if (!event.buttonHeld) {
+        trackView->DispatchMouseMoved(event);
+    }
+    return false;  // a move is only looked at: it goes on up
+}
+
+void MOXPlatformView::UI_HoverChanged(bool hovered) {
+    if (!hovered) {
+        trackView->DispatchMouseLeft();
+    }
+}
+
 bool MOXPlatformView::UI_KeyDown(const moxui::ui::KeyEvent& event) {
     return trackView->DispatchKeyEvent(event);
 }

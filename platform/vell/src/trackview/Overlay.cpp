@@ -18,6 +18,10 @@ bool Overlay::DoMouseWheel(const moxui::ui::MouseEvent&) {
     return false;
 }
 
+void Overlay::DoMouseMoved(const moxui::ui::MouseEvent&) {}
+
+void Overlay::DoMouseLeft() {}
+
 bool Overlay::DoKeyEvent(const moxui::ui::KeyEvent&) {
     return false;
 }

@@ -76,6 +76,18 @@ bool TrackView::DispatchMouseWheel(const moxui::ui::MouseEvent& event) {
     return Offer([&](Overlay& o) { return o.DoMouseWheel(event); });
 }
 
+void TrackView::DispatchMouseMoved(const moxui::ui::MouseEvent& event) {
+    for (Overlay* overlay : GetOverlays()) {
+        overlay->DoMouseMoved(event);
+    }
+}
+
+void TrackView::DispatchMouseLeft() {
+    for (Overlay* overlay : GetOverlays()) {
+        overlay->DoMouseLeft();
+    }
+}
+
 bool TrackView::DispatchKeyEvent(const moxui::ui::KeyEvent& event) {
     return Offer([&](Overlay& o) { return o.DoKeyEvent(event); });
 }

@@ -20,6 +20,11 @@ inline constexpr Color kControlDisabled = 0xFFF4F4F4;
 inline constexpr Color kControlBorder = 0xFFA8A8A8;
 inline constexpr Color kControlDisabledBorder = 0xFFD0D0D0;
 
+// Under the pointer: a row of a list, a button.
+inline constexpr Color kRowHover = 0xFFE8F0FC;
+inline constexpr Color kControlHoverTop = 0xFFFFFFFF;
+inline constexpr Color kControlHoverBottom = 0xFFE2EAF6;
+inline constexpr Color kAccentHover = 0xFF4A86E6;
 inline constexpr Color kAccent = 0xFF3875D7;
 inline constexpr Color kAccentPressed = 0xFF2559AE;
 inline constexpr Color kAccentBorder = 0xFF2A5DB0;

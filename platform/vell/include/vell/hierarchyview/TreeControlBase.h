@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,12 @@ public:
     virtual bool DoProcessOnOpenSelected();
 
     bool DoMouseDown(const moxui::ui::MouseEvent& event) override;
+    // The row under the pointer gets a hover look (GetHoverEntry).
+    void DoMouseMoved(const moxui::ui::MouseEvent& event) override;
+    void DoMouseLeft() override;
+    // The shown row under the pointer, or null. Found from the pointer's last point at each
+    // call, so it never names an entry that has gone.
+    HierarchyEntryBase* GetHoverEntry() const;
     // Paints the rows that show in the canvas's clip (see TreePainter).
     void DoDraw(moxui::render::Canvas& canvas, bool viewHasFocus) const override;
 
@@ -231,6 +238,7 @@ private:
     bool handlesKeys = true;
     bool expandsOnDoubleClick = true;
     bool layoutPending = false;
+    std::optional<moxcore::geom::PointF> hoverPoint;  // track coordinates
     TypeAheadBuffer typeAhead;
     TypeAheadClock typeAheadClock;
 };

@@ -43,6 +43,8 @@ public:
     bool UI_MouseUp(const moxui::ui::MouseEvent& event) override;
     bool UI_MouseWheel(const moxui::ui::MouseEvent& event) override;
     bool UI_KeyDown(const moxui::ui::KeyEvent& event) override;
+    bool UI_MouseMoved(const moxui::ui::MouseEvent& event) override;
+    void UI_HoverChanged(bool hovered) override;
     bool UI_WantsFocus() const override;
     void UI_FocusChanged(bool hasFocus) override;
     // Paints the overlays, the last installed first, so the front overlay ends on top.

@@ -31,6 +31,10 @@ public:
     virtual bool DoMouseDown(const moxui::ui::MouseEvent& event);
     virtual bool DoMouseUp(const moxui::ui::MouseEvent& event);
     virtual bool DoMouseWheel(const moxui::ui::MouseEvent& event);
+    // The pointer moved over the track (not a drag); every overlay hears it, for hover looks.
+    virtual void DoMouseMoved(const moxui::ui::MouseEvent& event);
+    // The pointer left the track.
+    virtual void DoMouseLeft();
     virtual bool DoKeyEvent(const moxui::ui::KeyEvent& event);
     // The visible part of the track (track coordinates) changed: a resize or a scroll.
     virtual void DoViewPortResized(const moxcore::geom::RectF& viewPort);

@@ -40,6 +40,9 @@ public:
     bool DispatchMouseUp(const moxui::ui::MouseEvent& event);
     bool DispatchMouseWheel(const moxui::ui::MouseEvent& event);
     bool DispatchKeyEvent(const moxui::ui::KeyEvent& event);
+    // To every overlay, in order.
+    void DispatchMouseMoved(const moxui::ui::MouseEvent& event);
+    void DispatchMouseLeft();
     void DispatchKeyFocus(bool gained);
 
     // The visible part of the track, in track coordinates.

@@ -1,0 +1,83 @@
+// Hover looks: the row under the pointer and a button under it look lit, and only while the
+// pointer is there.
+#include <gtest/gtest.h>
+
+#include "PictureCheck.h"
+#include "TreeSupport.h"
+#include "moxui/backend/HeadlessDriver.h"
+#include "moxui/controls/UI_TextButton.h"
+#include "moxui/render/Renderer.h"
+#include "moxui/render/Theme.h"
+#include "vell/hierarchyview/HierarchyGeometry.h"
+
+namespace {
+
+using moxcore::geom::PointF;
+using moxcore::geom::RectF;
+using moxui::render::RenderWindow;
+namespace theme = moxui::render::theme;
+
+class HoverTest : public ::testing::Test {
+protected:
+    HoverTest() {
+        vell::hierarchyview::HierarchyEntryBase::Ptr root(new render_test::PaintEntry("root"));
+        for (const char* name : {"Edit 1", "Edit 2", "Edit 3"}) {
+            root->AddChild(new render_test::PaintEntry(name));
+        }
+        tree = &render_test::InstallTree(*window.platform, root);
+        button->SetID("Button");
+        button->SetText(u"Cancel");
+        button->UI_SetLocalRectF({300, 260, 80, 19});
+        window.dialog->AddChild(button);
+    }
+    // Row `row`'s band in window coordinates, inside the scroll view's frame.
+    RectF Band(std::size_t row) const {
+        const RectF r = tree->GetGeometry().RowRect(row);
+        const RectF view = window.scroll->UI_GetWindowRectF();
+        return {view.left + 30, view.top + r.top + 2, 150, r.height - 4};
+    }
+    int Lit(const RectF& area) {
+        return render_test::CountNear(RenderWindow(*window.dialog), area, theme::kRowHover, 2);
+    }
+
+    render_test::TreeWindow window;
+    render_test::PaintTree* tree = nullptr;
+    boost::intrusive_ptr<moxui::controls::UI_TextButton> button{new moxui::controls::UI_TextButton};
+    moxui::backend::HeadlessDriver driver{*window.dialog};
+};
+
+TEST_F(HoverTest, TheRowUnderThePointerIsLitUntilItLeaves) {
+    EXPECT_EQ(Lit(Band(1)), 0);
+    const RectF band = Band(1);
+    driver.MouseMove({band.left + 100, band.top + 5}, false);
+    EXPECT_EQ(tree->GetHoverEntry(), tree->GetGeometry().EntryAtRow(1));
+    EXPECT_GT(Lit(Band(1)), 50);
+    EXPECT_EQ(Lit(Band(0)), 0);
+    EXPECT_EQ(Lit(Band(2)), 0);
+    // Below the last row nothing is lit; leaving the window clears it too.
+    driver.MouseMove({band.left + 100, band.top + 120}, false);
+    EXPECT_EQ(tree->GetHoverEntry(), nullptr);
+    driver.MouseMove({band.left + 100, band.top + 5}, false);
+    window.dialog->UI_DispatchMouseLeft();
+    EXPECT_EQ(Lit(Band(1)), 0);
+    // A selected row shows its selection, not the hover.
+    driver.Click({band.left + 100, band.top + 5});
+    EXPECT_LT(Lit(Band(1)), 20) << "no more than the odd edge pixel of the text";
+}
+
+TEST_F(HoverTest, AButtonUnderThePointerLooksLit) {
+    const RectF face = render_test::Shrunk({300, 260, 80, 19}, 3);
+    const float plain = render_test::MeanLuminance(RenderWindow(*window.dialog),
+                                                   {face.left, face.Bottom() - 3, face.width, 2});
+    driver.MouseMove({305, 270}, false);
+    const float lit = render_test::MeanLuminance(RenderWindow(*window.dialog),
+                                                 {face.left, face.Bottom() - 3, face.width, 2});
+    EXPECT_NE(plain, lit);
+    EXPECT_EQ(window.dialog->UI_GetHover(), button.get());
+    driver.MouseMove({200, 280}, false);
+    EXPECT_NEAR(render_test::MeanLuminance(RenderWindow(*window.dialog),
+                                           {face.left, face.Bottom() - 3, face.width, 2}),
+                plain, 0.01f);
+}
+
+}  // namespace
