@@ -3,9 +3,10 @@
 # Usage: scripts/deps.sh [core|fuzz|e2e]...   (core is always included)
 set -euo pipefail
 
-# clang-14 and doxygen are core: make test compiles the installed headers with clang as well
-# as GCC and builds the API reference, where an undocumented exported declaration fails.
-core=(cmake ninja-build g++ clang-14 doxygen pkg-config libboost-dev libexpat1-dev uuid-dev
+# clang-14, doxygen, dpkg-dev and file are core: make test compiles the installed headers with
+# clang as well as GCC, builds the API reference (an undocumented exported declaration fails)
+# and the Debian packages (dpkg-shlibdeps and file work out their dependencies).
+core=(cmake ninja-build g++ clang-14 doxygen dpkg-dev file pkg-config libboost-dev libexpat1-dev uuid-dev
       libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
       libcairo2-dev libpango1.0-dev libsdl2-dev libx11-dev
       fonts-dejavu-core fonts-noto-color-emoji)
