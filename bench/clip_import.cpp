@@ -21,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-#include "import/ClipDataImport.h"
 #include "moxcore/filesupport/File.h"
 #include "moxcore/proplist/PropList.h"
 #include "moxcore/proplist/PropListXML.h"
@@ -29,6 +28,7 @@
 #include "tessel/EmbeddedServer.h"
 #include "tessel/Item.h"
 #include "tessel/ProjectGenerator.h"
+#include "tesselui/ClipDataImport.h"
 
 namespace {
 

@@ -16,8 +16,6 @@
 #include <fstream>
 #include <optional>
 
-#include "dialogs/TesselImportDialog.h"
-#include "import/ServerLookup.h"
 #include "moxcore/filesupport/Dir.h"
 #include "moxcore/proplist/PropList.h"
 #include "moxui/backend/HeadlessBackend.h"
@@ -26,6 +24,8 @@
 #include "moxui/ui/ArchiveReader.h"
 #include "moxui/utility/OS_ResourceManager.h"
 #include "tessel/BuiltInServers.h"
+#include "tesselui/ServerLookup.h"
+#include "tesselui/TesselImportDialog.h"
 #include "vell/sharedui/UIShellTrackView.h"
 
 namespace {

@@ -18,14 +18,14 @@
 #include <stdexcept>
 #include <thread>
 
-#include "browser/TesselTrackView.h"
-#include "import/ClipDataImport.h"
-#include "import/ImportTypes.h"
 #include "moxcore/proplist/PropList.h"
 #include "moxcore/proplist/PropListXML.h"
 #include "tessel/EmbeddedServer.h"
 #include "tessel/ProjectGenerator.h"
 #include "tessel/SocketServer.h"
+#include "tesselui/ClipDataImport.h"
+#include "tesselui/ImportTypes.h"
+#include "tesselui/TesselTrackView.h"
 #include "vell/hierarchyview/HierarchyEntryBase.h"
 #include "vell/selection/Manager.h"
 #include "vell/trackview/TrackView.h"

@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "browser/TesselTrackView.h"
 #include "moxcore/proplist/PropList.h"
 #include "moxcore/proplist/PropListXML.h"
 #include "support/HeapCounter.h"
 #include "tessel/Container.h"
 #include "tessel/EmbeddedServer.h"
 #include "tessel/Item.h"
+#include "tesselui/TesselTrackView.h"
 #include "vell/hierarchyview/HierarchyEntryBase.h"
 #include "vell/messaging/Listener.h"
 #include "vell/selection/Manager.h"

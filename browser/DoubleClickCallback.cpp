@@ -1,4 +1,4 @@
-#include "browser/DoubleClickCallback.h"
+#include "tesselui/DoubleClickCallback.h"
 
 namespace tesselui {
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "browser/ItemReading.h"
-#include "import/ServerLookup.h"
 #include "tessel/Container.h"
+#include "tesselui/ServerLookup.h"
 
 namespace tesselui {
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "browser/ProjectExtensions.h"
-#include "import/ImportTypes.h"
 #include "moxcore/filesupport/File.h"
 #include "tessel/Item.h"
 #include "tessel/LinkError.h"
 #include "tessel/Project.h"
 #include "tessel/Server.h"
+#include "tesselui/ImportTypes.h"
 
 namespace tesselui {
 

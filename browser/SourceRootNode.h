@@ -10,11 +10,11 @@
 #include "browser/ProjectExtensions.h"
 #include "browser/UiLink.h"
 #include "browser/ViewNodeBase.h"
-#include "import/ImportTypes.h"
 #include "moxcore/filesupport/File.h"
 #include "tessel/LinkError.h"
 #include "tessel/Project.h"
 #include "tessel/Server.h"
+#include "tesselui/ImportTypes.h"
 #include "vell/messaging/Listener.h"
 #include "vell/selection/SelectionChangeMessage.h"
 

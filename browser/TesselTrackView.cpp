@@ -1,4 +1,4 @@
-#include "browser/TesselTrackView.h"
+#include "tesselui/TesselTrackView.h"
 
 #include "browser/ItemNode.h"
 #include "browser/SourceRootNode.h"

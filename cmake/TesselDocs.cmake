@@ -1,5 +1,4 @@
-# The API reference (make docs): Doxygen over libtesselui's exported headers, the ones that
-# carry TESSELUI_API. ctest builds it too (api_reference), so an undocumented exported
+# The API reference (make docs): Doxygen over libtesselui's public headers, <tesselui/...>. ctest builds it too (api_reference), so an undocumented exported
 # declaration fails the tests, not only make docs.
 find_program(TESSEL_DOXYGEN doxygen)
 if(NOT TESSEL_DOXYGEN)
@@ -8,16 +7,11 @@ if(NOT TESSEL_DOXYGEN)
 endif()
 
 set(TESSEL_DOCS_INPUT "")
-foreach(dir import browser dialogs)
-    file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.h)
-    foreach(header ${headers})
-        file(STRINGS ${header} exported REGEX "TESSELUI_API|TESSELUI_BUILDING")
-        if(exported)
-            string(APPEND TESSEL_DOCS_INPUT " \"${header}\"")
-        endif()
-    endforeach()
+set(TESSEL_DOCS_STRIP "")
+foreach(dir ${TESSELUI_PUBLIC_INCLUDE_DIRS})
+    string(APPEND TESSEL_DOCS_INPUT " \"${dir}/tesselui\"")
+    string(APPEND TESSEL_DOCS_STRIP " \"${dir}\"")
 endforeach()
-set(TESSEL_DOCS_STRIP ${PROJECT_SOURCE_DIR})
 
 set(TESSEL_DOCS_OUTPUT ${PROJECT_BINARY_DIR}/docs)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/Doxyfile.in ${PROJECT_BINARY_DIR}/Doxyfile @ONLY)

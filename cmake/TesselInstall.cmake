@@ -17,10 +17,10 @@ foreach(lib moxcore tessel moxui vell)
                 FILES_MATCHING PATTERN "*.h")
     endif()
 endforeach()
-foreach(dir import browser dialogs)
-    install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/
-            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tesselui/${dir} COMPONENT development
-            FILES_MATCHING PATTERN "*.h" PATTERN "layouts" EXCLUDE)
+# Only the exported headers: each layer's include/tesselui/ folder.
+foreach(dir ${TESSELUI_PUBLIC_INCLUDE_DIRS})
+    install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
+            FILES_MATCHING PATTERN "*.h")
 endforeach()
 
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/tesselui)
@@ -40,7 +40,6 @@ set(pc_requires_tessel "moxcore")
 set(pc_requires_moxui "moxcore")
 set(pc_requires_vell "moxui moxcore")
 set(pc_requires_tesselui "tessel vell moxui moxcore")
-set(pc_cflags_tesselui "-I\${includedir}/tesselui")
 # The files locate the prefix from their own folder, so an install moved elsewhere (or made
 # with cmake --install --prefix) still works.
 file(RELATIVE_PATH pc_prefix_from_pcdir "/root/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/root")

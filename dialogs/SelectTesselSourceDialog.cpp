@@ -1,13 +1,13 @@
-#include "dialogs/SelectTesselSourceDialog.h"
+#include "tesselui/SelectTesselSourceDialog.h"
 
 #include "browser/SourceRootNode.h"
-#include "browser/TesselTrackView.h"
 #include "dialogs/MinimumSize.h"
 #include "moxui/backend/DisplayBackend.h"
 #include "moxui/backend/TaskQueue.h"
 #include "moxui/controls/UI_TextButton.h"
 #include "moxui/utility/DynamicCastOrThrow.h"
 #include "tessel/LinkError.h"
+#include "tesselui/TesselTrackView.h"
 
 namespace tesselui {
 

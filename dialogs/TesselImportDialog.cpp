@@ -1,15 +1,13 @@
-#include "dialogs/TesselImportDialog.h"
+#include "tesselui/TesselImportDialog.h"
 
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 #include <memory>
 #include <type_traits>
 
-#include "browser/TesselTrackView.h"
 #include "dialogs/MinimumSize.h"
 #include "dialogs/WindowPlacement.h"
 #include "import/ErrorReporting.h"
-#include "import/ServerLookup.h"
 #include "moxcore/config/Localizer.h"
 #include "moxcore/filesupport/File.h"
 #include "moxcore/proplist/PropList.h"
@@ -23,6 +21,8 @@
 #include "moxui/ui/MessageFunctionAdapter.h"
 #include "moxui/utility/DynamicCastOrThrow.h"
 #include "tessel/LinkError.h"
+#include "tesselui/ServerLookup.h"
+#include "tesselui/TesselTrackView.h"
 #include "vell/hierarchyview/HierarchyEntryBase.h"
 #include "vell/selection/Manager.h"
 #include "vell/selection/Node.h"

@@ -6,8 +6,8 @@
 //   clip_import PROJECT_FILE SOURCE_ID...
 #include <moxcore/utility/UnicodeString.h>
 #include <tessel/BuiltInServers.h>
-#include <tesselui/import/ClipDataImport.h>
-#include <tesselui/import/ImportTypes.h>
+#include <tesselui/ClipDataImport.h>
+#include <tesselui/ImportTypes.h>
 
 #include <iostream>
 #include <string>

@@ -3,7 +3,7 @@
 //
 //   drag_and_drop_type
 #include <moxcore/utility/UnicodeString.h>
-#include <tesselui/import/DragAndDrop.h>
+#include <tesselui/DragAndDrop.h>
 
 #include <iostream>
 

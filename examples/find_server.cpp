@@ -5,8 +5,8 @@
 #include <moxcore/filesupport/File.h>
 #include <moxcore/utility/UnicodeString.h>
 #include <tessel/BuiltInServers.h>
-#include <tesselui/import/ImportTypes.h>
-#include <tesselui/import/ServerLookup.h>
+#include <tesselui/ImportTypes.h>
+#include <tesselui/ServerLookup.h>
 
 #include <iostream>
 

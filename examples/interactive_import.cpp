@@ -10,8 +10,8 @@
 #include <moxui/ui/OS_Window.h>
 #include <tessel/BuiltInServers.h>
 #include <tessel/Project.h>
-#include <tesselui/import/ImportTypes.h>
-#include <tesselui/import/InteractiveImport.h>
+#include <tesselui/ImportTypes.h>
+#include <tesselui/InteractiveImport.h>
 
 #include <boost/intrusive_ptr.hpp>
 #include <iostream>

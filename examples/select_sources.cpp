@@ -7,9 +7,9 @@
 #include <moxui/backend/WindowBackend.h>
 #include <moxui/ui/OS_Window.h>
 #include <tessel/BuiltInServers.h>
-#include <tesselui/import/ImportTypes.h>
-#include <tesselui/import/SelectSources.h>
-#include <tesselui/import/ServerLookup.h>
+#include <tesselui/ImportTypes.h>
+#include <tesselui/SelectSources.h>
+#include <tesselui/ServerLookup.h>
 
 #include <boost/intrusive_ptr.hpp>
 #include <iostream>

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "import/ClipDataImport.h"
-#include "import/ImportTypes.h"
 #include "tessel/BuiltInServers.h"
+#include "tesselui/ClipDataImport.h"
+#include "tesselui/ImportTypes.h"
 #include "vell/uisupport/Alert.h"
 #include "vell/uisupport/AlertPresenter.h"
 

@@ -5,8 +5,8 @@
 
 #include "HostContext.h"
 #include "PrintingImportFunc.h"
-#include "import/ClipDataImport.h"
 #include "moxcore/xml/AbstractDocParser.h"
+#include "tesselui/ClipDataImport.h"
 
 namespace tesselhost {
 

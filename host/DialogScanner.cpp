@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "JsonLines.h"
-#include "browser/TesselTrackView.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "moxui/controls/UI_Popup.h"
 #include "moxui/controls/UI_ScrollView.h"
@@ -11,6 +10,7 @@
 #include "moxui/controls/UI_TextButton.h"
 #include "moxui/render/Renderer.h"
 #include "moxui/ui/UI_Dialog.h"
+#include "tesselui/TesselTrackView.h"
 #include "vell/hierarchyview/HierarchyGeometry.h"
 #include "vell/sharedui/UIShellTrackView.h"
 #include "vell/trackview/MOXPlatformView.h"

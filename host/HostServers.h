@@ -5,7 +5,7 @@
 #include <string>
 
 #include "SpawnedLinkd.h"
-#include "import/ImportTypes.h"
+#include "tesselui/ImportTypes.h"
 
 namespace tesselhost {
 

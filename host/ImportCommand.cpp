@@ -7,12 +7,12 @@
 #include "HostContext.h"
 #include "HostUi.h"
 #include "PrintingImportFunc.h"
-#include "import/InteractiveImport.h"
-#include "import/SelectSources.h"
-#include "import/ServerLookup.h"
 #include "moxcore/proplist/PropList.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "tessel/LinkError.h"
+#include "tesselui/InteractiveImport.h"
+#include "tesselui/SelectSources.h"
+#include "tesselui/ServerLookup.h"
 
 namespace tesselhost {
 

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "import/ImportTypes.h"
 #include "moxcore/filesupport/File.h"
+#include "tesselui/ImportTypes.h"
 
 namespace tesselhost {
 

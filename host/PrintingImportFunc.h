@@ -1,7 +1,7 @@
 #pragma once
 
 #include "JsonLines.h"
-#include "import/ImportTypes.h"
+#include "tesselui/ImportTypes.h"
 
 namespace tesselhost {
 

@@ -2,9 +2,9 @@
 #include <filesystem>
 
 #include "HostContext.h"
-#include "import/DragAndDrop.h"
-#include "import/ServerLookup.h"
 #include "moxcore/filesupport/File.h"
+#include "tesselui/DragAndDrop.h"
+#include "tesselui/ServerLookup.h"
 
 namespace tesselhost {
 

@@ -1,4 +1,4 @@
-#include "import/ClipDataImport.h"
+#include "tesselui/ClipDataImport.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "import/Diagnostics.h"
+#include "tesselui/Diagnostics.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "import/DialogDoubleClickCallback.h"
+#include "tesselui/DialogDoubleClickCallback.h"
 
-#include "dialogs/TesselImportDialog.h"
+#include "tesselui/TesselImportDialog.h"
 
 namespace tesselui {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "browser/TesselTrackView.h"
-#include "dialogs/TesselImportDialog.h"
-#include "import/DialogDoubleClickCallback.h"
+#include "tesselui/DialogDoubleClickCallback.h"
+#include "tesselui/TesselImportDialog.h"
+#include "tesselui/TesselTrackView.h"
 
 namespace tesselui {
 

@@ -1,4 +1,4 @@
-#include "import/DragAndDrop.h"
+#include "tesselui/DragAndDrop.h"
 
 #include "moxcore/utility/UnicodeString.h"
 #include "moxui/datatransfer/CustomDataType.h"

@@ -1,7 +1,7 @@
 #include "import/ErrorReporting.h"
 
-#include "import/Diagnostics.h"
 #include "moxcore/config/Localizer.h"
+#include "tesselui/Diagnostics.h"
 #include "vell/uisupport/Alert.h"
 
 namespace tesselui {

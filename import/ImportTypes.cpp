@@ -1,4 +1,4 @@
-#include "import/ImportTypes.h"
+#include "tesselui/ImportTypes.h"
 
 namespace tesselui {
 

@@ -1,7 +1,5 @@
-#include "import/InteractiveImport.h"
+#include "tesselui/InteractiveImport.h"
 
-#include "browser/TesselTrackView.h"
-#include "dialogs/TesselImportDialog.h"
 #include "import/DialogRun.h"
 #include "import/ErrorReporting.h"
 #include "import/FollowHostLocale.h"
@@ -10,6 +8,8 @@
 #include "moxcore/config/Localizer.h"
 #include "moxui/utility/OS_ResourceManager.h"
 #include "tessel/LinkError.h"
+#include "tesselui/TesselImportDialog.h"
+#include "tesselui/TesselTrackView.h"
 
 namespace tesselui {
 

@@ -1,4 +1,4 @@
-#include "import/LibraryLocale.h"
+#include "tesselui/LibraryLocale.h"
 
 #include <dlfcn.h>
 

@@ -1,9 +1,7 @@
-#include "import/SelectSources.h"
+#include "tesselui/SelectSources.h"
 
 #include <memory>
 
-#include "browser/TesselTrackView.h"
-#include "dialogs/SelectTesselSourceDialog.h"
 #include "import/DialogRun.h"
 #include "import/ErrorReporting.h"
 #include "import/FollowHostLocale.h"
@@ -11,6 +9,8 @@
 #include "import/LibraryResources.h"
 #include "moxui/utility/OS_ResourceManager.h"
 #include "tessel/LinkError.h"
+#include "tesselui/SelectTesselSourceDialog.h"
+#include "tesselui/TesselTrackView.h"
 
 namespace tesselui {
 

@@ -1,4 +1,4 @@
-#include "import/ServerLookup.h"
+#include "tesselui/ServerLookup.h"
 
 #include <algorithm>
 #include <string>

@@ -3,12 +3,12 @@
 #include <exception>
 
 #include "import/ErrorReporting.h"
-#include "import/ServerLookup.h"
 #include "moxcore/config/Localizer.h"
 #include "moxcore/filesupport/File.h"
 #include "moxcore/utility/Guid.h"
 #include "tessel/Item.h"
 #include "tessel/LinkError.h"
+#include "tesselui/ServerLookup.h"
 
 namespace tesselui {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "import/ClipFailureAlerts.h"
-#include "import/ImportTypes.h"
 #include "moxcore/xml/AbstractParseHandler.h"
 #include "tessel/Project.h"
 #include "tessel/Server.h"
+#include "tesselui/ImportTypes.h"
 
 namespace tesselui {
 

@@ -2,12 +2,12 @@
 // browser, selecting entries of the source tree, OK, Cancel, and a link error on OK.
 #include <gtest/gtest.h>
 
-#include "browser/DoubleClickCallback.h"
 #include "moxcore/proplist/Rect32.h"
 #include "moxcore/utility/Guid.h"
 #include "support/ImportDialogFixture.h"
 #include "tessel/ErrorCodes.h"
 #include "tessel/Faults.h"
+#include "tesselui/DoubleClickCallback.h"
 
 namespace dialogs_test {
 namespace {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "import/ServerLookup.h"
 #include "moxui/utility/OS_ResourceManager.h"
 #include "support/SourceTree.h"
+#include "tesselui/ServerLookup.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "ClipTestSupport.h"
-#include "import/ClipDataImport.h"
 #include "moxcore/utility/Guid.h"
 #include "tessel/EmbeddedServer.h"
+#include "tesselui/ClipDataImport.h"
 #include "vell/uisupport/Alert.h"
 
 namespace tesselui::testing {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "ClipTestSupport.h"
-#include "import/ClipDataImport.h"
 #include "moxcore/config/Localizer.h"
 #include "moxcore/utility/Error.h"
 #include "moxcore/utility/Guid.h"
@@ -19,6 +18,7 @@
 #include "tessel/ErrorCodes.h"
 #include "tessel/Faults.h"
 #include "tessel/LinkError.h"
+#include "tesselui/ClipDataImport.h"
 #include "vell/uisupport/Alert.h"
 
 namespace tesselui::testing {

@@ -8,9 +8,9 @@
 
 #include "ClipTestSupport.h"
 #include "FakeServerBackend.h"
-#include "import/ClipDataImport.h"
 #include "import/TesselClipParseHandler.h"
 #include "moxcore/utility/Guid.h"
+#include "tesselui/ClipDataImport.h"
 #include "vell/uisupport/Alert.h"
 
 namespace tesselui::testing {

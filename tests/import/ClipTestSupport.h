@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "import/ImportTypes.h"
 #include "moxcore/filesupport/File.h"
 #include "moxcore/utility/Guid.h"
 #include "support/SourceTree.h"
 #include "tessel/Server.h"
+#include "tesselui/ImportTypes.h"
 #include "vell/uisupport/AlertLog.h"
 
 namespace tesselui::testing {

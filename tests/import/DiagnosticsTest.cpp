@@ -9,14 +9,14 @@
 
 #include "ClipTestSupport.h"
 #include "InteractiveFixture.h"
-#include "import/ClipDataImport.h"
-#include "import/Diagnostics.h"
 #include "import/ErrorReporting.h"
-#include "import/SelectSources.h"
 #include "moxcore/utility/Guid.h"
 #include "tessel/EmbeddedServer.h"
 #include "tessel/ErrorCodes.h"
 #include "tessel/LinkError.h"
+#include "tesselui/ClipDataImport.h"
+#include "tesselui/Diagnostics.h"
+#include "tesselui/SelectSources.h"
 
 namespace tesselui::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "import/DragAndDrop.h"
 #include "moxcore/utility/Error.h"
 #include "moxui/datatransfer/CustomDataType.h"
+#include "tesselui/DragAndDrop.h"
 
 namespace tesselui::testing {
 namespace {

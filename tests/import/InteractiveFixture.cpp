@@ -5,9 +5,9 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "browser/TesselTrackView.h"
 #include "moxcore/filesupport/Dir.h"
 #include "tessel/BuiltInServers.h"
+#include "tesselui/TesselTrackView.h"
 #include "vell/sharedui/UIShellTrackView.h"
 #include "vell/trackview/TrackView.h"
 

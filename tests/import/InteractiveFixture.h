@@ -7,13 +7,13 @@
 #include <functional>
 #include <optional>
 
-#include "dialogs/TesselImportDialog.h"
-#include "import/ImportTypes.h"
 #include "moxcore/proplist/PropList.h"
 #include "moxui/backend/HeadlessBackend.h"
 #include "moxui/backend/HeadlessDriver.h"
 #include "moxui/ui/OS_Window.h"
 #include "support/TreeRows.h"
+#include "tesselui/ImportTypes.h"
+#include "tesselui/TesselImportDialog.h"
 #include "vell/uisupport/DisplayBackendAlertPresenter.h"
 
 namespace tesselui::testing {

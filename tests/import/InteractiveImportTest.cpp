@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "InteractiveFixture.h"
-#include "import/InteractiveImport.h"
 #include "moxcore/utility/Guid.h"
 #include "tessel/ErrorCodes.h"
 #include "tessel/Faults.h"
 #include "tessel/LinkError.h"
+#include "tesselui/InteractiveImport.h"
 
 namespace tesselui::testing {
 namespace {

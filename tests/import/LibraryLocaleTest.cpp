@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ClipTestSupport.h"
-#include "import/ClipDataImport.h"
-#include "import/LibraryLocale.h"
 #include "moxcore/config/Localizer.h"
+#include "tesselui/ClipDataImport.h"
+#include "tesselui/LibraryLocale.h"
 
 namespace tesselui::testing {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "import/ClipDataImport.h"
-#include "import/DragAndDrop.h"
-#include "import/ServerLookup.h"
+#include "tesselui/ClipDataImport.h"
+#include "tesselui/DragAndDrop.h"
+#include "tesselui/ServerLookup.h"
 
 namespace tesselui::testing {
 namespace {

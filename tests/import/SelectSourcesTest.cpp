@@ -2,16 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "InteractiveFixture.h"
-#include "browser/TesselTrackView.h"
-#include "dialogs/SelectTesselSourceDialog.h"
-#include "import/InteractiveImport.h"
-#include "import/SelectSources.h"
 #include "moxcore/proplist/PropListXML.h"
 #include "moxcore/utility/Error.h"
 #include "moxcore/utility/Guid.h"
 #include "moxui/backend/HeadlessDriver.h"
 #include "moxui/controls/UI_ScrollView.h"
 #include "tessel/ProjectGenerator.h"
+#include "tesselui/InteractiveImport.h"
+#include "tesselui/SelectSources.h"
+#include "tesselui/SelectTesselSourceDialog.h"
+#include "tesselui/TesselTrackView.h"
 #include "vell/hierarchyview/HierarchyGeometry.h"
 
 namespace tesselui::testing {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "FakeServerBackend.h"
-#include "import/ServerLookup.h"
 #include "tessel/LinkError.h"
+#include "tesselui/ServerLookup.h"
 
 namespace tesselui::testing {
 namespace {

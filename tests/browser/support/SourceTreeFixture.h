@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "browser/SourceRootNode.h"
-#include "browser/TesselTrackView.h"
-#include "import/ImportTypes.h"
 #include "moxcore/filesupport/File.h"
 #include "moxcore/utility/Guid.h"
 #include "moxui/backend/HeadlessBackend.h"
@@ -21,6 +19,8 @@
 #include "support/BackendAlertPresenter.h"
 #include "support/TreeInvariantChecker.h"
 #include "tessel/TesselTestSupport.h"
+#include "tesselui/ImportTypes.h"
+#include "tesselui/TesselTrackView.h"
 #include "vell/sharedui/UIShellTrackView.h"
 #include "vell/trackview/MOXPlatformView.h"
 

@@ -1,8 +1,8 @@
 // A tiny host built against the installed package: it must find every header and library.
-#include <import/DragAndDrop.h>
-#include <import/ServerLookup.h>
 #include <moxcore/utility/UnicodeString.h>
 #include <tessel/BuiltInServers.h>
+#include <tesselui/DragAndDrop.h>
+#include <tesselui/ServerLookup.h>
 
 #include <iostream>
 

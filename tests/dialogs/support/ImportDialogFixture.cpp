@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "dialogs/SelectTesselSourceDialog.h"
-#include "import/ServerLookup.h"
 #include "moxcore/filesupport/Dir.h"
 #include "moxcore/filesupport/File.h"
 #include "moxui/ui/UI_Node.h"
 #include "tessel/BuiltInServers.h"
+#include "tesselui/SelectTesselSourceDialog.h"
+#include "tesselui/ServerLookup.h"
 #include "vell/trackview/TrackView.h"
 
 namespace dialogs_test {

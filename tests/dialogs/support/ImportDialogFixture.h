@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "browser/TesselTrackView.h"
-#include "dialogs/TesselImportDialog.h"
-#include "import/ImportTypes.h"
 #include "moxcore/proplist/PropList.h"
 #include "moxui/backend/HeadlessBackend.h"
 #include "moxui/backend/HeadlessDriver.h"
@@ -22,6 +19,9 @@
 #include "support/TreeRows.h"
 #include "tessel/Project.h"
 #include "tessel/Server.h"
+#include "tesselui/ImportTypes.h"
+#include "tesselui/TesselImportDialog.h"
+#include "tesselui/TesselTrackView.h"
 #include "vell/sharedui/UIShellTrackView.h"
 
 namespace dialogs_test {

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "import/Export.h"
 #include "moxcore/filesupport/File.h"
 #include "moxcore/utility/Guid.h"
 #include "tessel/Server.h"
+#include "tesselui/Export.h"
 
 namespace tesselui {
 

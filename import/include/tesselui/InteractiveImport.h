@@ -1,7 +1,7 @@
 #pragma once
 
-#include "import/Export.h"
-#include "import/ImportTypes.h"
+#include "tesselui/Export.h"
+#include "tesselui/ImportTypes.h"
 
 namespace moxcore::proplist {
 class PropList;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "import/Export.h"
+#include "tesselui/Export.h"
 
 namespace tesselui {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "import/Export.h"
 #include "moxcore/filesupport/File.h"
+#include "tesselui/Export.h"
 
 namespace tesselui {
 

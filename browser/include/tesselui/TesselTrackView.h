@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "browser/DoubleClickCallback.h"
-#include "import/Export.h"
-#include "import/ImportTypes.h"
 #include "moxcore/filesupport/File.h"
 #include "moxcore/geom/Rect.h"
 #include "moxcore/utility/Flags.h"
+#include "tesselui/DoubleClickCallback.h"
+#include "tesselui/Export.h"
+#include "tesselui/ImportTypes.h"
 #include "vell/sharedui/UIShellTrackViewBase.h"
 
 namespace vell::hierarchyview {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browser/DoubleClickCallback.h"
-#include "import/Export.h"
+#include "tesselui/DoubleClickCallback.h"
+#include "tesselui/Export.h"
 
 namespace tesselui {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "import/Export.h"
-#include "import/ImportTypes.h"
 #include "moxcore/geom/Rect.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
 #include "tessel/Project.h"
 #include "tessel/Server.h"
+#include "tesselui/Export.h"
+#include "tesselui/ImportTypes.h"
 #include "vell/messaging/Listener.h"
 #include "vell/selection/SelectionChangeMessage.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/Export.h"
+#include "tesselui/Export.h"
 
 namespace tesselui {
 

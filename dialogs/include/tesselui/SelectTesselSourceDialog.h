@@ -1,9 +1,9 @@
 #pragma once
 
-#include "dialogs/TesselImportDialog.h"
 #include "moxcore/filesupport/File.h"
 #include "tessel/Project.h"
 #include "tessel/Server.h"
+#include "tesselui/TesselImportDialog.h"
 
 namespace tesselui {
 

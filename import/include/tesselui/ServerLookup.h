@@ -1,9 +1,9 @@
 #pragma once
 
-#include "import/Export.h"
-#include "import/ImportTypes.h"
 #include "moxcore/filesupport/File.h"
 #include "tessel/Server.h"
+#include "tesselui/Export.h"
+#include "tesselui/ImportTypes.h"
 
 namespace tesselui {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "import/Export.h"
-#include "import/ImportTypes.h"
+#include "tesselui/Export.h"
+#include "tesselui/ImportTypes.h"
 
 namespace tesselui {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "import/Export.h"
-#include "import/ImportTypes.h"
+#include "tesselui/Export.h"
+#include "tesselui/ImportTypes.h"
 
 namespace moxcore::proplist {
 class PropList;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "import/Export.h"
+#include "tesselui/Export.h"
 
 namespace tesselui {
 
