@@ -41,6 +41,25 @@ function(symbol_path name out_path)
 endfunction()
 
 set(failures "")
+
+# Only exported headers are installed under <tesselui/...>, and the umbrella header includes
+# every one that declares an entry point (an exported free function).
+file(GLOB public_headers ${PREFIX}/include/tesselui/*.h)
+file(READ ${PREFIX}/include/tesselui/tesselui.h umbrella)
+foreach(header ${public_headers})
+    get_filename_component(name ${header} NAME)
+    if(name STREQUAL "tesselui.h")
+        continue()
+    endif()
+    file(READ ${header} content)
+    if(NOT content MATCHES "TESSELUI_API")
+        list(APPEND failures "tesselui/${name}: installed, but it exports nothing")
+    endif()
+    if(content MATCHES "\nTESSELUI_API " AND NOT umbrella MATCHES "tesselui/${name}")
+        list(APPEND failures "tesselui/${name}: declares an entry point the umbrella header lacks")
+    endif()
+endforeach()
+
 file(GLOB libraries ${PREFIX}/${LIBDIR}/lib*.so)
 if(NOT libraries)
     message(FATAL_ERROR "no shared libraries in ${PREFIX}/${LIBDIR}")
