@@ -4,6 +4,7 @@
 
 #include "PictureCheck.h"
 #include "TreeSupport.h"
+#include "moxcore/utility/UnicodeString.h"
 #include "moxui/backend/HeadlessDriver.h"
 #include "moxui/controls/UI_TextButton.h"
 #include "moxui/render/Renderer.h"
@@ -78,6 +79,49 @@ TEST_F(HoverTest, AButtonUnderThePointerLooksLit) {
     EXPECT_NEAR(render_test::MeanLuminance(RenderWindow(*window.dialog),
                                            {face.left, face.Bottom() - 3, face.width, 2}),
                 plain, 0.01f);
+}
+
+TEST_F(HoverTest, ATruncatedRowNameShowsWholeInATooltipAfterTheDelay) {
+    auto now = moxui::ui::TimerQueue::Clock::time_point{};
+    window.dialog->UI_SetClock([&] { return now; });
+    const std::u16string longName =
+        u"A very long name of a composition that cannot fit in the list.kinemoproj";
+    vell::hierarchyview::HierarchyEntryBase::Ptr root(new render_test::PaintEntry("root"));
+    root->AddChild(new render_test::PaintEntry(moxcore::utility::UTF16to8(longName)));
+    root->AddChild(new render_test::PaintEntry("Short"));
+    root->SetNodeState(vell::hierarchyview::kNodeExpanded);
+    tree->nextRoot = root;
+    tree->BuildHierarchy();
+    RenderWindow(*window.dialog);  // the frame the pointer rests on
+    const RectF row = Band(0);
+    const PointF over{row.left + 60, row.top + 5};
+    driver.MouseMove(over, false);
+    now += std::chrono::milliseconds(450);
+    window.dialog->UI_RunDueTimers();
+    EXPECT_FALSE(window.dialog->UI_GetTooltip()) << "too soon";
+    now += std::chrono::milliseconds(60);
+    window.dialog->UI_RunDueTimers();
+    ASSERT_TRUE(window.dialog->UI_GetTooltip());
+    EXPECT_EQ(window.dialog->UI_GetTooltip()->text, longName);
+    const auto picture = RenderWindow(*window.dialog);
+    picture.WritePng(::testing::TempDir() + "/tooltip.png");
+    EXPECT_GT(render_test::CountNear(picture, {0, 0, 400, 300}, theme::kTooltipBackground, 2), 500);
+    // Moving along the same text keeps it; a short name that fits gives none.
+    driver.MouseMove({over.x + 20, over.y}, false);
+    EXPECT_TRUE(window.dialog->UI_GetTooltip());
+    driver.MouseMove({over.x, Band(1).top + 5}, false);
+    EXPECT_FALSE(window.dialog->UI_GetTooltip());
+    now += std::chrono::seconds(1);
+    window.dialog->UI_RunDueTimers();
+    EXPECT_FALSE(window.dialog->UI_GetTooltip());
+    // A press hides it.
+    driver.MouseMove(over, false);
+    now += std::chrono::seconds(1);
+    window.dialog->UI_RunDueTimers();
+    ASSERT_TRUE(window.dialog->UI_GetTooltip());
+    driver.Key(moxui::ui::Key::kDown);
+    EXPECT_FALSE(window.dialog->UI_GetTooltip());
+    EXPECT_FALSE(window.dialog->UI_GetTimers().NextDeadline()) << "nothing left to wake for";
 }
 
 }  // namespace

@@ -82,6 +82,20 @@ public:
         pango_layout_context_changed(layout.get());
     }
 
+    // Keeps `box` (current coordinates) in the base coordinates, unscaled.
+    void RecordShortened(const moxcore::geom::RectF& box, const std::u16string& text) {
+        double x1 = box.left;
+        double y1 = box.top;
+        double x2 = box.Right();
+        double y2 = box.Bottom();
+        cairo_user_to_device(cr.get(), &x1, &y1);
+        cairo_user_to_device(cr.get(), &x2, &y2);
+        shortened.push_back(
+            {{static_cast<float>(x1 / scale), static_cast<float>(y1 / scale),
+              static_cast<float>((x2 - x1) / scale), static_cast<float>((y2 - y1) / scale)},
+             text});
+    }
+
     // The point moved to the nearest device pixel corner, in current coordinates.
     moxcore::geom::PointF SnapPoint(double x, double y) const {
         cairo_user_to_device(cr.get(), &x, &y);
@@ -106,6 +120,7 @@ public:
     }
 
     float scale;
+    std::vector<Canvas::ShortenedText> shortened;
     CairoSurfacePtr surface;
     CairoContextPtr cr;
     PangoLayoutPtr layout;
@@ -314,6 +329,10 @@ moxcore::geom::RectF Canvas::GetClipBounds() const {
             static_cast<float>(y2 - y1)};
 }
 
+const std::vector<Canvas::ShortenedText>& Canvas::GetShortenedTexts() const {
+    return impl->shortened;
+}
+
 float Canvas::GetScale() const {
     return impl->scale;
 }
@@ -493,7 +512,11 @@ std::u16string Canvas::DrawText(const std::u16string& text, const moxcore::geom:
     if (box.IsEmpty() || text.empty()) {
         return {};
     }
-    const std::string shown = impl->Fit(moxcore::utility::UTF16to8(text), box.width, style);
+    const std::string whole = moxcore::utility::UTF16to8(text);
+    const std::string shown = impl->Fit(whole, box.width, style);
+    if (shown != whole) {
+        impl->RecordShortened(box, text);
+    }
     if (shown.empty()) {
         return {};
     }

@@ -342,9 +342,35 @@ void PaintFocusRing(const ui::OS_Window& window, Canvas& canvas) {
     const float out = theme::kFocusRingOutset;
     const auto* button = dynamic_cast<const controls::UI_Button*>(ringed);
     const float radius = button != nullptr ? button->GetAppearance().cornerRadius + out : 0.0f;
-    canvas.StrokeRoundedRect({rect.left - out, rect.top - out, rect.width + 2 * out,
-                              rect.height + 2 * out},
-                             radius, theme::kFocusRingWidth, theme::kFocusRing);
+    canvas.StrokeRoundedRect(
+        {rect.left - out, rect.top - out, rect.width + 2 * out, rect.height + 2 * out}, radius,
+        theme::kFocusRingWidth, theme::kFocusRing);
+}
+
+void PaintTooltip(const ui::OS_Window& window, Canvas& canvas) {
+    const auto& tooltip = window.UI_GetTooltip();
+    if (!tooltip) {
+        return;
+    }
+    TextStyle style;
+    style.color = theme::kText;
+    style.truncation = TextTruncation::kNone;
+    const RectF area = window.UI_GetLocalRectF(false);
+    const PointF size = canvas.MeasureText(tooltip->text, style);
+    const float width = std::min(size.x + 2 * theme::kTooltipPadding, area.width);
+    const float height = size.y + theme::kTooltipPadding;
+    float left = tooltip->pointer.x + 4;
+    float top = tooltip->pointer.y + 20;
+    // Kept inside the window: flipped above the pointer at the bottom, moved left at the right.
+    if (top + height > area.Bottom()) {
+        top = tooltip->pointer.y - height - 4;
+    }
+    left = std::clamp(left, area.left, std::max(area.left, area.Right() - width));
+    top = std::max(area.top, top);
+    const RectF box{left, top, width, height};
+    canvas.FillRect(box, theme::kTooltipBackground);
+    canvas.StrokeRoundedRect(box, 0, 1, theme::kTooltipBorder);
+    canvas.DrawText(tooltip->text, Inset(box, theme::kTooltipPadding, 0), style);
 }
 
 moxcore::geom::RectF ChildClipRect(const ui::UI_Node& node) {

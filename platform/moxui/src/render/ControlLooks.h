@@ -27,6 +27,8 @@ moxcore::geom::RectF ChildClipRect(const ui::UI_Node& node);
 // The keyboard focus ring round the window's focused control, over everything else; in window
 // coordinates.
 void PaintFocusRing(const ui::OS_Window& window, Canvas& canvas);
+// The window's tooltip, if one shows, below and right of the pointer and inside the window.
+void PaintTooltip(const ui::OS_Window& window, Canvas& canvas);
 
 }  // namespace moxui::render
 

@@ -51,10 +51,19 @@ void PaintWindow(ui::OS_Window& window, Canvas& canvas) {
     // The window is the root: its own rectangle is its origin, so its children are painted
     // directly in window coordinates.
     const bool enabled = window.UI_IsEnabled();
+    const std::size_t shortenedBefore = canvas.GetShortenedTexts().size();
     for (const ui::UI_Node::Ptr& child : window.GetChildren()) {
         PaintNode(*child, canvas, enabled);
     }
     PaintFocusRing(window, canvas);
+    // What this frame had to shorten is what a tooltip can show whole.
+    std::vector<ui::OS_Window::ShortenedText> shortened;
+    const auto& all = canvas.GetShortenedTexts();
+    for (std::size_t i = shortenedBefore; i < all.size(); ++i) {
+        shortened.push_back({all[i].box, all[i].text});
+    }
+    window.UI_SetShortenedTexts(std::move(shortened));
+    PaintTooltip(window, canvas);
 }
 
 Bitmap RenderWindow(ui::OS_Window& window, float scale) {

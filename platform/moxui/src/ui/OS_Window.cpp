@@ -98,6 +98,7 @@ UI_Node* OS_Window::BubbleMouse(UI_Node* start, const MouseEvent& event,
 
 bool OS_Window::UI_DispatchMouseDown(const MouseEvent& event) {
     UI_LayoutIfNeeded();
+    HideTooltip();
     captureNode = nullptr;
     UI_Node* hit = UI_HitTest(event.where);
     if (hit == nullptr) {
@@ -131,12 +132,14 @@ bool OS_Window::UI_DispatchMouseUp(const MouseEvent& event) {
 
 bool OS_Window::UI_DispatchMouseWheel(const MouseEvent& event) {
     UI_LayoutIfNeeded();
+    HideTooltip();
     UI_Node* hit = UI_HitTest(event.where);
     return hit != nullptr && BubbleMouse(hit, event, &UI_Node::UI_MouseWheel) != nullptr;
 }
 
 bool OS_Window::UI_DispatchKeyDown(const KeyEvent& event) {
     UI_LayoutIfNeeded();
+    HideTooltip();
     UI_Node* start = focusNode != nullptr ? focusNode : this;
     for (UI_Node* node = start; node != nullptr; node = node->GetParent()) {
         const UI_Node::Ptr keep = HoldForHandler(node);
@@ -159,11 +162,48 @@ bool OS_Window::UI_DispatchMouseMoved(const MouseEvent& event) {
     }
     UI_Node* hit = UI_HitTest(event.where);
     SetHover(hit);
+    PointerRests(event.where);
     return hit != nullptr && BubbleMouse(hit, event, &UI_Node::UI_MouseMoved) != nullptr;
 }
 
 void OS_Window::UI_DispatchMouseLeft() {
     SetHover(nullptr);
+    HideTooltip();
+}
+
+void OS_Window::PointerRests(moxcore::geom::PointF where) {
+    pointer = where;
+    if (tooltip && tooltip->source.Contains(where)) {
+        return;  // moving within what the tooltip tells of keeps it
+    }
+    HideTooltip();
+    // The timer starts again at each move: the tooltip waits for the pointer to rest.
+    tooltipTimer = timers.Schedule(UI_Now() + kTooltipDelay, [this] {
+        tooltipTimer = 0;
+        ShowTooltip();
+    });
+}
+
+void OS_Window::HideTooltip() {
+    timers.Cancel(tooltipTimer);
+    tooltipTimer = 0;
+    tooltip.reset();
+}
+
+void OS_Window::ShowTooltip() {
+    // The text a paint shortened under the pointer, the front-most (last drawn) first.
+    for (auto it = shortened.rbegin(); it != shortened.rend(); ++it) {
+        if (it->rect.Contains(pointer)) {
+            tooltip = Tooltip{it->text, pointer, it->rect};
+            return;
+        }
+    }
+    for (const UI_Node* node = hoverNode; node != nullptr; node = node->GetParent()) {
+        if (!node->GetTooltip().empty()) {
+            tooltip = Tooltip{node->GetTooltip(), pointer, node->UI_GetWindowRectF()};
+            return;
+        }
+    }
 }
 
 void OS_Window::SetHover(UI_Node* node) {

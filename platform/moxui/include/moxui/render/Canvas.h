@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "moxcore/geom/Rect.h"
 #include "moxui/render/Color.h"
@@ -80,6 +81,14 @@ public:
     // text drawn.
     std::u16string DrawText(const std::u16string& text, const moxcore::geom::RectF& box,
                             const TextStyle& style);
+
+    // A text DrawText had to shorten: its box in the canvas's base coordinates (before any
+    // Translate) and the text whole. The renderer hands them to the window for its tooltips.
+    struct ShortenedText {
+        moxcore::geom::RectF box;
+        std::u16string text;
+    };
+    const std::vector<ShortenedText>& GetShortenedTexts() const;
 
     // Draws one line laid out by TextLayout with its top-left at `origin`, unclipped and
     // untruncated, so that the layout's caret positions match the glyphs.

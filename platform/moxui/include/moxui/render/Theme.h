@@ -46,6 +46,10 @@ inline constexpr Color kScrollThumb = 0x80606060;
 inline constexpr float kScrollBarWidth = 8.0f;
 inline constexpr float kScrollThumbMinLength = 20.0f;
 
+inline constexpr Color kTooltipBackground = 0xFFFFFBE0;
+inline constexpr Color kTooltipBorder = 0xFF8C8C7A;
+inline constexpr float kTooltipPadding = 5.0f;
+
 inline constexpr Color kMenuBackground = 0xFFFBFBFB;
 inline constexpr Color kMenuBorder = 0xFF9C9C9C;
 inline constexpr Color kMenuShadow = 0x30000000;

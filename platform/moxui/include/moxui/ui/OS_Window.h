@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "moxcore/geom/Rect.h"
 #include "moxui/ui/TimerQueue.h"
@@ -67,6 +69,25 @@ public:
     // The deepest node under the pointer, or null (the pointer is elsewhere, or over nothing).
     UI_Node* UI_GetHover() const { return hoverNode; }
 
+    // Tooltips: after the pointer rests kTooltipDelay over a text the last paint had to shorten
+    // (a row's name, a label, the popup's value), or over a node with a tooltip of its own, the
+    // text shows whole beside the pointer until the pointer leaves it, a button or key is
+    // pressed, or the pointer leaves the window. The renderer reports the shortened texts of
+    // each frame (UI_SetShortenedTexts) and paints the tooltip over everything.
+    static constexpr TimerQueue::Clock::duration kTooltipDelay = std::chrono::milliseconds(500);
+    struct ShortenedText {
+        moxcore::geom::RectF rect;  // window coordinates
+        std::u16string text;
+    };
+    void UI_SetShortenedTexts(std::vector<ShortenedText> texts) { shortened = std::move(texts); }
+    struct Tooltip {
+        std::u16string text;
+        moxcore::geom::PointF pointer;  // where the pointer rested
+        moxcore::geom::RectF source;    // what it rested on; leaving it hides the tooltip
+    };
+    // The tooltip showing now, if any.
+    const std::optional<Tooltip>& UI_GetTooltip() const { return tooltip; }
+
     TimerQueue& UI_GetTimers() { return timers; }
     // The time timers are scheduled and run by: the steady clock, or the clock a test set.
     TimerQueue::Clock::time_point UI_Now() const;
@@ -105,8 +126,15 @@ private:
     UI_Node* hoverNode = nullptr;    // the node under the pointer; same rule
     TimerQueue timers;
     Clock clock;
+    std::vector<ShortenedText> shortened;
+    std::optional<Tooltip> tooltip;
+    TimerQueue::TimerID tooltipTimer = 0;
+    moxcore::geom::PointF pointer;
 
     void SetHover(UI_Node* node);
+    void PointerRests(moxcore::geom::PointF where);
+    void HideTooltip();
+    void ShowTooltip();
 };
 
 }  // namespace moxui::ui
