@@ -22,8 +22,8 @@ inline constexpr Color kControlDisabledBorder = 0xFFD0D0D0;
 
 // Under the pointer: a row of a list, a button.
 inline constexpr Color kRowHover = 0xFFE8F0FC;
-inline constexpr Color kControlHoverTop = 0xFFFFFFFF;
-inline constexpr Color kControlHoverBottom = 0xFFE2EAF6;
+inline constexpr Color kControlHoverTop = 0xFFF4F8FE;
+inline constexpr Color kControlHoverBottom = 0xFFD3E2F8;
 inline constexpr Color kAccentHover = 0xFF4A86E6;
 inline constexpr Color kAccent = 0xFF3875D7;
 inline constexpr Color kAccentPressed = 0xFF2559AE;
