@@ -1,5 +1,5 @@
 # Front door: every target installs missing Debian packages, configures once and builds
-# incrementally. Build trees: build/ (tests, demo), build-sanitize/, build-bench/, build-fuzz/.
+# incrementally. Build trees: build/ (tests, demo), build-sanitize/, build-tsan/, build-bench/, build-fuzz/.
 JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
 CMAKE_COMMON := $(GENERATOR) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 # compiles fastest (the benchmarks build Release in their own tree).
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: all deps build demo test sanitize bench fuzz docs deb format clean
+.PHONY: all deps build demo test sanitize tsan bench fuzz docs deb format clean
 
 all: build
 
@@ -34,6 +34,18 @@ sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	    ctest --test-dir build-sanitize -j $(JOBS) --output-on-failure
+
+# The test programs whose code runs on more than one thread (the modal loop's task queue and
+# workers, the fault registry, the socket client and the daemon, the dialogs under a slow link
+# service), built with ThreadSanitizer; only these, to keep CI within its time.
+TSAN_TESTS := test_moxui test_tessel test_linkd test_dialogs
+tsan: deps
+	@[ -f build-tsan/build.ninja ] || cmake -S . -B build-tsan $(CMAKE_COMMON) \
+	    -DCMAKE_BUILD_TYPE=Debug -DTESSEL_TSAN=ON
+	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TESTS)
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	    ctest --test-dir build-tsan -j $(JOBS) --output-on-failure \
+	    -R '^(test_moxui|test_tessel|test_linkd|test_dialogs)$$'
 
 bench: deps
 	@[ -f build-bench/build.ninja ] || cmake -S . -B build-bench $(CMAKE_COMMON) \
@@ -66,4 +78,4 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-sanitize build-bench build-fuzz build-deb
+	rm -rf build build-sanitize build-tsan build-bench build-fuzz build-deb

@@ -1,9 +1,20 @@
 #include "tesselui/TesselTrackView.h"
 
+#include <chrono>
+#include <string>
+
 #include "browser/ItemNode.h"
 #include "browser/SourceRootNode.h"
+#include "moxcore/config/Localizer.h"
+#include "moxcore/utility/ReplaceInString.h"
+#include "moxcore/utility/UnicodeString.h"
+#include "moxui/backend/DisplayBackend.h"
+#include "moxui/backend/TaskQueue.h"
+#include "moxui/render/Canvas.h"
+#include "moxui/render/TextStyle.h"
 #include "vell/hierarchyview/HierarchyGeometry.h"
 #include "vell/selection/Manager.h"
+#include "vell/trackview/TrackView.h"
 
 namespace tesselui {
 
@@ -11,11 +22,22 @@ TesselTrackView::TesselTrackView(ServerList& servers, vell::trackview::TrackView
                                  vell::selection::Manager& fileSelectionManager, bool singleSelect)
     : UIShellTrackViewBase(trackView, true, true),
       servers(servers),
-      fileSelectionManager(&fileSelectionManager) {
+      fileSelectionManager(&fileSelectionManager),
+      link(UiLink<TesselTrackView>::Make(this)) {
     SetIsSingleSelect(singleSelect);
 }
 
-TesselTrackView::~TesselTrackView() = default;
+TesselTrackView::~TesselTrackView() {
+    link->Cut();
+    if (busyTimer != 0 && timers) {
+        timers->CancelTimer(busyTimer);
+    }
+    // The root may outlive this view's part of the object while the base lets it go; it must
+    // not call back into it then.
+    if (auto* root = dynamic_cast<SourceRootNode*>(GetRootEntry().get())) {
+        root->SetWorkObserver({});
+    }
+}
 
 void TesselTrackView::OpenProject(const moxcore::filesupport::File& file) {
     auto* root = dynamic_cast<SourceRootNode*>(GetRootEntry().get());
@@ -82,6 +104,121 @@ bool TesselTrackView::DoDoubleClick(moxcore::utility::Flags<unsigned char> modif
     return false;
 }
 
+namespace {
+
+// How long an open runs before the busy row shows, and how often the row is repainted then.
+constexpr std::chrono::milliseconds kBusyRowDelay{150};
+constexpr std::chrono::milliseconds kBusyRowRepaint{100};
+
+const SourceRootNode* RootOf(const vell::hierarchyview::HierarchyEntryBase::Ptr& entry) {
+    return dynamic_cast<const SourceRootNode*>(entry.get());
+}
+
+}  // namespace
+
+void TesselTrackView::FollowWork() {
+    DoUpdateLayout();
+    std::size_t itemsRead = 0;
+    const SourceRootNode* root = RootOf(GetRootEntry());
+    const bool opening = root != nullptr && root->IsOpening(itemsRead);
+    if (!opening) {
+        StopBusyRow();
+        return;
+    }
+    if (busyTimer != 0 || busyRowShown) {
+        return;
+    }
+    auto* backend = moxui::backend::DisplayBackend::GetCurrent();
+    if (backend == nullptr) {
+        return;
+    }
+    timers = backend->GetTaskQueue();
+    busyTimer = timers->AddTimer(kBusyRowDelay, [link = link] {
+        if (TesselTrackView* view = link->Get()) {
+            view->busyTimer = 0;
+            view->ShowBusyRow();
+        }
+    });
+}
+
+void TesselTrackView::ShowBusyRow() {
+    busyRowShown = true;
+    RepaintBusyRow();
+}
+
+void TesselTrackView::RepaintBusyRow() {
+    std::size_t itemsRead = 0;
+    const SourceRootNode* root = RootOf(GetRootEntry());
+    if (root == nullptr || !root->IsOpening(itemsRead) || !timers) {
+        StopBusyRow();
+        return;
+    }
+    ++busyFrame;
+    if (vell::trackview::TrackView* track = GetTrackView()) {
+        track->Invalidate();
+    }
+    busyTimer = timers->AddTimer(kBusyRowRepaint, [link = link] {
+        if (TesselTrackView* view = link->Get()) {
+            view->busyTimer = 0;
+            view->RepaintBusyRow();
+        }
+    });
+}
+
+void TesselTrackView::StopBusyRow() {
+    if (busyTimer != 0 && timers) {
+        timers->CancelTimer(busyTimer);
+    }
+    busyTimer = 0;
+    if (busyRowShown) {
+        busyRowShown = false;
+        if (vell::trackview::TrackView* track = GetTrackView()) {
+            track->Invalidate();
+        }
+    }
+}
+
+void TesselTrackView::DoDraw(moxui::render::Canvas& canvas, bool viewHasFocus) const {
+    UIShellTrackViewBase::DoDraw(canvas, viewHasFocus);
+    if (busyRowShown) {
+        PaintBusyRow(canvas);
+    }
+}
+
+void TesselTrackView::PaintBusyRow(moxui::render::Canvas& canvas) const {
+    std::size_t itemsRead = 0;
+    const SourceRootNode* root = RootOf(GetRootEntry());
+    if (root == nullptr || !root->IsOpening(itemsRead)) {
+        return;
+    }
+    const moxcore::geom::RectF view = GetViewPort();
+    const float height = GetGeometry().GetRowHeight();
+    const moxcore::geom::RectF row{view.left, view.top, view.width, height};
+    canvas.FillRect(row, 0xFFF4F4F4);
+    const moxcore::config::Localizer& localizer = moxcore::config::Localizer::Get();
+    std::u16string text =
+        localizer.GetString("$$$/tesselui/ImportDlog/Opening=Opening the project…");
+    const float indicatorWidth = 40.0f;
+    if (itemsRead > 0) {
+        text = moxcore::utility::ReplaceInString(
+            localizer.GetString("$$$/tesselui/ImportDlog/OpeningItems=Opening the project… @0 "
+                                "items read"),
+            moxcore::utility::UTF8to16(std::to_string(itemsRead)));
+    } else {
+        // No count from the server yet: a block that runs along a track, one step a frame.
+        const moxcore::geom::RectF track{row.left + 6.0f, row.top + height / 2 - 2.0f,
+                                         indicatorWidth, 4.0f};
+        canvas.FillRect(track, 0xFFD0D0D0);
+        const float step = static_cast<float>(busyFrame % 8) * (indicatorWidth - 10.0f) / 7.0f;
+        canvas.FillRect({track.left + step, track.top, 10.0f, track.height}, 0xFF3B73D9);
+    }
+    moxui::render::TextStyle style;
+    style.color = 0xFF505050;
+    const float textLeft = row.left + 12.0f + (itemsRead > 0 ? 0.0f : indicatorWidth);
+    canvas.DrawText(text, {textLeft, row.top, row.width - (textLeft - row.left) - 6.0f, height},
+                    style);
+}
+
 bool TesselTrackView::IsLoading() const {
     const auto* root = dynamic_cast<const SourceRootNode*>(GetRootEntry().get());
     return root != nullptr && root->IsLoading();
@@ -100,7 +237,7 @@ void TesselTrackView::DoBuildHierarchy() {
     fileSelectionManager->GetSelectionChangeNotifier().AddListener(root.get());
     // Results of background work arrive between events: lay out at once so that the rows and
     // the content size are current when the loop next paints.
-    root->SetWorkObserver([this] { DoUpdateLayout(); });
+    root->SetWorkObserver([this] { FollowWork(); });
     SetRootEntry(root);
 }
 

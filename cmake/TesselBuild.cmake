@@ -13,6 +13,13 @@ if(TESSEL_SANITIZE)
     add_compile_options(${TESSEL_SANITIZER_FLAGS})
     add_link_options(${TESSEL_SANITIZER_FLAGS})
 endif()
+if(TESSEL_TSAN)
+    set(TESSEL_TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+    # Asio's strands use std::atomic_thread_fence, which GCC warns ThreadSanitizer does not
+    # model; the warning is about a header we call, not code of ours.
+    add_compile_options(${TESSEL_TSAN_FLAGS} -Wno-tsan)
+    add_link_options(${TESSEL_TSAN_FLAGS})
+endif()
 
 # tessel_platform_library(NAME [DEPS ...] [PRIVATE_DEPS ...])
 # A shared platform library from src/*.cpp with its public headers under include/NAME/.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "moxcore/filesupport/File.h"
@@ -20,7 +21,14 @@ namespace vell::trackview {
 class TrackView;
 }
 
+namespace moxui::backend {
+class TaskQueue;
+}
+
 namespace tesselui {
+
+template <class T>
+class UiLink;
 
 /// The tree of one project's containers and sources, as an overlay of a track view.
 ///
@@ -73,6 +81,13 @@ public:
     bool DoDoubleClick(moxcore::utility::Flags<unsigned char> modifiers,
                        const moxcore::geom::PointF& point) override;
 
+    /// Paints the tree; while a project has been opening for more than 150 ms, a busy row
+    /// above it with the items read so far (or a moving indicator until the server reports
+    /// any), repainted ten times a second.
+    void DoDraw(moxui::render::Canvas& canvas, bool viewHasFocus) const override;
+    /// True while the busy row shows.
+    bool ShowsBusyRow() const { return busyRowShown; }
+
 protected:
     /// Makes a new root without a project, registered with the file browser's selection
     /// changes; the previous root is released (closing its project when that was the last
@@ -83,6 +98,19 @@ private:
     ServerList servers;
     vell::selection::Manager* fileSelectionManager;  ///< the file browser's; not owned
     std::unique_ptr<DoubleClickCallback> doubleClickHandler;
+
+    // The busy row: started by the root's work changes, driven by timers of the modal loop.
+    void FollowWork();
+    void ShowBusyRow();
+    void StopBusyRow();
+    void RepaintBusyRow();
+    void PaintBusyRow(moxui::render::Canvas& canvas) const;
+
+    std::shared_ptr<moxui::backend::TaskQueue> timers;  // the loop the busy row's timers run on
+    std::uint64_t busyTimer = 0;                        // 0 when none is set
+    bool busyRowShown = false;
+    std::uint32_t busyFrame = 0;
+    std::shared_ptr<UiLink<TesselTrackView>> link;
 };
 
 }  // namespace tesselui
