@@ -109,6 +109,8 @@ namespace {
 // How long an open runs before the busy row shows, and how often the row is repainted then.
 constexpr std::chrono::milliseconds kBusyRowDelay{150};
 constexpr std::chrono::milliseconds kBusyRowRepaint{100};
+constexpr const char* kOpeningItemsKey =
+    "$$$/tesselui/ImportDlog/OpeningItems=Opening the project… @0 items read";
 
 const SourceRootNode* RootOf(const vell::hierarchyview::HierarchyEntryBase::Ptr& entry) {
     return dynamic_cast<const SourceRootNode*>(entry.get());
@@ -201,8 +203,7 @@ void TesselTrackView::PaintBusyRow(moxui::render::Canvas& canvas) const {
     const float indicatorWidth = 40.0f;
     if (itemsRead > 0) {
         text = moxcore::utility::ReplaceInString(
-            localizer.GetString("$$$/tesselui/ImportDlog/OpeningItems=Opening the project… @0 "
-                                "items read"),
+            localizer.GetString(kOpeningItemsKey),
             moxcore::utility::UTF8to16(std::to_string(itemsRead)));
     } else {
         // No count from the server yet: a block that runs along a track, one step a frame.
