@@ -175,6 +175,11 @@ protected:
 };
 
 TEST_F(DaemonLoadTest, OutOfDescriptorsItPausesAcceptingAndServesTheConnectionsItHas) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime in the daemon opens descriptors of its own for its checks; with
+    // none left it reports its own failure as an invalid object and stops the daemon.
+    GTEST_SKIP() << "a sanitized daemon cannot run out of descriptors";
+#endif
     DaemonSetup setup;
     setup.openFileLimit = 32;
     Start(setup);
@@ -202,7 +207,11 @@ TEST_F(DaemonLoadTest, OutOfDescriptorsItPausesAcceptingAndServesTheConnectionsI
     crowd.erase(crowd.begin(), crowd.begin() + 50);
     const QuietClient late(socket);
     late.SendRequest(Request(wire::Operation::kGetServerName));
-    EXPECT_EQ(late.Receive().text, u"Kinemo");
+    try {
+        EXPECT_EQ(late.Receive().text, u"Kinemo");
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what() << "\n" << daemon->Stderr();
+    }
     EXPECT_TRUE(AwaitStderr("accepting again")) << daemon->Stderr();
 }
 
