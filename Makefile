@@ -43,7 +43,7 @@ tsan: deps
 	@[ -f build-tsan/build.ninja ] || cmake -S . -B build-tsan $(CMAKE_COMMON) \
 	    -DCMAKE_BUILD_TYPE=Debug -DTESSEL_TSAN=ON
 	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TESTS)
-	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
 	    ctest --test-dir build-tsan -j $(JOBS) --output-on-failure \
 	    -R '^(test_moxui|test_tessel|test_linkd|test_dialogs)$$'
 
