@@ -7,6 +7,7 @@
 #include <moxcore/utility/UnicodeString.h>
 #include <tessel/BuiltInServers.h>
 #include <tesselui/ClipDataImport.h>
+#include <tesselui/Diagnostics.h>
 #include <tesselui/ImportTypes.h>
 
 #include <iostream>
@@ -73,7 +74,10 @@ int main(int argc, char** argv) {
     }
 
     // A project that fails shows an alert (on stderr here: this host has no display) and its
-    // cause goes to the diagnostics sink (stderr by default); the other projects go on.
+    // cause goes to the diagnostics sink, which this host points at stderr; the other projects
+    // go on.
+    tesselui::StderrDiagnosticsSink diagnostics;
+    tesselui::SetDiagnosticsSink(&diagnostics);
     PrintingImport host;
     const bool parsed = tesselui::ParseAndImportTesselClipData(servers, clip, host);
     std::cout << (parsed ? "parsed" : "not parsed") << ", " << host.imports << " import(s)\n";

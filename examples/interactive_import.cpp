@@ -10,6 +10,7 @@
 #include <moxui/ui/OS_Window.h>
 #include <tessel/BuiltInServers.h>
 #include <tessel/Project.h>
+#include <tesselui/Diagnostics.h>
 #include <tesselui/ImportTypes.h>
 #include <tesselui/InteractiveImport.h>
 
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
         std::cerr << "usage: interactive_import [project|file|callback]\n";
         return 2;
     }
+    // The causes of the library's alerts, on this host's stderr.
+    tesselui::StderrDiagnosticsSink diagnostics;
+    tesselui::SetDiagnosticsSink(&diagnostics);
 
     // A display backend must be current while the library's dialogs run: a window backend
     // when there is a display, else the headless one.

@@ -7,6 +7,7 @@
 #include <moxui/backend/WindowBackend.h>
 #include <moxui/ui/OS_Window.h>
 #include <tessel/BuiltInServers.h>
+#include <tesselui/Diagnostics.h>
 #include <tesselui/ImportTypes.h>
 #include <tesselui/SelectSources.h>
 #include <tesselui/ServerLookup.h>
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The causes of the library's alerts, on this host's stderr.
+    tesselui::StderrDiagnosticsSink diagnostics;
+    tesselui::SetDiagnosticsSink(&diagnostics);
     moxcore::proplist::PropList settings;
     tesselui::SourceIdList chosen;
     // A project the server cannot open shows the link error alert (its cause on stderr) and

@@ -1,5 +1,7 @@
 // tessel-host: loads libtesselui.so as a host application of the suite would, runs one
 // command, and reports everything as JSON lines on stdout (diagnostics on stderr).
+#include <tesselui/Diagnostics.h>
+
 #include <iostream>
 #include <map>
 #include <memory>
@@ -44,6 +46,12 @@ int RunCommand(CommandFunction command, HostContext& context) {
 }
 
 int RunHost(const tesselhost::HostOptions& options) {
+    // The host's diagnostics go to stderr, the causes of the library's alerts among them.
+    tesselui::StderrDiagnosticsSink diagnostics;
+    tesselui::SetDiagnosticsSink(&diagnostics);
+    struct SinkRemoval {
+        ~SinkRemoval() { tesselui::SetDiagnosticsSink(nullptr); }
+    } sinkRemoval;
     const auto command = Commands().find(options.command);
     if (command == Commands().end()) {
         throw tesselhost::UsageError("unknown command '" + options.command + "'");

@@ -9,15 +9,13 @@ namespace tesselui {
 
 namespace {
 
-class StderrDiagnosticsSink : public DiagnosticsSink {
+// The library's own output is nothing: a host that wants the causes installs a sink.
+class DroppingDiagnosticsSink : public DiagnosticsSink {
 public:
-    void Report(const Diagnostic& diagnostic) override {
-        const std::string line = FormatDiagnostic(diagnostic) + "\n";
-        std::fputs(line.c_str(), stderr);
-    }
+    void Report(const Diagnostic&) override {}
 };
 
-StderrDiagnosticsSink defaultSink;
+DroppingDiagnosticsSink defaultSink;
 // The host's sink, not owned; null while the default one is in use.
 std::atomic<DiagnosticsSink*> hostSink{nullptr};
 
@@ -30,6 +28,11 @@ std::string HexCode(std::int32_t code) {
 }  // namespace
 
 DiagnosticsSink::~DiagnosticsSink() = default;
+
+void StderrDiagnosticsSink::Report(const Diagnostic& diagnostic) {
+    const std::string line = FormatDiagnostic(diagnostic) + "\n";
+    std::fputs(line.c_str(), stderr);
+}
 
 DiagnosticsSink* SetDiagnosticsSink(DiagnosticsSink* sink) {
     return hostSink.exchange(sink);

@@ -62,12 +62,23 @@ TEST(DiagnosticFormat, NamesOperationCodeFileAndDetailWhenThereAreAny) {
     }
 }
 
-TEST(DiagnosticsSinkDefault, WritesOneLinePerDiagnosticToStderr) {
+TEST(DiagnosticsSinkDefault, TheLibraryWritesNothingUntilTheHostInstallsASink) {
     ASSERT_EQ(SetDiagnosticsSink(nullptr), nullptr) << "the default sink is in use";
     ::testing::internal::CaptureStderr();
     GetDiagnosticsSink().Report({"open project", tessel::errors::kFileNotFound, {}, "gone"});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(DiagnosticsSinkDefault, TheStderrSinkWritesOneLinePerDiagnostic) {
+    StderrDiagnosticsSink sink;
+    ASSERT_EQ(SetDiagnosticsSink(&sink), nullptr);
+    ::testing::internal::CaptureStderr();
+    GetDiagnosticsSink().Report({"open project", tessel::errors::kFileNotFound, {}, "gone"});
+    GetDiagnosticsSink().Report({"clip data import", std::nullopt, {}, ""});
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "tesselui: open project failed (error 0x80042302): gone\n");
+              "tesselui: open project failed (error 0x80042302): gone\n"
+              "tesselui: clip data import failed\n");
+    EXPECT_EQ(SetDiagnosticsSink(nullptr), &sink);
 }
 
 TEST_F(SinkTest, AHostSinkReplacesTheDefaultUntilItIsTakenOut) {

@@ -21,7 +21,8 @@ struct TESSELUI_API Diagnostic {
 };
 
 /// Receives the cause of every alert, just before the alert is shown, on the thread that shows
-/// it (the host's UI thread). The default sink writes one line per diagnostic to stderr.
+/// it (the host's UI thread). The library logs nothing of its own accord: until the host
+/// installs a sink, diagnostics are dropped.
 class TESSELUI_API DiagnosticsSink {
 public:
     virtual ~DiagnosticsSink();
@@ -29,11 +30,19 @@ public:
     virtual void Report(const Diagnostic& diagnostic) = 0;
 };
 
+/// A ready-made sink for hosts that want the causes on their standard error: one line per
+/// diagnostic, in the form FormatDiagnostic gives.
+class TESSELUI_API StderrDiagnosticsSink : public DiagnosticsSink {
+public:
+    /// Writes FormatDiagnostic(diagnostic) and a line break to stderr.
+    void Report(const Diagnostic& diagnostic) override;
+};
+
 /// Installs `sink` (not owned; the host keeps it alive while installed) and returns the sink
-/// installed before, null when that was the default one. Null puts the default stderr sink back.
+/// installed before, null when none was. Null drops diagnostics again.
 TESSELUI_API DiagnosticsSink* SetDiagnosticsSink(DiagnosticsSink* sink);
 
-/// The sink diagnostics go to now: the host's, or the default stderr sink.
+/// The sink diagnostics go to now: the host's, or the default one, which drops them.
 TESSELUI_API DiagnosticsSink& GetDiagnosticsSink();
 
 /// The one-line form the default sink writes, without the line break:
