@@ -43,6 +43,9 @@ tsan: deps
 	@[ -f build-tsan/build.ninja ] || cmake -S . -B build-tsan $(CMAKE_COMMON) \
 	    -DCMAKE_BUILD_TYPE=Debug -DTESSEL_TSAN=ON
 	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TESTS)
+	@# The one test that times a 200 ms reply deadline against a stopped daemon is left out:
+	@# under ThreadSanitizer's slowdown its timing says nothing about threads.
+	GTEST_FILTER=-SocketServerTest.ADaemonThatDoesNotAnswerTimesOut \
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
 	    ctest --test-dir build-tsan -j $(JOBS) --output-on-failure \
 	    -R '^(test_moxui|test_tessel|test_linkd|test_dialogs)$$'
