@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +88,18 @@ TEST(TaskQueueTest, WaitForIdleRunsPostedWorkUntilEveryTokenIsReleased) {
     EXPECT_TRUE(delivered);
     EXPECT_FALSE(queue.HasPendingWork());
     worker.join();
+}
+
+// A completion posted for work the dialog abandoned holds that work's token; the queue going
+// away must free both instead of keeping each other alive.
+TEST(TaskQueueTest, TasksThatNeverRanAreFreedWithTheQueue) {
+    auto queue = std::make_unique<TaskQueue>();
+    auto marker = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = marker;
+    queue->Post([token = queue->BeginWork(), marker = std::move(marker)] { ++*marker; });
+    ASSERT_FALSE(watch.expired());
+    queue.reset();
+    EXPECT_TRUE(watch.expired());
 }
 
 TEST(WorkerPoolTest, TheDestructorRunsEveryJobGivenAndJoins) {

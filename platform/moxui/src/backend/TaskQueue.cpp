@@ -7,7 +7,17 @@ namespace moxui::backend {
 
 TaskQueue::TaskQueue() : shared(std::make_shared<Shared>()) {}
 
-TaskQueue::~TaskQueue() = default;
+// Tasks that never ran may hold work tokens, which hold the shared part: dropping them here
+// breaks that cycle. They are destroyed outside the lock, since a token's release takes it.
+TaskQueue::~TaskQueue() {
+    std::vector<Task> unrun;
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(shared->mutex);
+        unrun = std::exchange(shared->posted, {});
+        wake = std::exchange(shared->wakeUp, nullptr);
+    }
+}
 
 void TaskQueue::Post(Task task) {
     std::function<void()> wake;
