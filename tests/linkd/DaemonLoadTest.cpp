@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "LinkdFixture.h"
+#include "RawClient.h"
 #include "moxcore/proplist/PropListXML.h"
 #include "tessel/Container.h"
 #include "tessel/ErrorCodes.h"
@@ -27,67 +28,8 @@ using namespace tessel;
 using linkdtest::CodeOf;
 using linkdtest::DaemonProcess;
 using linkdtest::DaemonSetup;
+using linkdtest::RawClient;
 using tesseltest::SampleFile;
-
-// A connected socket that sends nothing unless told.
-class QuietClient {
-public:
-    explicit QuietClient(const std::filesystem::path& socket) {
-        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
-        connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~QuietClient() { ::close(fd); }
-    QuietClient(const QuietClient&) = delete;
-    QuietClient& operator=(const QuietClient&) = delete;
-
-    bool Connected() const { return connected; }
-    void SendRequest(const wire::Request& request) const {
-        std::string frame;
-        wire::AppendFrame(frame, wire::EncodeRequest(request));
-        ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(frame.size()));
-    }
-    // True when a reply (or a close) is there to read now.
-    bool HasReply() const {
-        pollfd entry{fd, POLLIN, 0};
-        return ::poll(&entry, 1, 0) == 1;
-    }
-    // Reads whatever is there now, up to `most` bytes, waiting up to 20 s for something.
-    std::size_t ReadSome(std::size_t most) const {
-        pollfd entry{fd, POLLIN, 0};
-        if (::poll(&entry, 1, 20000) != 1) {
-            return 0;
-        }
-        std::string into(most, '\0');
-        const ssize_t got = ::recv(fd, into.data(), most, 0);
-        return got > 0 ? static_cast<std::size_t>(got) : 0;
-    }
-    wire::Reply Receive() const {
-        unsigned char header[wire::kFrameHeaderBytes];
-        ReadExactly(reinterpret_cast<char*>(header), sizeof header);
-        std::string payload(wire::ReadFrameLength(header), '\0');
-        ReadExactly(payload.data(), payload.size());
-        return wire::DecodeReply(payload);
-    }
-
-private:
-    void ReadExactly(char* into, std::size_t size) const {
-        while (size > 0) {
-            const ssize_t got = ::recv(fd, into, size, 0);
-            if (got <= 0) {
-                throw std::runtime_error("the daemon closed the connection");
-            }
-            into += got;
-            size -= static_cast<std::size_t>(got);
-        }
-    }
-
-    int fd = -1;
-    bool connected = false;
-};
 
 std::size_t CountOf(const std::string& text, const std::string& part) {
     std::size_t count = 0;
@@ -186,9 +128,9 @@ TEST_F(DaemonLoadTest, OutOfDescriptorsItPausesAcceptingAndServesTheConnectionsI
     const Server served = Client();
     ASSERT_EQ(served.GetServerName(), u"Kinemo");
 
-    std::vector<std::unique_ptr<QuietClient>> crowd;
+    std::vector<std::unique_ptr<RawClient>> crowd;
     for (int i = 0; i < 60; ++i) {
-        crowd.push_back(std::make_unique<QuietClient>(socket));
+        crowd.push_back(std::make_unique<RawClient>(socket));
         ASSERT_TRUE(crowd.back()->Connected());
     }
     // Its connection works on while the daemon has no descriptor left for new ones.
@@ -205,7 +147,7 @@ TEST_F(DaemonLoadTest, OutOfDescriptorsItPausesAcceptingAndServesTheConnectionsI
 
     // Descriptors freed, the waiting clients are taken in and served.
     crowd.erase(crowd.begin(), crowd.begin() + 50);
-    const QuietClient late(socket);
+    const RawClient late(socket);
     late.SendRequest(Request(wire::Operation::kGetServerName));
     try {
         EXPECT_EQ(late.Receive().text, u"Kinemo");
@@ -217,7 +159,7 @@ TEST_F(DaemonLoadTest, OutOfDescriptorsItPausesAcceptingAndServesTheConnectionsI
 
 TEST_F(DaemonLoadTest, ABigOpenDoesNotHoldUpAnotherClientsSmallRequests) {
     Start({});
-    const QuietClient opener(socket);
+    const RawClient opener(socket);
     const Server other = Client();
     ASSERT_EQ(other.GetServerName(), u"Kinemo");
 
@@ -254,7 +196,7 @@ TEST_F(DaemonLoadTest, AClientReadingALongReplySteadilyIsNotClosed) {
     DaemonSetup setup;
     setup.extraArgs = {"--idle-timeout", "0.4"};
     Start(setup);
-    const QuietClient client(socket);
+    const RawClient client(socket);
     wire::Request open = Request(wire::Operation::kOpenProject);
     open.path = FlatProjectFile().GetPath();
     client.SendRequest(open);

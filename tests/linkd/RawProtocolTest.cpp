@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "LinkdFixture.h"
+#include "RawClient.h"
 #include "tessel/ErrorCodes.h"
 #include "tessel/LinkError.h"
 #include "tessel/wire/Frame.h"
@@ -22,65 +23,8 @@ namespace {
 using namespace tessel;
 using linkdtest::CodeOf;
 using linkdtest::LinkdFixture;
+using linkdtest::RawClient;
 using tesseltest::SampleFile;
-
-// A connection that sends whatever it is given.
-class RawClient {
-public:
-    explicit RawClient(const std::filesystem::path& socket) {
-        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
-        connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawClient() { ::close(fd); }
-
-    bool Connected() const { return connected; }
-    void Send(const std::string& bytes) const {
-        ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(bytes.size()));
-    }
-    void SendRequest(const wire::Request& request) const {
-        std::string frame;
-        wire::AppendFrame(frame, wire::EncodeRequest(request));
-        Send(frame);
-    }
-    // True when the daemon closes the connection within 20 s without sending anything.
-    bool ClosedByDaemon() const {
-        pollfd entry{fd, POLLIN, 0};
-        if (::poll(&entry, 1, 20000) != 1) {
-            return false;
-        }
-        // A close with our request still unread reaches us as a reset.
-        char byte;
-        const ssize_t got = ::recv(fd, &byte, 1, 0);
-        return got == 0 || (got < 0 && errno == ECONNRESET);
-    }
-    // The next reply frame, decoded.
-    wire::Reply Receive() const {
-        unsigned char header[wire::kFrameHeaderBytes];
-        ReadExactly(reinterpret_cast<char*>(header), sizeof header);
-        std::string payload(wire::ReadFrameLength(header), '\0');
-        ReadExactly(payload.data(), payload.size());
-        return wire::DecodeReply(payload);
-    }
-
-private:
-    void ReadExactly(char* into, std::size_t size) const {
-        while (size > 0) {
-            const ssize_t got = ::recv(fd, into, size, 0);
-            if (got <= 0) {
-                throw std::runtime_error("the daemon closed the connection");
-            }
-            into += got;
-            size -= static_cast<std::size_t>(got);
-        }
-    }
-
-    int fd = -1;
-    bool connected = false;
-};
 
 wire::Request NameRequest() {
     wire::Request request;
