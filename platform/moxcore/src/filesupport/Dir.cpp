@@ -34,19 +34,27 @@ bool Dir::Exists() const {
 
 std::vector<Dir::Entry> Dir::List() const {
     std::vector<Entry> entries;
+    Read([&entries](Entry&& entry) {
+        entries.push_back(std::move(entry));
+        return true;
+    });
+    std::sort(entries.begin(), entries.end(), ListsBefore);
+    return entries;
+}
+
+void Dir::Read(const std::function<bool(Entry&&)>& each) const {
     if (path.empty()) {
-        return entries;
+        return;
     }
     std::error_code error;
     fs::directory_iterator it(GetFSPath(), fs::directory_options::skip_permission_denied, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         std::error_code typeError;
         const bool isFolder = it->is_directory(typeError);
-        entries.push_back({utility::PathBytesToUTF16(it->path().filename().native()), isFolder});
+        if (!each({utility::PathBytesToUTF16(it->path().filename().native()), isFolder})) {
+            return;
+        }
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.name < b.name; });
-    return entries;
 }
 
 File Dir::GetChildFile(const std::u16string& name) const {

@@ -10,8 +10,8 @@ boost::intrusive_ptr<moxui::pictor::ImageInterface> ImageFolderIcon(
     trackview::PlatformView* platformView, const moxcore::filesupport::Dir&) {
     return utility::GetPictorImageCache().GetImage(
         utility::GetResourceManager(),
-        platformView != nullptr ? platformView->GetDrawSupplier() : nullptr,
-        utility::kFolderImage, utility::kRawImageFileType);
+        platformView != nullptr ? platformView->GetDrawSupplier() : nullptr, utility::kFolderImage,
+        utility::kRawImageFileType);
 }
 
 }  // namespace vell::sharedui

@@ -1,5 +1,6 @@
 #include "vell/sharedui/UIShellFolderNode.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "moxcore/utility/UnicodeString.h"
@@ -21,7 +22,9 @@ UIShellFolderNode::UIShellFolderNode(const hierarchyview::ENodeState& state,
       isRoot(isRoot),
       fileTypes(std::move(fileTypes)) {}
 
-UIShellFolderNode::~UIShellFolderNode() = default;
+UIShellFolderNode::~UIShellFolderNode() {
+    AbandonListing();
+}
 
 void UIShellFolderNode::GetNodeText(const std::uint32_t&, std::u16string& out) const {
     out = moxcore::utility::DisplayText(isRoot ? folder.GetPath() : folder.GetName());
@@ -33,8 +36,60 @@ UIShellFolderNode::ImagePtr UIShellFolderNode::GetNodeImage() const {
 }
 
 void UIShellFolderNode::BuildChildList() {
-    listing = folder.List();
+    listing.clear();
+    pendingListing = FolderListing::Start(
+        folder,
+        [this](FolderListing::Entries&& batch, bool last) { TakeBatch(std::move(batch), last); },
+        listingHook);
+    if (pendingListing == nullptr) {
+        listing = folder.List();
+        MakeChildren();
+    }
+}
+
+void UIShellFolderNode::SetNodeState(const hierarchyview::ENodeState& state) {
+    if (state != hierarchyview::kNodeExpanded && pendingListing != nullptr) {
+        // Half a folder would stay as if read: drop it so the next expansion reads anew.
+        AbandonListing();
+        ClearChildList();
+        return;
+    }
+    UIShellHierarchyEntryBase::SetNodeState(state);
+}
+
+bool UIShellFolderNode::CanExpand() const {
+    return pendingListing != nullptr || UIShellHierarchyEntryBase::CanExpand();
+}
+
+void UIShellFolderNode::FinishListing() {
+    if (!ChildrenFetched()) {
+        FetchChildren();
+    }
+    if (pendingListing != nullptr) {
+        AbandonListing();
+        listing = folder.List();
+        MakeChildren();
+    }
+}
+
+void UIShellFolderNode::TakeBatch(FolderListing::Entries&& batch, bool last) {
+    if (last) {
+        pendingListing.reset();
+    }
+    std::sort(batch.begin(), batch.end(), moxcore::filesupport::Dir::ListsBefore);
+    const auto middle = static_cast<std::ptrdiff_t>(listing.size());
+    listing.insert(listing.end(), std::make_move_iterator(batch.begin()),
+                   std::make_move_iterator(batch.end()));
+    std::inplace_merge(listing.begin(), listing.begin() + middle, listing.end(),
+                       moxcore::filesupport::Dir::ListsBefore);
     MakeChildren();
+}
+
+void UIShellFolderNode::AbandonListing() {
+    if (pendingListing != nullptr) {
+        pendingListing->Abandon();
+        pendingListing.reset();
+    }
 }
 
 void UIShellFolderNode::RefilterFiles() {

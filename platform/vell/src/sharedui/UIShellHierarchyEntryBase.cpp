@@ -16,6 +16,8 @@ UIShellHierarchyEntryBase::UIShellHierarchyEntryBase(const hierarchyview::ENodeS
 
 UIShellHierarchyEntryBase::~UIShellHierarchyEntryBase() = default;
 
-bool UIShellHierarchyEntryBase::IsSelected() const { return junction->IsSelected(this); }
+bool UIShellHierarchyEntryBase::IsSelected() const {
+    return junction->IsSelected(this);
+}
 
 }  // namespace vell::sharedui

@@ -147,6 +147,7 @@ UIShellFolderNode* UIShellTrackView::RevealFolder(const Dir& folder) {
     const std::u16string& rootPath = current->GetFolder().GetPath();
     for (const std::u16string& name : Components(path.substr(rootPath.size()))) {
         ExpandNode(current);
+        current->FinishListing();
         current = current->FindChildFolder(name);
         if (current == nullptr) {
             return nullptr;
@@ -161,6 +162,7 @@ UIShellFileNode* UIShellTrackView::RevealFile(const File& file) {
         return nullptr;
     }
     ExpandNode(folder);
+    folder->FinishListing();
     return folder->FindChildFile(file.GetName());
 }
 

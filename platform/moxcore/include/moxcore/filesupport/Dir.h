@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ public:
     // nothing and raises nothing. Names that are not valid UTF-8 keep their bad bytes as escapes
     // (see PathBytesToUTF16), so GetChildFile still reaches the entry.
     std::vector<Entry> List() const;
+    // The same entries, unsorted, handed to `each` as they are read; stops early when `each`
+    // gives false. Any thread.
+    void Read(const std::function<bool(Entry&&)>& each) const;
+    // The order List gives.
+    static bool ListsBefore(const Entry& a, const Entry& b) { return a.name < b.name; }
 
     File GetChildFile(const std::u16string& name) const;
     Dir GetChildDir(const std::u16string& name) const;

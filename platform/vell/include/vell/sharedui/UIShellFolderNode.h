@@ -5,6 +5,7 @@
 
 #include "moxcore/filesupport/Dir.h"
 #include "vell/sharedui/FileTypeFilter.h"
+#include "vell/sharedui/FolderListing.h"
 #include "vell/sharedui/UIShellHierarchyEntryBase.h"
 
 namespace vell::sharedui {
@@ -16,6 +17,11 @@ class UIShellFileNode;
 // without one), each group in the listing's order (by name). A folder that cannot be read
 // shows no children and reports nothing. The listing is kept, so when the filter changes,
 // RefilterFiles applies it without reading the disk again and keeps every entry that stays.
+//
+// With a display backend current, the folder is read on its workers and the entries fill in
+// batch by batch, each batch put in its place, so the final children are those a listing on
+// this thread gives. Collapsing the folder while it is read abandons the reading and drops what
+// came so far (the next expansion reads anew); so does destroying it.
 class UIShellFolderNode : public UIShellHierarchyEntryBase {
 public:
     // A root folder shows its whole path; others show their name. `fileTypes` is the
@@ -32,6 +38,16 @@ public:
     void GetNodeText(const std::uint32_t& column, std::u16string& out) const override;
     ImagePtr GetNodeImage() const override;
     void BuildChildList() override;
+    void SetNodeState(const hierarchyview::ENodeState& state) override;
+    bool CanExpand() const override;
+
+    // Whether the folder is being read in the background.
+    bool IsListing() const { return pendingListing != nullptr; }
+    // Reads the folder here and now if it is still being read (or was never read): for callers
+    // that look for a child at once, such as revealing a path.
+    void FinishListing();
+    // Worker thread, after each batch but the last: lets a test hold the reading there.
+    void SetListingHook(FolderListing::BatchHook hook) { listingHook = std::move(hook); }
 
     // Applies the filter as it is now to the fetched listing.
     void RefilterFiles();
@@ -40,12 +56,16 @@ public:
 
 private:
     void MakeChildren();
+    void TakeBatch(FolderListing::Entries&& batch, bool last);
+    void AbandonListing();
     bool Shows(const moxcore::filesupport::File& file) const;
 
     moxcore::filesupport::Dir folder;
     bool isRoot;
-    std::shared_ptr<const FileTypeFilter> fileTypes;  // shared with the browser; may be null
-    std::vector<moxcore::filesupport::Dir::Entry> listing;
+    std::shared_ptr<const FileTypeFilter> fileTypes;        // shared with the browser; may be null
+    std::vector<moxcore::filesupport::Dir::Entry> listing;  // sorted as Dir::List sorts
+    std::shared_ptr<FolderListing> pendingListing;          // while read in the background
+    FolderListing::BatchHook listingHook;
 };
 
 }  // namespace vell::sharedui

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "moxcore/filesupport/Dir.h"
+
+namespace moxui::backend {
+class TaskQueue;
+}
+
+namespace vell::sharedui {
+
+// A folder read on the current display backend's workers, its entries handed to the UI thread
+// in batches as they are read, so a huge folder shows its first rows while the rest is still
+// being read. Batches come in the directory's own order; the receiver sorts.
+//
+// The listing counts as pending work on the backend's queue until its last batch has been taken
+// in or it was abandoned, so a driver waiting for idle sees the finished folder. The worker
+// never calls the receiver: it only carries this object into the tasks it posts, and the
+// receiver is reached on the UI thread, unless Abandon came first.
+class FolderListing {
+public:
+    using Entries = std::vector<moxcore::filesupport::Dir::Entry>;
+    // UI thread; `last` is true for the final batch (which may be empty).
+    using Receiver = std::function<void(Entries&& batch, bool last)>;
+    // Worker thread, after each batch but the last was posted: a hook for tests that hold the
+    // reading between batches.
+    using BatchHook = std::function<void()>;
+
+    // The first batch is this big; each later one twice the size of the one before, or
+    // whatever was read when kBatchInterval has passed.
+    static constexpr std::size_t kFirstBatch = 500;
+    static constexpr std::chrono::milliseconds kBatchInterval{50};
+
+    // UI thread. Null when no backend with workers is current: the caller lists at once.
+    static std::shared_ptr<FolderListing> Start(moxcore::filesupport::Dir folder, Receiver receiver,
+                                                BatchHook hook = {});
+
+    // UI thread: nothing more reaches the receiver, the worker stops at its next entry and the
+    // work is no longer pending.
+    void Abandon();
+
+    explicit FolderListing(Receiver receiver);
+    ~FolderListing();
+
+private:
+    void Take(Entries&& batch, bool last);
+    void Read(const moxcore::filesupport::Dir& folder, moxui::backend::TaskQueue& queue,
+              const BatchHook& hook, const std::shared_ptr<FolderListing>& self);
+
+    std::atomic<bool> abandoned{false};  // set on the UI thread, read by the worker
+    Receiver receiver;                   // UI thread only
+    std::shared_ptr<void> workToken;     // UI thread only
+};
+
+}  // namespace vell::sharedui

@@ -1,0 +1,86 @@
+#include "vell/sharedui/FolderListing.h"
+
+#include <chrono>
+#include <utility>
+
+#include "moxui/backend/DisplayBackend.h"
+#include "moxui/backend/TaskQueue.h"
+#include "moxui/backend/WorkerPool.h"
+
+namespace vell::sharedui {
+
+using moxcore::filesupport::Dir;
+
+FolderListing::FolderListing(Receiver receiver) : receiver(std::move(receiver)) {}
+
+FolderListing::~FolderListing() = default;
+
+std::shared_ptr<FolderListing> FolderListing::Start(Dir folder, Receiver receiver, BatchHook hook) {
+    moxui::backend::DisplayBackend* backend = moxui::backend::DisplayBackend::GetCurrent();
+    if (backend == nullptr) {
+        return nullptr;
+    }
+    auto listing = std::make_shared<FolderListing>(std::move(receiver));
+    std::shared_ptr<moxui::backend::TaskQueue> queue = backend->GetTaskQueue();
+    listing->workToken = queue->BeginWork();
+    backend->GetWorkers().Run(
+        [listing, queue = std::move(queue), folder = std::move(folder), hook = std::move(hook)] {
+            listing->Read(folder, *queue, hook, listing);
+        });
+    return listing;
+}
+
+void FolderListing::Abandon() {
+    abandoned.store(true, std::memory_order_relaxed);
+    receiver = nullptr;
+    workToken.reset();
+}
+
+void FolderListing::Take(Entries&& batch, bool last) {
+    if (!receiver) {
+        return;  // abandoned
+    }
+    if (last) {
+        // Released once the receiver has taken the rest in, however it returns.
+        const std::shared_ptr<void> token = std::move(workToken);
+        const Receiver finalReceiver = std::move(receiver);
+        receiver = nullptr;
+        finalReceiver(std::move(batch), true);
+        return;
+    }
+    // The receiver may abandon this listing: keep a copy for the call.
+    const Receiver current = receiver;
+    current(std::move(batch), false);
+}
+
+void FolderListing::Read(const Dir& folder, moxui::backend::TaskQueue& queue, const BatchHook& hook,
+                         const std::shared_ptr<FolderListing>& self) {
+    using Clock = std::chrono::steady_clock;
+    std::size_t batchSize = kFirstBatch;
+    Entries batch;
+    Clock::time_point batchStart = Clock::now();
+    const auto post = [&](bool last) {
+        queue.Post([self, entries = std::move(batch), last]() mutable {
+            self->Take(std::move(entries), last);
+        });
+        batch = Entries();
+    };
+    folder.Read([&](Dir::Entry&& entry) {
+        if (abandoned.load(std::memory_order_relaxed)) {
+            return false;
+        }
+        batch.push_back(std::move(entry));
+        if (batch.size() >= batchSize || Clock::now() - batchStart >= kBatchInterval) {
+            post(false);
+            batchSize *= 2;
+            if (hook) {
+                hook();
+            }
+            batchStart = Clock::now();
+        }
+        return true;
+    });
+    post(true);
+}
+
+}  // namespace vell::sharedui
