@@ -109,13 +109,16 @@ protected:
         RootFolder(*other).FinishListing();
         return Rows(*other);
     }
-    // Expands the root with the gate shut and takes in what comes before the gate.
+    // Expands the root with the gate shut and takes in what comes before the gate: the batch
+    // read at once and the worker's first.
     UIShellFolderNode& ExpandToFirstBatch() {
         UIShellFolderNode& root = RootFolder(*browser);
         root.SetListingHook([this] { gate.Pass(); });
         browser->ExpandNode(&root);
+        const std::size_t atOnce = root.GetChildren().size();
+        EXPECT_GT(atOnce, 0u) << "the first batch shows as the folder opens";
         const auto limit = TaskQueue::Clock::now() + std::chrono::seconds(30);
-        while (!root.HasChildren() && TaskQueue::Clock::now() < limit) {
+        while (root.GetChildren().size() == atOnce && TaskQueue::Clock::now() < limit) {
             backend.GetTaskQueue()->WaitUntil(limit);
             backend.GetTaskQueue()->RunReady();
         }

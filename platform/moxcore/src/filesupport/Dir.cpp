@@ -34,27 +34,30 @@ bool Dir::Exists() const {
 
 std::vector<Dir::Entry> Dir::List() const {
     std::vector<Entry> entries;
-    Read([&entries](Entry&& entry) {
+    Reader reader(*this);
+    for (Entry entry; reader.Next(entry);) {
         entries.push_back(std::move(entry));
-        return true;
-    });
+    }
     std::sort(entries.begin(), entries.end(), ListsBefore);
     return entries;
 }
 
-void Dir::Read(const std::function<bool(Entry&&)>& each) const {
-    if (path.empty()) {
-        return;
+Dir::Reader::Reader(const Dir& folder) {
+    if (!folder.path.empty()) {
+        it = fs::directory_iterator(folder.GetFSPath(),
+                                    fs::directory_options::skip_permission_denied, error);
     }
-    std::error_code error;
-    fs::directory_iterator it(GetFSPath(), fs::directory_options::skip_permission_denied, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        std::error_code typeError;
-        const bool isFolder = it->is_directory(typeError);
-        if (!each({utility::PathBytesToUTF16(it->path().filename().native()), isFolder})) {
-            return;
-        }
+}
+
+bool Dir::Reader::Next(Entry& entry) {
+    if (error || it == fs::directory_iterator()) {
+        return false;
     }
+    std::error_code typeError;
+    entry.isFolder = it->is_directory(typeError);
+    entry.name = utility::PathBytesToUTF16(it->path().filename().native());
+    it.increment(error);
+    return true;
 }
 
 File Dir::GetChildFile(const std::u16string& name) const {

@@ -15,18 +15,24 @@ FolderListing::FolderListing(Receiver receiver) : receiver(std::move(receiver)) 
 
 FolderListing::~FolderListing() = default;
 
-std::shared_ptr<FolderListing> FolderListing::Start(Dir folder, Receiver receiver, BatchHook hook) {
+std::shared_ptr<FolderListing> FolderListing::Start(const Dir& folder, Entries& first,
+                                                    Receiver receiver, BatchHook hook) {
     moxui::backend::DisplayBackend* backend = moxui::backend::DisplayBackend::GetCurrent();
-    if (backend == nullptr) {
-        return nullptr;
+    Dir::Reader reader(folder);
+    first.clear();
+    Dir::Entry entry;
+    while ((backend == nullptr || first.size() < kFirstBatch) && reader.Next(entry)) {
+        first.push_back(std::move(entry));
+    }
+    if (backend == nullptr || first.size() < kFirstBatch) {
+        return nullptr;  // the whole folder
     }
     auto listing = std::make_shared<FolderListing>(std::move(receiver));
     std::shared_ptr<moxui::backend::TaskQueue> queue = backend->GetTaskQueue();
     listing->workToken = queue->BeginWork();
     backend->GetWorkers().Run(
-        [listing, queue = std::move(queue), folder = std::move(folder), hook = std::move(hook)] {
-            listing->Read(folder, *queue, hook, listing);
-        });
+        [listing, queue = std::move(queue), reader = std::move(reader),
+         hook = std::move(hook)]() mutable { listing->Read(reader, *queue, hook, listing); });
     return listing;
 }
 
@@ -53,10 +59,10 @@ void FolderListing::Take(Entries&& batch, bool last) {
     current(std::move(batch), false);
 }
 
-void FolderListing::Read(const Dir& folder, moxui::backend::TaskQueue& queue, const BatchHook& hook,
-                         const std::shared_ptr<FolderListing>& self) {
+void FolderListing::Read(Dir::Reader& reader, moxui::backend::TaskQueue& queue,
+                         const BatchHook& hook, const std::shared_ptr<FolderListing>& self) {
     using Clock = std::chrono::steady_clock;
-    std::size_t batchSize = kFirstBatch;
+    std::size_t batchSize = 2 * kFirstBatch;
     Entries batch;
     Clock::time_point batchStart = Clock::now();
     const auto post = [&](bool last) {
@@ -65,10 +71,7 @@ void FolderListing::Read(const Dir& folder, moxui::backend::TaskQueue& queue, co
         });
         batch = Entries();
     };
-    folder.Read([&](Dir::Entry&& entry) {
-        if (abandoned.load(std::memory_order_relaxed)) {
-            return false;
-        }
+    for (Dir::Entry entry; !abandoned.load(std::memory_order_relaxed) && reader.Next(entry);) {
         batch.push_back(std::move(entry));
         if (batch.size() >= batchSize || Clock::now() - batchStart >= kBatchInterval) {
             post(false);
@@ -78,8 +81,7 @@ void FolderListing::Read(const Dir& folder, moxui::backend::TaskQueue& queue, co
             }
             batchStart = Clock::now();
         }
-        return true;
-    });
+    }
     post(true);
 }
 

@@ -36,15 +36,15 @@ UIShellFolderNode::ImagePtr UIShellFolderNode::GetNodeImage() const {
 }
 
 void UIShellFolderNode::BuildChildList() {
-    listing.clear();
+    FolderListing::Entries first;
     pendingListing = FolderListing::Start(
-        folder,
+        folder, first,
         [this](FolderListing::Entries&& batch, bool last) { TakeBatch(std::move(batch), last); },
         listingHook);
-    if (pendingListing == nullptr) {
-        listing = folder.List();
-        MakeChildren();
-    }
+    listing.clear();
+    std::sort(first.begin(), first.end(), moxcore::filesupport::Dir::ListsBefore);
+    listing = std::move(first);
+    MakeChildren();
 }
 
 void UIShellFolderNode::SetNodeState(const hierarchyview::ENodeState& state) {

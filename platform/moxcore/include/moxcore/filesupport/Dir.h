@@ -1,8 +1,8 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "moxcore/filesupport/File.h"
@@ -32,9 +32,18 @@ public:
     // nothing and raises nothing. Names that are not valid UTF-8 keep their bad bytes as escapes
     // (see PathBytesToUTF16), so GetChildFile still reaches the entry.
     std::vector<Entry> List() const;
-    // The same entries, unsorted, handed to `each` as they are read; stops early when `each`
-    // gives false. Any thread.
-    void Read(const std::function<bool(Entry&&)>& each) const;
+    // The same entries one by one, unsorted, as the directory hands them out. A reader may
+    // move to another thread and carry on there.
+    class Reader {
+    public:
+        explicit Reader(const Dir& folder);
+        // False once every entry was read (or reading failed).
+        bool Next(Entry& entry);
+
+    private:
+        std::filesystem::directory_iterator it;
+        std::error_code error;
+    };
     // The order List gives.
     static bool ListsBefore(const Entry& a, const Entry& b) { return a.name < b.name; }
 

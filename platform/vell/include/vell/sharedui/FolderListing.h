@@ -15,9 +15,10 @@ class TaskQueue;
 
 namespace vell::sharedui {
 
-// A folder read on the current display backend's workers, its entries handed to the UI thread
-// in batches as they are read, so a huge folder shows its first rows while the rest is still
-// being read. Batches come in the directory's own order; the receiver sorts.
+// A folder read in batches: the first on the UI thread at once, the rest on the current display
+// backend's workers, handed to the UI thread as they are read, so a huge folder shows its first
+// rows while the rest is still being read and a small one is read at once, as before. Batches
+// come in the directory's own order; the receiver sorts.
 //
 // The listing counts as pending work on the backend's queue until its last batch has been taken
 // in or it was abandoned, so a driver waiting for idle sees the finished folder. The worker
@@ -32,13 +33,16 @@ public:
     // reading between batches.
     using BatchHook = std::function<void()>;
 
-    // The first batch is this big; each later one twice the size of the one before, or
-    // whatever was read when kBatchInterval has passed.
+    // The first batch (read on the UI thread) is this big; each later one twice the size of
+    // the one before, or whatever was read when kBatchInterval has passed.
     static constexpr std::size_t kFirstBatch = 500;
     static constexpr std::chrono::milliseconds kBatchInterval{50};
 
-    // UI thread. Null when no backend with workers is current: the caller lists at once.
-    static std::shared_ptr<FolderListing> Start(moxcore::filesupport::Dir folder, Receiver receiver,
+    // UI thread. Reads the first batch into `first`; null when that was the whole folder, or
+    // when no backend is current (then `first` holds the whole folder). Otherwise the rest
+    // reaches `receiver` later.
+    static std::shared_ptr<FolderListing> Start(const moxcore::filesupport::Dir& folder,
+                                                Entries& first, Receiver receiver,
                                                 BatchHook hook = {});
 
     // UI thread: nothing more reaches the receiver, the worker stops at its next entry and the
@@ -50,7 +54,7 @@ public:
 
 private:
     void Take(Entries&& batch, bool last);
-    void Read(const moxcore::filesupport::Dir& folder, moxui::backend::TaskQueue& queue,
+    void Read(moxcore::filesupport::Dir::Reader& reader, moxui::backend::TaskQueue& queue,
               const BatchHook& hook, const std::shared_ptr<FolderListing>& self);
 
     std::atomic<bool> abandoned{false};  // set on the UI thread, read by the worker

@@ -18,10 +18,11 @@ class UIShellFileNode;
 // shows no children and reports nothing. The listing is kept, so when the filter changes,
 // RefilterFiles applies it without reading the disk again and keeps every entry that stays.
 //
-// With a display backend current, the folder is read on its workers and the entries fill in
-// batch by batch, each batch put in its place, so the final children are those a listing on
-// this thread gives. Collapsing the folder while it is read abandons the reading and drops what
-// came so far (the next expansion reads anew); so does destroying it.
+// A folder of more than one batch of entries, with a display backend current, shows its first
+// batch at once and the rest is read on the backend's workers, filling in batch by batch, each
+// batch put in its place, so the final children are those a listing on this thread gives.
+// Collapsing the folder while it is read abandons the reading and drops what came so far (the next
+// expansion reads anew); so does destroying it.
 class UIShellFolderNode : public UIShellHierarchyEntryBase {
 public:
     // A root folder shows its whole path; others show their name. `fileTypes` is the
