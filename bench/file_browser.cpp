@@ -5,11 +5,12 @@
 // that time; "listing_ms" is a bare std::filesystem listing of the same folder with the same
 // extension test, and "ratio" the first over the second.
 //
-// BM_HugeFolderFirstRows: a folder of 100,000 files with a display backend current, so the
-// rest of the folder is read on its workers. "first_rows_ms" is the time from the expansion to
-// the first screenful of rows being there to paint (their texts read, as a paint reads them);
-// "read_1000_ms" a bare read of the folder's first 1,000 directory entries; "ratio" the first
-// over the second. The reading left behind is abandoned with the browser after each iteration.
+// BM_HugeFolderFirstRows: a folder of 100,000 files (10% of the browser's type) with a display
+// backend current, so the rest of the folder is read on its workers. "first_rows_ms" is the time
+// from the expansion to the first screenful of rows being there to paint (their texts read, as a
+// paint reads them); "read_1000_ms" a bare read of the folder's first 1,000 directory entries;
+// "ratio" the first over the second. The reading left behind is abandoned with the browser after
+// each iteration.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -116,6 +117,7 @@ double TimeFirstRows(const Folder& folder, moxui::backend::HeadlessBackend& back
         auto* browser = static_cast<vell::sharedui::UIShellTrackView*>(track.InstallOverlay(
             std::make_unique<vell::sharedui::UIShellTrackView>(&track), false));
         browser->SetRootFolders({moxcore::filesupport::Dir(folder.path)});
+        browser->AddFileType(u".kinemoproj", false);
         const auto start = Clock::now();
         browser->Reset();
         browser->ExpandNode(browser->GetRootEntry()->GetChildren().front().get());
