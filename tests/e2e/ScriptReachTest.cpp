@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "E2ESupport.h"
 #include "HostProcess.h"
@@ -45,6 +46,29 @@ TEST(ScriptReach, AFileTooDeepToReachIsAScriptErrorAndAReachableOneIsSelected) {
                 << errors[0];
             EXPECT_TRUE(tree["entries"].empty());
         }
+    }
+}
+
+TEST(ScriptReach, AFileInOrBelowAFolderTooBigToReadAtOnceIsSelected) {
+    ScratchFolder folder;
+    // More entries than the browser reads at once: the rest would come from a worker.
+    const std::filesystem::path big = folder.Path() / "many";
+    std::filesystem::create_directories(big / "deep" / "er");
+    for (int i = 0; i < 1500; ++i) {
+        std::ofstream(big / ("clip-" + std::to_string(i) + ".kinemoproj"));
+    }
+    for (const std::filesystem::path& target :
+         {big / "zz" / "Trailer.kinemoproj", big / "deep" / "er" / "Trailer.kinemoproj"}) {
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::copy_file(Samples() / "Trailer.kinemoproj", target,
+                                   std::filesystem::copy_options::overwrite_existing);
+        const auto script =
+            folder.Write("script.txt", "select-file \"" + target.string() + "\"\ntree\ncancel\n");
+        const auto run = RunHost({"--no-settings", "--root", folder.Path().string(), "--script",
+                                  script.string(), "import"});
+        EXPECT_EQ(run.exitCode, 0) << target << run.stderrText;
+        EXPECT_TRUE(run.Events("script-error").empty()) << target << run.stdoutText;
+        EXPECT_FALSE(run.Single("tree")["entries"].empty()) << target;
     }
 }
 
