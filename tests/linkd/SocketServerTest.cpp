@@ -1,6 +1,7 @@
 // Server handles on a running tessel-linkd behave as on the embedded server.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include "LinkdFixture.h"
 #include "moxcore/utility/Guid.h"
@@ -194,6 +195,11 @@ TEST_F(SocketServerTest, ADaemonThatDoesNotAnswerTimesOut) {
     const Server server = MakeSocketServer(socket.string(), u"Kinemo", options);
     EXPECT_EQ(server.GetServerName(), u"Kinemo");
     daemon->Signal(SIGSTOP);
+    // The stop lands a moment after the signal is sent: wait until the daemon really is stopped,
+    // or a worker may still answer.
+    int status = 0;
+    ASSERT_EQ(::waitpid(daemon->Pid(), &status, WUNTRACED), daemon->Pid());
+    ASSERT_TRUE(WIFSTOPPED(status));
     EXPECT_EQ(CodeOf([&] { server.GetServerName(); }), errors::kServerUnavailable);
     daemon->Signal(SIGCONT);
     EXPECT_EQ(server.GetServerName(), u"Kinemo");
