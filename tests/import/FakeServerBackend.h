@@ -33,6 +33,12 @@ public:
                                  const moxcore::utility::Guid& guid) override;
     std::shared_ptr<const tessel::ItemList> GetContainerItems(
         tessel::ProjectId project, tessel::ContainerId container) override;
+    // The fake's projects hold no items, so a search finds nothing.
+    tessel::SearchBatch SearchProject(tessel::ProjectId project, const std::u16string&,
+                                      tessel::SearchPosition, std::size_t) override {
+        CheckOpen(project);
+        return {};
+    }
     std::size_t GetOpenProjectCount() override { return open.size(); }
 
     std::size_t extensionQueries = 0;

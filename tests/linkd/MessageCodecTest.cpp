@@ -36,6 +36,12 @@ Request MakeRequest(Operation operation) {
             request.project = 9;
             request.guid = kGuid;
             break;
+        case Operation::kSearchProject:
+            request.project = 3;
+            request.text = kAwkwardText;
+            request.from = 0xFFFFFFFFFFFFFFFFull;
+            request.limit = 512;
+            break;
         case Operation::kCloseProject:
         case Operation::kGetProjectFile:
         case Operation::kGetRootItem:
@@ -49,7 +55,7 @@ Request MakeRequest(Operation operation) {
 
 TEST(MessageCodecTest, EveryRequestRoundTrips) {
     for (int op = static_cast<int>(Operation::kGetServerName);
-         op <= static_cast<int>(Operation::kGetOpenProjectCount); ++op) {
+         op <= static_cast<int>(Operation::kSearchProject); ++op) {
         const Request request = MakeRequest(static_cast<Operation>(op));
         EXPECT_EQ(DecodeRequest(EncodeRequest(request)), request) << "operation " << op;
     }
@@ -82,6 +88,20 @@ TEST(MessageCodecTest, RepliesRoundTrip) {
     EXPECT_EQ(back.path, reply.path);
     ExpectSameItems(back.items, reply.items);
     EXPECT_TRUE(back.more);
+}
+
+TEST(MessageCodecTest, SearchRepliesKeepWhereEachItemGoes) {
+    Reply reply;
+    reply.items = {{kItemTypeContainer, u"Act 1", kGuid, 5},
+                   {kItemTypeSource, kAwkwardText, Guid(), kNoContainer}};
+    reply.parents = {1, 5};
+    reply.matched = {0, 1};
+    reply.number = 0xFFFFFFFFFFFFFFFFull;
+    const Reply back = DecodeReply(EncodeReply(reply));
+    ExpectSameItems(back.items, reply.items);
+    EXPECT_EQ(back.parents, reply.parents);
+    EXPECT_EQ(back.matched, reply.matched);
+    EXPECT_EQ(back.number, reply.number);
 }
 
 TEST(MessageCodecTest, ErrorRepliesKeepCodeAndDetail) {
@@ -171,7 +191,7 @@ TEST(MessageCodecTest, MalformedRequestsAreRefused) {
         {"not a map", Pack(json::array({1, 2}))},
         {"no op", Pack({{"server", server}})},
         {"op 0", Pack({{"op", 0}, {"server", server}})},
-        {"unknown op", Pack({{"op", 11}, {"server", server}})},
+        {"unknown op", Pack({{"op", 12}, {"server", server}})},
         {"op as text", Pack({{"op", "GetServerName"}, {"server", server}})},
         {"no server", Pack({{"op", 1}})},
         {"server as a string", Pack({{"op", 1}, {"server", "Kinemo"}})},
@@ -180,6 +200,10 @@ TEST(MessageCodecTest, MalformedRequestsAreRefused) {
         {"project missing", Pack({{"op", 7}, {"server", server}})},
         {"negative project", Pack({{"op", 7}, {"server", server}, {"project", -1}})},
         {"container missing", Pack({{"op", 9}, {"server", server}, {"project", 1}})},
+        {"search without text",
+         Pack({{"op", 11}, {"server", server}, {"project", 1}, {"from", 0}, {"limit", 5}})},
+        {"search without limit",
+         Pack({{"op", 11}, {"server", server}, {"project", 1}, {"text", server}, {"from", 0}})},
         {"guid of 15 bytes", Pack({{"op", 8},
                                    {"server", server},
                                    {"project", 1},
@@ -227,6 +251,10 @@ TEST(MessageCodecTest, MalformedRepliesAreRefused) {
         {"a name running past the table", Pack({{"items", Bin(NamedItemBytes(100, 99))}})},
         {"a name of an odd byte count", Pack({{"items", Bin(NamedItemBytes(1, 1))}})},
         {"more not a boolean", Pack({{"more", 1}})},
+        {"hits of a broken size", Pack({{"hits", Bin(std::vector<std::uint8_t>(10, 0))}})},
+        {"hits without items", Pack({{"hits", Bin(std::vector<std::uint8_t>(9, 0))}})},
+        {"a hit neither match nor container",
+         Pack({{"items", Bin(NamedItemBytes(0, 0))}, {"hits", Bin({1, 0, 0, 0, 0, 0, 0, 0, 2})}})},
         {"texts holding a number", Pack({{"texts", json::array({1})}})},
     };
     for (const auto& test : cases) {

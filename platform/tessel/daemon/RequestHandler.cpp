@@ -115,6 +115,15 @@ std::string RequestHandler::ServeProjectRequest(EmbeddedServer& server,
                                    *server.GetContainerItems(request.project, request.container));
             return frames;
         }
+        case Operation::kSearchProject: {
+            SearchBatch batch = server.SearchProject(request.project, request.text, request.from,
+                                                     static_cast<std::size_t>(request.limit));
+            reply.items = std::move(batch.items);
+            reply.parents = std::move(batch.parents);
+            reply.matched = std::move(batch.matched);
+            reply.number = batch.next;
+            return Frame(reply);
+        }
         default:
             throw LinkError(errors::kNotLinked, "not an operation on a project");
     }
@@ -150,6 +159,9 @@ void RequestHandler::CountFaults(Operation operation) {
             break;
         case Operation::kGetContainerItems:
             name = "Container.GetFirstItem";
+            break;
+        case Operation::kSearchProject:
+            name = "Project.Search";
             break;
         default:
             return;

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include "LoadedProject.h"
 #include "ProjectReader.h"
 #include "moxcore/proplist/PropListXML.h"
+#include "moxcore/utility/TextFolding.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "tessel/ErrorCodes.h"
 #include "tessel/LinkError.h"
@@ -53,6 +55,61 @@ LoadedProject LoadProject(const moxcore::filesupport::File& file, const ProjectL
         throw LinkError(errors::kNotAProjectFile, WithPath(file, error.what()));
     }
 }
+
+// Where a search batch stops growing: the names it carries, in bytes, keep it well inside one
+// reply frame.
+constexpr std::size_t kSearchBatchNameBytes = 192u * 1024u;
+
+bool IsShown(const ItemRecord& item) {
+    return item.type == kItemTypeSource || item.type == kItemTypeContainer;
+}
+
+// Builds one batch: each match after those of its containers the batch has not given yet.
+class SearchBatchBuilder {
+public:
+    SearchBatchBuilder(const LoadedProject& project, const std::vector<SearchSlot>& order)
+        : project(project), order(order) {}
+
+    void AddMatch(std::uint32_t slot) {
+        std::vector<std::uint32_t> path;
+        for (std::uint32_t up = order[slot].parentSlot;
+             up != SearchSlot::kNoSlot && given.count(up) == 0; up = order[up].parentSlot) {
+            path.push_back(up);
+        }
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            Add(*it, false);
+        }
+        Add(slot, true);
+        ++matches;
+    }
+
+    std::size_t Matches() const { return matches; }
+    std::size_t NameBytes() const { return nameBytes; }
+    SearchBatch Take(SearchPosition next) {
+        batch.next = next;
+        return std::move(batch);
+    }
+
+private:
+    void Add(std::uint32_t slot, bool matched) {
+        const SearchSlot& at = order[slot];
+        const ItemRecord& item = project.ItemAt(at);
+        batch.items.push_back(item);
+        batch.parents.push_back(at.container);
+        batch.matched.push_back(matched ? 1 : 0);
+        nameBytes += 2 * item.name.size();
+        if (item.type == kItemTypeContainer) {
+            given.insert(slot);
+        }
+    }
+
+    const LoadedProject& project;
+    const std::vector<SearchSlot>& order;
+    std::unordered_set<std::uint32_t> given;  // container slots this batch holds
+    SearchBatch batch;
+    std::size_t matches = 0;
+    std::size_t nameBytes = 0;
+};
 
 }  // namespace
 
@@ -120,6 +177,28 @@ std::shared_ptr<const ItemList> EmbeddedServer::GetContainerItems(ProjectId proj
         throw LinkError(errors::kNotLinked, "no container " + std::to_string(container));
     }
     return items;
+}
+
+SearchBatch EmbeddedServer::SearchProject(ProjectId project, const std::u16string& foldedText,
+                                          SearchPosition from, std::size_t maxMatches) {
+    const auto loaded = FindProject(project);
+    const std::vector<SearchSlot>& order = loaded->GetSearchOrder();
+    SearchBatchBuilder builder(*loaded, order);
+    if (foldedText.empty() || maxMatches == 0) {
+        return builder.Take(kSearchDone);
+    }
+    for (SearchPosition at = from; at < order.size(); ++at) {
+        const ItemRecord& item = loaded->ItemAt(order[at]);
+        if (!IsShown(item) ||
+            moxcore::utility::FoldForMatching(item.name).find(foldedText) == std::u16string::npos) {
+            continue;
+        }
+        builder.AddMatch(static_cast<std::uint32_t>(at));
+        if (builder.Matches() >= maxMatches || builder.NameBytes() >= kSearchBatchNameBytes) {
+            return builder.Take(at + 1 < order.size() ? at + 1 : kSearchDone);
+        }
+    }
+    return builder.Take(kSearchDone);
 }
 
 std::size_t EmbeddedServer::GetOpenProjectCount() {

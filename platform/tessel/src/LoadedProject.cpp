@@ -23,4 +23,35 @@ const ItemRecord* LoadedProject::FindSource(const moxcore::utility::Guid& guid) 
     return &(*containers[found->container - 1])[found->index];
 }
 
+const std::vector<SearchSlot>& LoadedProject::GetSearchOrder() const {
+    std::vector<SearchSlot>& slots = searchOrder->slots;
+    std::call_once(searchOrder->made, [this, &slots] {
+        // An explicit stack: projects nest deeper than a thread's stack should be trusted with.
+        struct Step {
+            ContainerId container;
+            std::uint32_t next;
+            std::uint32_t parentSlot;
+        };
+        std::vector<Step> stack;
+        if (FindContainer(root)) {
+            stack.push_back({root, 0, SearchSlot::kNoSlot});
+        }
+        while (!stack.empty()) {
+            Step& step = stack.back();
+            const ItemList& items = *containers[step.container - 1];
+            if (step.next == items.size()) {
+                stack.pop_back();
+                continue;
+            }
+            const std::uint32_t index = step.next++;
+            const auto slot = static_cast<std::uint32_t>(slots.size());
+            slots.push_back({step.container, index, step.parentSlot});
+            if (FindContainer(items[index].children)) {
+                stack.push_back({items[index].children, 0, slot});  // `step` is not used again
+            }
+        }
+    });
+    return slots;
+}
+
 }  // namespace tessel

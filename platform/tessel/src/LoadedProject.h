@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "moxcore/filesupport/File.h"
@@ -17,6 +18,15 @@ struct SourceIndexEntry {
     std::uint32_t index;
 };
 
+// One item of a project in depth-first file order, for searches: item `index` of `container`,
+// and the slot of the container item it is in (kNoSlot for the top container's items).
+struct SearchSlot {
+    static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+    ContainerId container;
+    std::uint32_t index;
+    std::uint32_t parentSlot;
+};
+
 // One project as the embedded server holds it, immutable once loaded. Container ids are
 // positions in `containers` plus one, so that kNoContainer (0) never names a list.
 struct LoadedProject {
@@ -30,6 +40,21 @@ struct LoadedProject {
     std::shared_ptr<const ItemList> FindContainer(ContainerId id) const;
     // Null when no source has `guid`.
     const ItemRecord* FindSource(const moxcore::utility::Guid& guid) const;
+    const ItemRecord& ItemAt(const SearchSlot& slot) const {
+        return (*containers[slot.container - 1])[slot.index];
+    }
+
+    // Every item reachable from the root, in depth-first file order; made on the first search
+    // (a project nobody searches pays nothing for it). Thread-safe.
+    const std::vector<SearchSlot>& GetSearchOrder() const;
+
+private:
+    // Apart, so that the project stays movable while it is read.
+    struct SearchOrder {
+        std::once_flag made;
+        std::vector<SearchSlot> slots;
+    };
+    std::unique_ptr<SearchOrder> searchOrder = std::make_unique<SearchOrder>();
 };
 
 }  // namespace tessel

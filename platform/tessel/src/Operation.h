@@ -20,6 +20,7 @@ enum class Operation : std::size_t {
     kProjectGetFile,
     kProjectGetSource,
     kProjectGetRootItem,
+    kProjectSearch,
     kContainerGetFirstItem,
     kContainerGetNextItem,
     kItemGetName,
@@ -31,11 +32,11 @@ enum class Operation : std::size_t {
 inline constexpr std::size_t kOperationCount = static_cast<std::size_t>(Operation::kCount);
 
 inline constexpr std::array<std::string_view, kOperationCount> kOperationNames = {
-    "Server.GetServerName",  "Server.GetSourceKind", "Server.GetProjectExtensions",
-    "Server.OpenProject",    "Server.CloseProject",  "Project.GetFile",
-    "Project.GetSource",     "Project.GetRootItem",  "Container.GetFirstItem",
-    "Container.GetNextItem", "Item.GetName",         "Item.GetGuid",
-    "Item.GetType",
+    "Server.GetServerName",   "Server.GetSourceKind",  "Server.GetProjectExtensions",
+    "Server.OpenProject",     "Server.CloseProject",   "Project.GetFile",
+    "Project.GetSource",      "Project.GetRootItem",   "Project.Search",
+    "Container.GetFirstItem", "Container.GetNextItem", "Item.GetName",
+    "Item.GetGuid",           "Item.GetType",
 };
 
 std::optional<Operation> FindOperation(std::string_view name);

@@ -1,8 +1,10 @@
 #include "tessel/Project.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "Operation.h"
+#include "moxcore/utility/TextFolding.h"
 #include "tessel/ErrorCodes.h"
 #include "tessel/Item.h"
 #include "tessel/LinkError.h"
@@ -35,6 +37,20 @@ Item Project::GetRootItem() const {
     CountCall(Operation::kProjectGetRootItem);
     auto root = std::make_shared<const ItemList>(ItemList{Linked().GetRootItem(id)});
     return Item(backend, id, std::move(root), 0);
+}
+
+SearchBatch Project::Search(const std::u16string& text, SearchPosition from,
+                            std::size_t maxMatches) const {
+    CountCall(Operation::kProjectSearch);
+    const std::u16string folded = moxcore::utility::FoldForMatching(text);
+    if (folded.empty() || folded.size() > kMaxSearchText) {
+        throw std::invalid_argument("a search needs a text of 1 to " +
+                                    std::to_string(kMaxSearchText) + " units, folded");
+    }
+    if (maxMatches == 0) {
+        throw std::invalid_argument("a search batch holds at least one match");
+    }
+    return Linked().SearchProject(id, folded, from, maxMatches);
 }
 
 ServerBackend& Project::Linked() const {

@@ -97,6 +97,26 @@ std::shared_ptr<const ItemList> SocketBackend::GetContainerItems(ProjectId proje
     return std::make_shared<const ItemList>(std::move(items));
 }
 
+SearchBatch SocketBackend::SearchProject(ProjectId project, const std::u16string& foldedText,
+                                         SearchPosition from, std::size_t maxMatches) {
+    wire::Request request = MakeRequest(Operation::kSearchProject);
+    request.text = foldedText;
+    request.from = from;
+    request.limit = maxMatches;
+    std::vector<wire::Reply> replies = CallForProject(FindProject(project), request);
+    wire::Reply& reply = replies.front();
+    if (replies.size() != 1 || reply.number == kSearchStart ||
+        reply.parents.size() != reply.items.size() || reply.matched.size() != reply.items.size()) {
+        throw LinkError(errors::kServerUnavailable, "the link daemon sent no search batch");
+    }
+    SearchBatch batch;
+    batch.items = std::move(reply.items);
+    batch.parents = std::move(reply.parents);
+    batch.matched = std::move(reply.matched);
+    batch.next = reply.number;
+    return batch;
+}
+
 std::size_t SocketBackend::GetOpenProjectCount() {
     return static_cast<std::size_t>(CallOnAny(MakeRequest(Operation::kGetOpenProjectCount)).number);
 }

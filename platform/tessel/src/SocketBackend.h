@@ -41,6 +41,10 @@ public:
     std::shared_ptr<const ItemList> GetContainerItems(ProjectId project,
                                                       ContainerId container) override;
 
+    // One request per batch, on the project's own connection.
+    SearchBatch SearchProject(ProjectId project, const std::u16string& foldedText,
+                              SearchPosition from, std::size_t maxMatches) override;
+
     std::size_t GetOpenProjectCount() override;
     // Answered here, without a request: the projects of the current connection.
     std::size_t GetOwnOpenProjectCount() override;

@@ -45,6 +45,12 @@ public:
     std::shared_ptr<const ItemList> GetContainerItems(ProjectId project,
                                                       ContainerId container) override;
 
+    // Names are folded as they are read; sources and containers match, items of other types
+    // never do. A batch stops after `maxMatches` matches or once its names pass a few hundred
+    // kilobytes, so that it always fits one reply frame.
+    SearchBatch SearchProject(ProjectId project, const std::u16string& foldedText,
+                              SearchPosition from, std::size_t maxMatches) override;
+
     std::size_t GetOpenProjectCount() override;
 
 private:

@@ -14,8 +14,8 @@ namespace tessel::faults {
 // slow servers can be played; other threads' calls are not held up by it. Operation names:
 // "Server.GetServerName", "Server.GetSourceKind", "Server.GetProjectExtensions",
 // "Server.OpenProject", "Server.CloseProject", "Project.GetFile", "Project.GetSource",
-// "Project.GetRootItem", "Container.GetFirstItem", "Container.GetNextItem", "Item.GetName",
-// "Item.GetGuid", "Item.GetType".
+// "Project.GetRootItem", "Project.Search" (one call per batch), "Container.GetFirstItem",
+// "Container.GetNextItem", "Item.GetName", "Item.GetGuid", "Item.GetType".
 //
 // The environment variable TESSEL_FAULTS holds rules in the form Load takes. It is read once,
 // before the first counted call or the first use of this API, whichever comes first; a malformed

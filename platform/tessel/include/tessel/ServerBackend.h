@@ -27,6 +27,25 @@ struct ItemRecord {
 
 using ItemList = std::vector<ItemRecord>;
 
+// Where a search of a project goes on from: a position in the project's items taken in
+// depth-first file order. kSearchStart begins a search; a batch's `next` of kSearchDone ends it.
+using SearchPosition = std::uint64_t;
+inline constexpr SearchPosition kSearchStart = 0;
+inline constexpr SearchPosition kSearchDone = ~SearchPosition{0};
+
+// One batch of a search over a whole project, every container included. `items` come in
+// depth-first file order; each match comes after the containers on its way down from the top
+// container that this batch has not given yet, so every record can be placed under one already
+// seen (a container may come again in a later batch). For each record, `parents` names the
+// container it is in, and `matched` tells a match (1) from a container given only for what it
+// holds (0). `next` is where the next batch starts, or kSearchDone.
+struct SearchBatch {
+    ItemList items;
+    std::vector<ContainerId> parents;
+    std::vector<std::uint8_t> matched;
+    SearchPosition next = kSearchDone;
+};
+
 // The server side behind the value handles: the embedded server, or a transport to a daemon.
 // Every operation throws LinkError on failure.
 class ServerBackend {
@@ -48,6 +67,12 @@ public:
     // All items of a container, in file order, in one call.
     virtual std::shared_ptr<const ItemList> GetContainerItems(ProjectId project,
                                                               ContainerId container) = 0;
+
+    // Up to `maxMatches` (at least one) matches of `foldedText` (moxcore::utility::
+    // FoldForMatching form, not empty) among the names of the project's items, sources and
+    // containers alike, from `from` on; a batch may also stop early to keep its size bounded.
+    virtual SearchBatch SearchProject(ProjectId project, const std::u16string& foldedText,
+                                      SearchPosition from, std::size_t maxMatches) = 0;
 
     // The number of projects open on this server now.
     virtual std::size_t GetOpenProjectCount() = 0;

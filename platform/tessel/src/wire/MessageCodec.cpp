@@ -165,6 +165,34 @@ ItemList ReadItemTable(const Json& value) {
     return items;
 }
 
+// A search reply's placement of its items, one packed table: per item, the container it is in
+// (8 bytes, little-endian) and whether it matched (1 byte).
+constexpr std::size_t kHitBytes = 8 + 1;
+
+Json HitTable(const std::vector<ContainerId>& parents, const std::vector<std::uint8_t>& matched) {
+    Bytes table;
+    table.reserve(parents.size() * kHitBytes);
+    for (std::size_t i = 0; i < parents.size(); ++i) {
+        PutLittleEndian(table, parents[i], 8);
+        table.push_back(i < matched.size() && matched[i] != 0 ? 1 : 0);
+    }
+    return Json::binary(std::move(table));
+}
+
+void ReadHitTable(const Json& value, Reply& reply) {
+    if (!value.is_binary() || value.get_binary().size() % kHitBytes != 0) {
+        Malformed("\"hits\" is not a hit table");
+    }
+    const Bytes& table = value.get_binary();
+    for (std::size_t at = 0; at < table.size(); at += kHitBytes) {
+        reply.parents.push_back(GetLittleEndian(table.data() + at, 8));
+        if (table[at + 8] > 1) {
+            Malformed("a hit is neither a match nor a container");
+        }
+        reply.matched.push_back(table[at + 8]);
+    }
+}
+
 // ---- messages ----
 
 Json Parse(std::string_view payload) {
@@ -206,6 +234,7 @@ bool NamesProject(Operation operation) {
         case Operation::kGetRootItem:
         case Operation::kGetSource:
         case Operation::kGetContainerItems:
+        case Operation::kSearchProject:
             return true;
         default:
             return false;
@@ -215,7 +244,7 @@ bool NamesProject(Operation operation) {
 Operation ReadOperation(const Json& value) {
     const std::uint64_t number = ReadUnsigned(value, "\"op\"");
     if (number < static_cast<std::uint64_t>(Operation::kGetServerName) ||
-        number > static_cast<std::uint64_t>(Operation::kGetOpenProjectCount)) {
+        number > static_cast<std::uint64_t>(Operation::kSearchProject)) {
         Malformed("unknown operation " + std::to_string(number));
     }
     return static_cast<Operation>(number);
@@ -238,6 +267,11 @@ std::string EncodeRequest(const Request& request) {
     if (request.operation == Operation::kGetSource) {
         message["guid"] = GuidValue(request.guid);
     }
+    if (request.operation == Operation::kSearchProject) {
+        message["text"] = TextValue(request.text);
+        message["from"] = request.from;
+        message["limit"] = request.limit;
+    }
     return ToMessagePack(message);
 }
 
@@ -257,6 +291,11 @@ Request DecodeRequest(std::string_view payload) {
     }
     if (request.operation == Operation::kGetSource) {
         request.guid = ReadGuid(Require(message, "guid"));
+    }
+    if (request.operation == Operation::kSearchProject) {
+        request.text = ReadText(Require(message, "text"), "\"text\"");
+        request.from = ReadUnsigned(Require(message, "from"), "\"from\"");
+        request.limit = ReadUnsigned(Require(message, "limit"), "\"limit\"");
     }
     return request;
 }
@@ -286,6 +325,9 @@ std::string EncodeReply(const Reply& reply) {
     }
     if (!reply.items.empty()) {
         message["items"] = ItemTable(reply.items, 0, reply.items.size());
+    }
+    if (!reply.parents.empty()) {
+        message["hits"] = HitTable(reply.parents, reply.matched);
     }
     if (reply.more) {
         message["more"] = true;
@@ -326,6 +368,12 @@ Reply DecodeReply(std::string_view payload) {
     }
     if (const Json* items = Find(message, "items")) {
         reply.items = ReadItemTable(*items);
+    }
+    if (const Json* hits = Find(message, "hits")) {
+        ReadHitTable(*hits, reply);
+        if (reply.parents.size() != reply.items.size()) {
+            Malformed("the hits do not match the items");
+        }
     }
     if (const Json* more = Find(message, "more")) {
         if (!more->is_boolean()) {

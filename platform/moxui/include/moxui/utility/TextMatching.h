@@ -9,9 +9,10 @@ namespace moxui::utility {
 // not count, so "shot", "SHOT" and "Shöt" are the same word, and "Café" matches "cafe" whether
 // the é was typed as one character or as e and a combining accent.
 //
-// FoldForMatching gives the form both sides are compared in (Unicode canonical decomposition,
-// combining marks dropped, then full case folding: "Straße" folds to "strasse"). Folding a
-// long list of names once and comparing the folded forms is cheaper than folding at each test.
+// FoldForMatching gives the form both sides are compared in (moxcore::utility::FoldForMatching:
+// compatibility decomposition, combining marks dropped, then full case folding: "Straße" folds
+// to "strasse"). Folding a long list of names once and comparing the folded forms is cheaper than
+// folding at each test.
 std::u16string FoldForMatching(std::u16string_view text);
 
 // Whether `text` starts with / contains `query`, both compared folded. An empty query matches

@@ -21,11 +21,13 @@ enum class Operation : std::uint8_t {
     kGetSource,
     kGetContainerItems,
     kGetOpenProjectCount,
+    kSearchProject,
 };
 
 // One request. Every request names its server; `project` goes with the operations on a
 // project, `container` with kGetContainerItems, `path` with kOpenProject and `guid` with
-// kGetSource. Fields an operation does not take are left at their defaults.
+// kGetSource, `text` (folded), `from` and `limit` with kSearchProject. Fields an operation does
+// not take are left at their defaults.
 struct Request {
     Operation operation = Operation::kGetServerName;
     std::u16string server;
@@ -33,6 +35,9 @@ struct Request {
     ContainerId container = kNoContainer;
     std::u16string path;
     moxcore::utility::Guid guid;
+    std::u16string text;
+    std::uint64_t from = 0;
+    std::uint64_t limit = 0;
 
     friend bool operator==(const Request&, const Request&) = default;
 };
@@ -42,7 +47,8 @@ struct Request {
 // kGetServerName, kGetSourceKind: `text`. kGetProjectExtensions: `texts`. kOpenProject,
 // kGetOpenProjectCount: `number`. kGetProjectFile: `path`. kGetRootItem, kGetSource: one item
 // in `items`. kGetContainerItems: a run of frames, each with part of `items`, `more` set on
-// all but the last. kCloseProject: nothing.
+// all but the last. kSearchProject: one frame, with `items`, `parents` and `matched` (a
+// SearchBatch) and the batch's `next` in `number`. kCloseProject: nothing.
 struct Reply {
     std::int32_t error = 0;
     std::string detail;
@@ -51,6 +57,8 @@ struct Reply {
     std::uint64_t number = 0;
     std::u16string path;
     ItemList items;
+    std::vector<ContainerId> parents;
+    std::vector<std::uint8_t> matched;
     bool more = false;
 };
 
