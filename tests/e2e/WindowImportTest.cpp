@@ -2,6 +2,7 @@
 // the mouse and keys come from xdotool, through the X server, as a person's would.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -85,15 +86,47 @@ protected:
         return line;
     }
 
-    static std::string FindWindow(const std::string& display) {
-        return Output("DISPLAY=" + display +
-                      " timeout 20 xdotool search --sync --onlyvisible --name "
-                      "'Import Tessel Source' 2>/dev/null | head -n 1");
+    // Waits up to 20 s until the host behind `window` has read the whole of `folder`, once the
+    // browser shows its first rows: the browser reads a big folder on a worker, which holds the
+    // folder open until its last entry is in, and the rows it has read by then are the rows the
+    // scroll bar maps onto.
+    static bool AwaitFolderRead(const std::string& window, const std::filesystem::path& folder) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto [x, y, width, height] = WindowGeometry(window);
+        (void)width;
+        (void)height;
+        // The browser's second row, the folder's first file (rows from (15, 73), 18 high).
+        while (xserver->Capture().CountColours(x + 40, y + 73 + 18, 160, 18) < 2) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the folder's first rows never showed";
+                return false;
+            }
+        }
+        const std::string pid = Output("DISPLAY=" + xserver->Name() + " xdotool getwindowpid " +
+                                       window + " 2>/dev/null");
+        const std::filesystem::path descriptors = "/proc/" + pid + "/fd";
+        const std::filesystem::path open = std::filesystem::canonical(folder);
+        const auto holdsFolder = [&] {
+            std::error_code error;
+            for (const auto& fd : std::filesystem::directory_iterator(descriptors, error)) {
+                if (std::filesystem::read_symlink(fd.path(), error) == open) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        while (holdsFolder()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the host never finished reading " << folder;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return !pid.empty();
     }
 
-    // Whether the dialog's controls show on the screen within 20 s: until its first frame the
-    // window is one colour.
-    static bool AwaitFirstFrame(const std::string& window) {
+    // The window's left, top, width and height on the screen.
+    static std::array<int, 4> WindowGeometry(const std::string& window) {
         // X=, Y=, WIDTH= and HEIGHT= lines, in screen pixels.
         std::map<std::string, int> geometry;
         std::istringstream lines(Output("DISPLAY=" + xserver->Name() +
@@ -105,11 +138,23 @@ protected:
                 geometry[entry.substr(0, equals)] = std::atoi(entry.c_str() + equals + 1);
             }
         }
+        return {geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]};
+    }
+
+    static std::string FindWindow(const std::string& display) {
+        return Output("DISPLAY=" + display +
+                      " timeout 20 xdotool search --sync --onlyvisible --name "
+                      "'Import Tessel Source' 2>/dev/null | head -n 1");
+    }
+
+    // Whether the dialog's controls show on the screen within 20 s: until its first frame the
+    // window is one colour.
+    static bool AwaitFirstFrame(const std::string& window) {
+        const auto [x, y, width, height] = WindowGeometry(window);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
             // Background, text, frames and buttons: a drawn dialog has many colours.
-            if (xserver->Capture().CountColours(geometry["X"], geometry["Y"], geometry["WIDTH"],
-                                                geometry["HEIGHT"]) > 4) {
+            if (xserver->Capture().CountColours(x, y, width, height) > 4) {
                 return true;
             }
         }
@@ -317,6 +362,8 @@ TEST_F(WindowImportTest, DraggingTheThumbToTheMiddleShowsTheMiddleRows) {
     const auto run = RunWithPerson(
         [&](const std::string& window) {
             EXPECT_TRUE(XDo(display, "key --delay 30 Down Right"));
+            // A person drags once the list has stopped growing.
+            ASSERT_TRUE(AwaitFolderRead(window, shots.folder.Path()));
             const std::string at = "mousemove --sync --window " + window + " ";
             EXPECT_TRUE(XDo(
                 display, at + "269 86 mousedown 1 " + at + "269 160 " + at + "269 245 mouseup 1"));
