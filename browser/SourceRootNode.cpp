@@ -46,14 +46,35 @@ void SourceRootNode::BuildChildList() {}
 void SourceRootNode::ListenToMessage(const vell::selection::SelectionChangeMessage& message) {
     ClearTree();
     CloseProject();
-    for (vell::selection::Node* node : message.GetNodes()) {
+    if (const vell::sharedui::UIShellFileNode* file = FirstSelectedFile(message.GetNodes())) {
+        OpenProject(file->GetFile());
+    }
+}
+
+void SourceRootNode::FollowFileSelection() {
+    if (fileSelectionManager == nullptr) {
+        return;
+    }
+    const vell::sharedui::UIShellFileNode* file =
+        FirstSelectedFile(fileSelectionManager->SelectedSelectables());
+    if (file == nullptr) {
+        return;
+    }
+    ClearTree();
+    CloseProject();
+    OpenProject(file->GetFile());
+}
+
+const vell::sharedui::UIShellFileNode* SourceRootNode::FirstSelectedFile(
+    const std::vector<vell::selection::Node*>& nodes) const {
+    for (vell::selection::Node* node : nodes) {
         auto* fileNode = dynamic_cast<vell::sharedui::UIShellFileNode*>(node);
         if (fileNode != nullptr && fileSelectionManager != nullptr &&
             fileSelectionManager->Selected(node)) {
-            OpenProject(fileNode->GetFile());
-            break;
+            return fileNode;
         }
     }
+    return nullptr;
 }
 
 void SourceRootNode::OpenProject(const moxcore::filesupport::File& file) {

@@ -20,6 +20,10 @@
 
 namespace vell::selection {
 class Manager;
+class Node;
+}  // namespace vell::selection
+namespace vell::sharedui {
+class UIShellFileNode;
 }
 
 namespace tessel {
@@ -61,6 +65,10 @@ public:
     // Clears the tree and closes the shown project, then opens the first node of the message
     // that is a file node still selected in the file browser (none: nothing is opened).
     void ListenToMessage(const vell::selection::SelectionChangeMessage& message) override;
+    // Shows the file the browser has selected now, as a change to it would; nothing when no
+    // file is selected there. For a root that starts listening after the browser's selection
+    // was made.
+    void FollowFileSelection();
 
     // Opens `file` on the server that FindServerForProject gives for it and adds an entry for
     // each item of its top container. The caller clears the tree and closes any earlier project
@@ -117,6 +125,9 @@ private:
     void AbandonProject(const tessel::Server& server);
     // Empties the tree as ListenToMessage and ReopenProject start: focus, then children.
     void ClearTree();
+    // The first of `nodes` that is a file still selected in the browser; null when none is.
+    const vell::sharedui::UIShellFileNode* FirstSelectedFile(
+        const std::vector<vell::selection::Node*>& nodes) const;
 
     ServerList servers;
     tessel::Project project;

@@ -51,6 +51,12 @@ void TesselTrackView::OpenProject(const moxcore::filesupport::File& file) {
     root->OpenProject(file);
 }
 
+void TesselTrackView::FollowFileSelection() {
+    if (auto* root = dynamic_cast<SourceRootNode*>(GetRootEntry().get())) {
+        root->FollowFileSelection();
+    }
+}
+
 void TesselTrackView::SetDoubleClickHandler(std::unique_ptr<DoubleClickCallback>& handler) {
     if (handler.get() == doubleClickHandler.get()) {
         // The caller handed back the installed callback: the view keeps its one owner.

@@ -131,6 +131,7 @@ TesselImportDialog::TesselImportDialog(ServerList& servers, tessel::Server& serv
     InstallSourceTree();
     ListenToSourceTree();
     GetNodeForID(kOkButton)->UI_SetDisabled(true);
+    ShowRestoredProject();
     FocusViewOf(kShellView);
 }
 
@@ -271,6 +272,16 @@ void TesselImportDialog::InstallSourceTree() {
 void TesselImportDialog::ListenToSourceTree() {
     selectionManager = trackView->GetSelectionManager();
     selectionManager->GetSelectionChangeNotifier().AddListener(this);
+}
+
+void TesselImportDialog::ShowRestoredProject() {
+    // The browser's selection was restored before the tree listened, so the tree never heard
+    // of it: a project shown selected with an empty source pane. A browser nobody sees (the
+    // select dialog's) chooses nothing; that dialog opens its own project.
+    const moxui::ui::UI_Node::Ptr browser = GetNodeForID(kShellView);
+    if (browser && browser->UI_IsVisible()) {
+        trackView->FollowFileSelection();
+    }
 }
 
 void TesselImportDialog::AddFileTypesOf(const tessel::Server& linkServer) {

@@ -2,11 +2,13 @@
 // rectangle it saves and restores.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <limits>
 
 #include "dialogs/WindowPlacement.h"
 #include "moxcore/proplist/Rect32.h"
+#include "moxui/backend/TaskQueue.h"
 #include "support/ImportDialogFixture.h"
 
 namespace dialogs_test {
@@ -310,8 +312,10 @@ TEST_F(ImportDialogTest, SaveSettingsKeepsTheBrowserStateForTheNextDialog) {
     const std::vector<moxcore::filesupport::File> selected = Browser(*next).SelectedFiles();
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(selected[0], moxcore::filesupport::File(FilePath("Trailer.kinemoproj")));
-    // Restored before the tree existed, so the tree waits for the next change.
-    EXPECT_TRUE(ShownRows(*next->GetTesselTrackView()).empty());
+    // Restored before the tree existed; the tree catches up once it listens.
+    ASSERT_TRUE(backend.GetTaskQueue()->WaitForIdle(moxui::backend::TaskQueue::Clock::now() +
+                                                    std::chrono::seconds(30)));
+    EXPECT_FALSE(ShownRows(*next->GetTesselTrackView()).empty());
 }
 
 // --- The placement rules on their own, over any screens -----------------------------------

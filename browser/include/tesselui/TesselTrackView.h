@@ -53,6 +53,11 @@ public:
     /// the file is opened into the root (a link error shows its alert and leaves the tree
     /// empty). Does nothing before BuildHierarchy.
     void OpenProject(const moxcore::filesupport::File& file);
+    /// Shows the project file selected in the file browser now, as a change of that selection
+    /// would (in the background, like every open): for a browser whose selection was made
+    /// before the tree listened. Nothing when no file is selected there or before
+    /// BuildHierarchy.
+    void FollowFileSelection();
 
     /// Takes the callback out of `handler`, which is left empty, and installs it; the callback
     /// installed before is deleted unless it is the same object. An empty `handler` removes

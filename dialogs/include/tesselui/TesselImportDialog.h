@@ -142,6 +142,7 @@ private:
     void RestoreBrowserState();
     void InstallSourceTree();
     void ListenToSourceTree();
+    void ShowRestoredProject();
 
     void AddFileTypesOf(const tessel::Server& linkServer);
     void WriteGeometry();
