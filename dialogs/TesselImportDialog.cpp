@@ -1,5 +1,6 @@
 #include "tesselui/TesselImportDialog.h"
 
+#include <algorithm>
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 #include <memory>
@@ -127,6 +128,7 @@ TesselImportDialog::TesselImportDialog(ServerList& servers, tessel::Server& serv
     if (this->servers.size() == 1) {
         ApplySingleServer(popup, serverStatic);
     }
+    RestoreServerFilter(popup);
     RestoreBrowserState();
     InstallSourceTree();
     ListenToSourceTree();
@@ -224,6 +226,7 @@ void TesselImportDialog::AddServerFileTypes(UI_Popup* popup) {
         if (popup != nullptr) {
             popup->AddItem(PopupLabel(name, extensions));
         }
+        serverNames.push_back(name);
     }
 }
 
@@ -248,6 +251,38 @@ void TesselImportDialog::ApplySingleServer(UI_Popup* popup, UI_StaticText* serve
         Localized("$$$/tesselui/ImportSource/Title2=Import @0 @1"), only.GetServerName(), kind));
     sourceLabel->SetValue(
         moxcore::utility::ReplaceInString(Localized("$$$/tesselui/ImportSource/Stat=@0:"), kind));
+}
+
+void TesselImportDialog::RestoreServerFilter(UI_Popup* popup) {
+    // Before the browser restores its selection, so that it restores it among the file types
+    // the user will see. A hidden popup (one server) has no choice to restore.
+    if (settings == nullptr || popup == nullptr || !popup->UI_IsVisible()) {
+        return;
+    }
+    const std::u16string* saved = settings->GetUString(kServerFilterKey);
+    if (saved == nullptr) {
+        return;  // none saved, or a value of another type: the default, all servers
+    }
+    const auto found = std::find(serverNames.begin(), serverNames.end(), *saved);
+    if (found == serverNames.end()) {
+        return;  // that server is no longer in the list
+    }
+    const auto value = static_cast<std::int32_t>(found - serverNames.begin()) + 1;
+    popup->SetValue(value);
+    ShowFileTypesFor(value);
+}
+
+void TesselImportDialog::SaveServerFilter() {
+    const moxui::ui::UI_Node::Ptr node = GetNodeForID(kServerPopup);
+    if (settings == nullptr || !node || !node->UI_IsVisible()) {
+        return;  // nothing was chosen: the saved choice stays for the next dialog with a popup
+    }
+    const std::int32_t value = GetPopupForID(kServerPopup)->GetValue();
+    if (value >= 1 && static_cast<std::size_t>(value) <= serverNames.size()) {
+        settings->SetUString(kServerFilterKey, serverNames[static_cast<std::size_t>(value) - 1]);
+    } else {
+        settings->Remove(kServerFilterKey);
+    }
 }
 
 void TesselImportDialog::RestoreBrowserState() {
@@ -291,9 +326,11 @@ void TesselImportDialog::AddFileTypesOf(const tessel::Server& linkServer) {
 }
 
 void TesselImportDialog::OnServerPopupChanged(moxui::controls::UI_ControlChangedMessage*) {
-    UI_Popup* popup = GetPopupForID(kServerPopup);
+    ShowFileTypesFor(GetPopupForID(kServerPopup)->GetValue());
+}
+
+void TesselImportDialog::ShowFileTypesFor(std::int32_t value) {
     shellView->ClearFileTypes();
-    const std::int32_t value = popup->GetValue();
     if (value == 0) {
         for (const auto& entry : servers) {
             AddFileTypesOf(entry.first);
@@ -434,6 +471,9 @@ void TesselImportDialog::UI_SizeChanged(const moxcore::geom::RectT<float>& rect)
 void TesselImportDialog::SaveSettings() {
     if (shellView != nullptr && shellView->GetFolderSettings() != nullptr) {
         shellView->SaveSelectionState();
+    }
+    if (shellView != nullptr) {
+        SaveServerFilter();
     }
 }
 

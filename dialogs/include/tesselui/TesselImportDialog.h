@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "moxcore/geom/Rect.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
@@ -69,6 +70,11 @@ class TESSELUI_API TesselImportDialog
 public:
     /// The settings key of the saved window rectangle, shared with the select-source dialog.
     static constexpr const char* kGeometryKey = "OrvaneLink_ImportCompDlog_SzPos";
+    /// The settings key of the server popup's last choice: the chosen server's name (a UTF-16
+    /// string), absent for "All Servers". Written by SaveSettings while the popup shows; read
+    /// at construction, where a name no longer in the list, or a value of another type, gives
+    /// the default, all servers.
+    static constexpr const char* kServerFilterKey = "tesselui.serverFilter";
 
     /// Builds the dialog from the layout `layoutName` of `resources`, titled `title`, over
     /// `parent`, drawing through `supplier`; `servers` is copied. The outputs `server`,
@@ -97,7 +103,8 @@ public:
     /// column margins from the labels, lays the columns out, sets the window's minimum size
     /// (MinimumWindowSize) and restores the saved rectangle.
     void DoInitialSizing();
-    /// Saves the browser's folder state into its folder settings, when it has any.
+    /// Saves the browser's folder state into its folder settings, when it has any, and, with
+    /// settings and a shown server popup, the popup's choice under kServerFilterKey.
     void SaveSettings();
 
     /// The text button with `id`, which the dialog's node tree keeps alive; throws the
@@ -139,12 +146,16 @@ private:
     void AddServerFileTypes(moxui::controls::UI_Popup* popup);
     void ApplySingleServer(moxui::controls::UI_Popup* popup,
                            moxui::controls::UI_StaticText* serverStatic);
+    void RestoreServerFilter(moxui::controls::UI_Popup* popup);
     void RestoreBrowserState();
     void InstallSourceTree();
     void ListenToSourceTree();
     void ShowRestoredProject();
 
     void AddFileTypesOf(const tessel::Server& linkServer);
+    // The browser's file types for popup entry `value`: 0 all servers, k the server k - 1.
+    void ShowFileTypesFor(std::int32_t value);
+    void SaveServerFilter();
     void WriteGeometry();
     // Drops the source tree's pending open and expansions as the dialog closes.
     void AbandonTreeWork();
@@ -157,8 +168,9 @@ private:
     SourceSelection& selection;
     float rightMargin;
     float columnGap;
-    moxcore::proplist::PropList* settings;  ///< the host's; not owned
-    TesselTrackView* trackView;             ///< owned by the "CompView" track view once installed
+    moxcore::proplist::PropList* settings;    ///< the host's; not owned
+    TesselTrackView* trackView;               ///< owned by the "CompView" track view once installed
+    std::vector<std::u16string> serverNames;  ///< of `servers`, in order, as asked at construction
 };
 
 }  // namespace tesselui
