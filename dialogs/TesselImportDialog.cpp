@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "dialogs/MinimumSize.h"
+#include "dialogs/ProjectFileIcon.h"
 #include "dialogs/WindowPlacement.h"
 #include "import/ErrorReporting.h"
 #include "moxcore/config/Localizer.h"
@@ -128,6 +129,7 @@ TesselImportDialog::TesselImportDialog(ServerList& servers, tessel::Server& serv
     if (this->servers.size() == 1) {
         ApplySingleServer(popup, serverStatic);
     }
+    SetProjectFileIcons();
     RestoreServerFilter(popup);
     RestoreBrowserState();
     InstallSourceTree();
@@ -226,7 +228,7 @@ void TesselImportDialog::AddServerFileTypes(UI_Popup* popup) {
         if (popup != nullptr) {
             popup->AddItem(PopupLabel(name, extensions));
         }
-        serverNames.push_back(name);
+        listedServers.push_back({name, extensions});
     }
 }
 
@@ -253,6 +255,24 @@ void TesselImportDialog::ApplySingleServer(UI_Popup* popup, UI_StaticText* serve
         moxcore::utility::ReplaceInString(Localized("$$$/tesselui/ImportSource/Stat=@0:"), kind));
 }
 
+void TesselImportDialog::SetProjectFileIcons() {
+    // After the steps that ask the servers what they must, so that an icon never changes which
+    // call of theirs fails. A server that cannot tell its kind keeps the plain page: an icon is
+    // not worth failing the dialog for.
+    for (std::size_t i = 0; i < servers.size() && i < listedServers.size(); ++i) {
+        std::u16string kind;
+        try {
+            kind = servers[i].first.GetSourceKind();
+        } catch (const tessel::LinkError&) {
+            continue;
+        }
+        const auto icon = ProjectFileIcon(kind);
+        for (const std::u16string& extension : listedServers[i].extensions) {
+            shellView->SetFileTypeImage(extension, icon);
+        }
+    }
+}
+
 void TesselImportDialog::RestoreServerFilter(UI_Popup* popup) {
     // Before the browser restores its selection, so that it restores it among the file types
     // the user will see. A hidden popup (one server) has no choice to restore.
@@ -263,11 +283,13 @@ void TesselImportDialog::RestoreServerFilter(UI_Popup* popup) {
     if (saved == nullptr) {
         return;  // none saved, or a value of another type: the default, all servers
     }
-    const auto found = std::find(serverNames.begin(), serverNames.end(), *saved);
-    if (found == serverNames.end()) {
+    const auto found =
+        std::find_if(listedServers.begin(), listedServers.end(),
+                     [&](const ListedServer& listed) { return listed.name == *saved; });
+    if (found == listedServers.end()) {
         return;  // that server is no longer in the list
     }
-    const auto value = static_cast<std::int32_t>(found - serverNames.begin()) + 1;
+    const auto value = static_cast<std::int32_t>(found - listedServers.begin()) + 1;
     popup->SetValue(value);
     ShowFileTypesFor(value);
 }
@@ -278,8 +300,9 @@ void TesselImportDialog::SaveServerFilter() {
         return;  // nothing was chosen: the saved choice stays for the next dialog with a popup
     }
     const std::int32_t value = GetPopupForID(kServerPopup)->GetValue();
-    if (value >= 1 && static_cast<std::size_t>(value) <= serverNames.size()) {
-        settings->SetUString(kServerFilterKey, serverNames[static_cast<std::size_t>(value) - 1]);
+    if (value >= 1 && static_cast<std::size_t>(value) <= listedServers.size()) {
+        settings->SetUString(kServerFilterKey,
+                             listedServers[static_cast<std::size_t>(value) - 1].name);
     } else {
         settings->Remove(kServerFilterKey);
     }

@@ -39,7 +39,8 @@ struct ConstructionCase {
 tesselui::ServerList MakeServers(const std::vector<ServerSetup>& setups) {
     tesselui::ServerList servers;
     for (const ServerSetup& setup : setups) {
-        servers.push_back({tessel::MakeEmbeddedServer(setup.name, setup.kind, setup.extensions), 0});
+        servers.push_back(
+            {tessel::MakeEmbeddedServer(setup.name, setup.kind, setup.extensions), 0});
     }
     return servers;
 }

@@ -146,6 +146,7 @@ private:
     void AddServerFileTypes(moxui::controls::UI_Popup* popup);
     void ApplySingleServer(moxui::controls::UI_Popup* popup,
                            moxui::controls::UI_StaticText* serverStatic);
+    void SetProjectFileIcons();
     void RestoreServerFilter(moxui::controls::UI_Popup* popup);
     void RestoreBrowserState();
     void InstallSourceTree();
@@ -168,9 +169,14 @@ private:
     SourceSelection& selection;
     float rightMargin;
     float columnGap;
-    moxcore::proplist::PropList* settings;    ///< the host's; not owned
-    TesselTrackView* trackView;               ///< owned by the "CompView" track view once installed
-    std::vector<std::u16string> serverNames;  ///< of `servers`, in order, as asked at construction
+    moxcore::proplist::PropList* settings;  ///< the host's; not owned
+    TesselTrackView* trackView;             ///< owned by the "CompView" track view once installed
+    /// What construction asked each server of `servers`, in order.
+    struct ListedServer {
+        std::u16string name;
+        std::vector<std::u16string> extensions;
+    };
+    std::vector<ListedServer> listedServers;
 };
 
 }  // namespace tesselui

@@ -8,6 +8,7 @@
 #include "SharedFontMap.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "moxui/pictor/ImageInterface.h"
+#include "moxui/pictor/VectorImage.h"
 #include "moxui/render/Bitmap.h"
 #include "moxui/render/TextLayout.h"
 
@@ -112,6 +113,42 @@ public:
         const moxcore::geom::PointF bottomRight = SnapPoint(rect.Right(), rect.Bottom());
         return {topLeft.x, topLeft.y, std::max(0.0f, bottomRight.x - topLeft.x),
                 std::max(0.0f, bottomRight.y - topLeft.y)};
+    }
+
+    // Each shape's corners placed in `rect` and moved to device pixel corners; the shapes are
+    // painted as one group, so that `opacity` applies to the picture, not to each layer.
+    void DrawVector(const pictor::VectorImage& image, const moxcore::geom::RectF& rect,
+                    float opacity) {
+        if (rect.IsEmpty() || opacity <= 0.0f) {
+            return;
+        }
+        const double unitX = rect.width / image.GetWidth();
+        const double unitY = rect.height / image.GetHeight();
+        cairo_t* context = cr.get();
+        const bool translucent = opacity < 1.0f;
+        if (translucent) {
+            cairo_push_group(context);
+        }
+        for (const pictor::VectorImage::Shape& shape : image.GetShapes()) {
+            bool first = true;
+            for (const moxcore::geom::PointF& corner : shape.corners) {
+                const moxcore::geom::PointF p =
+                    SnapPoint(rect.left + corner.x * unitX, rect.top + corner.y * unitY);
+                if (first) {
+                    cairo_move_to(context, p.x, p.y);
+                    first = false;
+                } else {
+                    cairo_line_to(context, p.x, p.y);
+                }
+            }
+            cairo_close_path(context);
+            SetSource(context, shape.color);
+            cairo_fill(context);
+        }
+        if (translucent) {
+            cairo_pop_group_to_source(context);
+            cairo_paint_with_alpha(context, opacity);
+        }
     }
 
     // A line width in current units that is a whole number of device pixels, one at least.
@@ -450,6 +487,10 @@ void Canvas::FillPolygon(std::initializer_list<moxcore::geom::PointF> points, Co
 
 void Canvas::DrawImage(const pictor::ImageInterface& image, const moxcore::geom::RectF& rect,
                        float opacity) {
+    if (const auto* vector = dynamic_cast<const pictor::VectorImage*>(&image)) {
+        impl->DrawVector(*vector, rect, opacity);
+        return;
+    }
     if (image.GetPixels() == nullptr || image.GetWidth() <= 0 || image.GetHeight() <= 0 ||
         rect.IsEmpty()) {
         return;

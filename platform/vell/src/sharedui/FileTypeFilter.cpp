@@ -15,6 +15,28 @@ bool SameIgnoringCase(const std::u16string& a, const std::u16string& b) {
 
 }  // namespace
 
+void FileTypeFilter::SetImage(const std::u16string& extension, ImagePtr image) {
+    std::erase_if(images, [&](const FileImage& known) {
+        return SameIgnoringCase(known.extension, extension);
+    });
+    if (image) {
+        images.push_back({extension, std::move(image)});
+    }
+}
+
+FileTypeFilter::ImagePtr FileTypeFilter::ImageFor(const moxcore::filesupport::File& file) const {
+    const std::u16string extension = file.GetExtension(true);
+    if (extension.empty()) {
+        return {};
+    }
+    for (const FileImage& known : images) {
+        if (SameIgnoringCase(known.extension, extension)) {
+            return known.image;
+        }
+    }
+    return {};
+}
+
 void FileTypeFilter::Add(const std::u16string& extension, bool ignoreCase) {
     types.push_back({extension, ignoreCase});
 }

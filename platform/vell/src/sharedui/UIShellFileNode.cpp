@@ -1,6 +1,7 @@
 #include "vell/sharedui/UIShellFileNode.h"
 
 #include "moxcore/utility/UnicodeString.h"
+#include "vell/sharedui/FileTypeFilter.h"
 #include "vell/trackview/PlatformView.h"
 #include "vell/trackview/TrackView.h"
 #include "vell/utility/PictorImageResourceCache.h"
@@ -12,9 +13,11 @@ UIShellFileNode::UIShellFileNode(const hierarchyview::ENodeState& state,
                                  hierarchyview::HierarchyEntryBase* parent,
                                  UIShellSelectionJunction& junction,
                                  hierarchyview::TreeControlBase* treeControl,
-                                 trackview::TrackView* trackView, moxcore::filesupport::File file)
+                                 trackview::TrackView* trackView, moxcore::filesupport::File file,
+                                 std::shared_ptr<const FileTypeFilter> fileTypes)
     : UIShellHierarchyEntryBase(state, parent, junction, treeControl, trackView),
-      file(std::move(file)) {}
+      file(std::move(file)),
+      fileTypes(std::move(fileTypes)) {}
 
 UIShellFileNode::~UIShellFileNode() = default;
 
@@ -23,6 +26,11 @@ void UIShellFileNode::GetNodeText(const std::uint32_t&, std::u16string& out) con
 }
 
 UIShellFileNode::ImagePtr UIShellFileNode::GetNodeImage() const {
+    if (fileTypes != nullptr) {
+        if (ImagePtr own = fileTypes->ImageFor(file)) {
+            return own;
+        }
+    }
     trackview::PlatformView* platform =
         GetTrackView() != nullptr ? GetTrackView()->GetPlatformView() : nullptr;
     return utility::GetPictorImageCache().GetImage(

@@ -148,9 +148,9 @@ void UIShellFolderNode::MakeChildren() {
         } else {
             moxcore::filesupport::File file = folder.GetChildFile(entry.name);
             if (Shows(file)) {
-                shownFiles.push_back(new UIShellFileNode(hierarchyview::kNodeCollapsed, this,
-                                                         GetSelJunction(), GetTreeControl(),
-                                                         GetTrackView(), std::move(file)));
+                shownFiles.push_back(new UIShellFileNode(
+                    hierarchyview::kNodeCollapsed, this, GetSelJunction(), GetTreeControl(),
+                    GetTrackView(), std::move(file), fileTypes));
             }
         }
     }

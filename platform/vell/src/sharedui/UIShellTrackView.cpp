@@ -7,6 +7,7 @@
 #include "vell/sharedui/UIShellFileNode.h"
 #include "vell/sharedui/UIShellFolderNode.h"
 #include "vell/sharedui/UIShellRootNode.h"
+#include "vell/trackview/TrackView.h"
 
 namespace vell::sharedui {
 
@@ -68,6 +69,14 @@ std::vector<std::u16string> UIShellTrackView::GetFileTypes() const {
 
 bool UIShellTrackView::MatchesFileType(const File& file) const {
     return fileTypes->Matches(file);
+}
+
+void UIShellTrackView::SetFileTypeImage(const std::u16string& extension,
+                                        FileTypeFilter::ImagePtr image) {
+    fileTypes->SetImage(extension, std::move(image));
+    if (GetTrackView() != nullptr) {
+        GetTrackView()->Invalidate();
+    }
 }
 
 void UIShellTrackView::Reset() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <boost/intrusive_ptr.hpp>
 #include <string>
 #include <vector>
 
 #include "moxcore/filesupport/File.h"
+#include "moxui/pictor/ImageInterface.h"
 
 namespace vell::sharedui {
 
@@ -11,13 +13,24 @@ namespace vell::sharedui {
 // against the whole extension of a file's name, exactly or regardless of ASCII case. The
 // browser owns one and shares it, read-only, with the folder entries it makes; an empty filter
 // matches no file.
+//
+// An extension may also have an image, the icon of its files in the browser; the images are
+// kept apart from the types, so clearing the types (a narrower filter) keeps them.
 class FileTypeFilter {
 public:
+    using ImagePtr = boost::intrusive_ptr<moxui::pictor::ImageInterface>;
+
     void Clear() { types.clear(); }
     void Add(const std::u16string& extension, bool ignoreCase);
     // The extensions in the order they were added.
     std::vector<std::u16string> GetExtensions() const;
     bool Matches(const moxcore::filesupport::File& file) const;
+
+    // Sets the image of files with `extension` (its dot included, any ASCII case); null
+    // removes it.
+    void SetImage(const std::u16string& extension, ImagePtr image);
+    // The image of the file's extension; null when it has none.
+    ImagePtr ImageFor(const moxcore::filesupport::File& file) const;
 
 private:
     struct FileType {
@@ -25,7 +38,13 @@ private:
         bool ignoreCase = false;
     };
 
+    struct FileImage {
+        std::u16string extension;
+        ImagePtr image;
+    };
+
     std::vector<FileType> types;
+    std::vector<FileImage> images;  // a few: one per file type at most
 };
 
 }  // namespace vell::sharedui

@@ -1,17 +1,24 @@
 #pragma once
 
+#include <memory>
+
 #include "moxcore/filesupport/File.h"
 #include "vell/sharedui/UIShellHierarchyEntryBase.h"
 
 namespace vell::sharedui {
 
+class FileTypeFilter;
+
 // A file shown by the file browser: a leaf that names its file.
 class UIShellFileNode : public UIShellHierarchyEntryBase {
 public:
+    // `fileTypes`, the browser's filter (may be null), gives the file's image when it has one
+    // for the file's extension; otherwise the file shows the framework's document image.
     UIShellFileNode(const hierarchyview::ENodeState& state,
                     hierarchyview::HierarchyEntryBase* parent, UIShellSelectionJunction& junction,
                     hierarchyview::TreeControlBase* treeControl, trackview::TrackView* trackView,
-                    moxcore::filesupport::File file);
+                    moxcore::filesupport::File file,
+                    std::shared_ptr<const FileTypeFilter> fileTypes = nullptr);
     ~UIShellFileNode() override;
 
     const moxcore::filesupport::File& GetFile() const { return file; }
@@ -26,6 +33,7 @@ public:
 
 private:
     moxcore::filesupport::File file;
+    std::shared_ptr<const FileTypeFilter> fileTypes;  // shared with the browser; may be null
 };
 
 }  // namespace vell::sharedui

@@ -45,6 +45,10 @@ public:
     // The file types in the order they were added.
     std::vector<std::u16string> GetFileTypes() const;
     bool MatchesFileType(const moxcore::filesupport::File& file) const;
+    // The icon of the files with `extension` (any ASCII case), in place of the framework's
+    // document image; null gives them that image again. Applies at once to the rows shown and
+    // stays when the file types are cleared.
+    void SetFileTypeImage(const std::u16string& extension, FileTypeFilter::ImagePtr image);
 
     // Builds the tree anew: roots collapsed, nothing selected.
     void Reset();
