@@ -1,6 +1,7 @@
 // tessel-host import in a real window on a virtual X display, used with real synthetic input:
 // the mouse and keys come from xdotool, through the X server, as a person's would.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "E2ESupport.h"
 #include "HostProcess.h"
@@ -53,7 +55,8 @@ protected:
     // Runs `tessel-host import` in a window while `person` acts on it with xdotool.
     HostRun RunWithPerson(const std::function<void(const std::string& window)>& person,
                           const std::filesystem::path& root = Samples(),
-                          const std::string& form = "callback") {
+                          const std::string& form = "callback",
+                          const std::vector<std::string>& settings = {"--no-settings"}) {
         const std::string display = xserver->Name();
         std::jthread actor([&] {
             const std::string window = FindWindow(display);
@@ -63,9 +66,10 @@ protected:
                 person(window);
             }
         });
-        HostRun run = RunHost({"--no-settings", "--root", root.string(), "--backend", "window",
-                               "import", "--form", form},
-                              {}, {{"DISPLAY", display}});
+        std::vector<std::string> args = settings;
+        args.insert(args.end(),
+                    {"--root", root.string(), "--backend", "window", "import", "--form", form});
+        HostRun run = RunHost(args, {}, {{"DISPLAY", display}});
         actor.join();
         return run;
     }
@@ -375,6 +379,110 @@ TEST_F(WindowImportTest, DraggingTheThumbToTheMiddleShowsTheMiddleRows) {
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     // Half the travel is half of 5,001 rows less the 19 in view: row 2,491 at the top.
     EXPECT_NEAR(ImportedShot(run), 2491, 3) << run.stdoutText;
+}
+
+// The pixels of the window's area (window coordinates) that are exactly `rgb`.
+int CountExactly(const testsupport::ScreenPixels& screen, const std::array<int, 4>& window,
+                 int left, int top, int width, int height, std::uint32_t rgb) {
+    int count = 0;
+    for (int y = window[1] + top; y < window[1] + top + height && y < screen.height; ++y) {
+        for (int x = window[0] + left; x < window[0] + left + width && x < screen.width; ++x) {
+            count += screen.At(x, y) == rgb;
+        }
+    }
+    return count;
+}
+
+// A person picks the trailer and closes the dialog; the next time it opens, the trailer's
+// sources are there to click without picking it again, and Return imports the one clicked.
+TEST_F(WindowImportTest, TheRememberedProjectShowsItsSourcesInTheNextRun) {
+    const std::string display = xserver->Name();
+    const std::string settings =
+        (std::filesystem::temp_directory_path() /
+         ("tessel-window-settings-" + std::to_string(::getpid()) + ".plist"))
+            .string();
+    std::filesystem::remove(settings);
+    const std::vector<std::string> withSettings = {"--settings", settings};
+    auto run = RunWithPerson(
+        [&](const std::string& window) {
+            const std::string w = " --window " + window + " ";
+            EXPECT_TRUE(XDo(display, "mousemove --sync" + w + "23 82 click 1"));
+            EXPECT_TRUE(XDo(display, "mousemove --sync" + w + "80 " +
+                                         std::to_string(73 + 5 * 18 + 9) + " click 1"));
+            XDo(display, "key --clearmodifiers Escape");
+        },
+        Samples(), "callback", withSettings);
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_TRUE(run.Events("import").empty());
+
+    bool treeShown = false;
+    run = RunWithPerson(
+        [&](const std::string& window) {
+            // The source pane fills once the remembered project is open: its first row gains
+            // an icon and a name.
+            const auto geometry = WindowGeometry(window);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!treeShown && std::chrono::steady_clock::now() < deadline) {
+                treeShown = xserver->Capture().CountColours(geometry[0] + 325, geometry[1] + 74,
+                                                            200, 16) > 2;
+            }
+            if (!treeShown) {
+                ADD_FAILURE() << "the remembered project's sources never showed";
+                XDo(display, "key --clearmodifiers Escape");
+                return;
+            }
+            EXPECT_TRUE(XDo(display, "mousemove --sync --window " + window + " 400 " +
+                                         std::to_string(73 + 18 + 9) + " click 1"));
+            XDo(display, "key --clearmodifiers Return");
+        },
+        Samples(), "callback", withSettings);
+    std::filesystem::remove(settings);
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    const json import = run.Single("import");
+    EXPECT_EQ(import["project"], (Samples() / "Trailer.kinemoproj").string());
+    EXPECT_EQ(
+        import["sources"],
+        json::array({{{"id", "a1000000-0000-4000-8000-000000000004"}, {"name", "Opening Shot"}}}))
+        << run.stdoutText;
+    EXPECT_EQ(run.lines.back()["open_projects"], 0);
+}
+
+// On the screen, each server's project files carry its mark: the film strip's blue on the
+// Vireo files, the layers' purple on the Kinemo files, and never the other.
+TEST_F(WindowImportTest, ProjectFilesShowTheirServersMark) {
+    const std::string display = xserver->Name();
+    constexpr std::uint32_t kFilmBlue = 0x5A8FD8;
+    constexpr std::uint32_t kLayerPurple = 0x9A6BD8;
+    std::map<std::string, std::pair<int, int>> marks;  // file: blue, purple pixels of its icon
+    const auto run = RunWithPerson([&](const std::string& window) {
+        EXPECT_TRUE(XDo(display, "mousemove --sync --window " + window + " 23 82 click 1"));
+        const auto geometry = WindowGeometry(window);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // The files of the samples, in the browser's order, under the folder's row.
+        const std::vector<std::string> files = {"Edit.vireoproj", "Empty.vireoproj",
+                                                "NoRoot.kinemoproj", "Odd.kinemoproj",
+                                                "Trailer.kinemoproj"};
+        while (std::chrono::steady_clock::now() < deadline) {
+            const testsupport::ScreenPixels screen = xserver->Capture();
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                const int top = 73 + static_cast<int>(i + 1) * 18;
+                marks[files[i]] = {CountExactly(screen, geometry, 15, top, 60, 18, kFilmBlue),
+                                   CountExactly(screen, geometry, 15, top, 60, 18, kLayerPurple)};
+            }
+            if (marks["Trailer.kinemoproj"].second > 0) {
+                break;
+            }
+        }
+        XDo(display, "key --clearmodifiers Escape");
+    });
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    for (const auto& [file, counts] : marks) {
+        SCOPED_TRACE(file);
+        const bool vireo = file.ends_with(".vireoproj");
+        EXPECT_EQ(counts.first > 0, vireo);
+        EXPECT_EQ(counts.second > 0, !vireo);
+    }
+    EXPECT_EQ(marks.size(), 5u);
 }
 
 }  // namespace
