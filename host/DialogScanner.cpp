@@ -12,6 +12,7 @@
 #include "moxui/ui/UI_Dialog.h"
 #include "tesselui/TesselTrackView.h"
 #include "vell/hierarchyview/HierarchyGeometry.h"
+#include "vell/sharedui/UIShellFileNode.h"
 #include "vell/sharedui/UIShellTrackView.h"
 #include "vell/trackview/MOXPlatformView.h"
 #include "vell/trackview/TrackView.h"
@@ -37,6 +38,15 @@ Overlay* FirstOverlayOf(vell::trackview::MOXPlatformView* view) {
         }
     }
     return nullptr;
+}
+
+// The index of the first row in view: the rows above the view port's top.
+std::size_t FirstRowInView(const vell::hierarchyview::TreeControlBase& tree) {
+    const float rowHeight = tree.GetGeometry().GetRowHeight();
+    if (rowHeight <= 0.0f) {
+        return 0;
+    }
+    return static_cast<std::size_t>(std::max(0.0f, tree.GetViewPort().top) / rowHeight);
 }
 
 ordered_json TextArray(const std::vector<std::u16string>& texts) {
@@ -143,10 +153,7 @@ ordered_json DialogScanner::Tree() const {
     std::size_t first = 0;
     if (auto* tree = FindSourceTree()) {
         loading = tree->IsLoading();
-        const float rowHeight = tree->GetGeometry().GetRowHeight();
-        if (rowHeight > 0.0f) {
-            first = static_cast<std::size_t>(std::max(0.0f, tree->GetViewPort().top) / rowHeight);
-        }
+        first = FirstRowInView(*tree);
         const auto& geometry = tree->GetGeometry();
         for (auto* entry : geometry) {
             entries.push_back({{"depth", geometry.Depth(entry)},
@@ -158,6 +165,29 @@ ordered_json DialogScanner::Tree() const {
     }
     return {
         {"event", "tree"}, {"entries", std::move(entries)}, {"loading", loading}, {"first", first}};
+}
+
+}  // namespace tesselhost
+
+namespace tesselhost {
+
+ordered_json DialogScanner::Files() const {
+    ordered_json entries = ordered_json::array();
+    std::size_t first = 0;
+    if (auto* browser = FindFileBrowser()) {
+        first = FirstRowInView(*browser);
+        const auto& geometry = browser->GetGeometry();
+        for (auto* entry : geometry) {
+            const bool isFile =
+                dynamic_cast<const vell::sharedui::UIShellFileNode*>(entry) != nullptr;
+            entries.push_back({{"depth", geometry.Depth(entry)},
+                               {"name", EntryName(*entry)},
+                               {"kind", isFile ? "file" : "folder"},
+                               {"expanded", entry->IsExpanded()},
+                               {"selected", browser->IsEntrySelected(entry)}});
+        }
+    }
+    return {{"event", "files"}, {"entries", std::move(entries)}, {"first", first}};
 }
 
 }  // namespace tesselhost

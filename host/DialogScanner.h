@@ -45,6 +45,9 @@ public:
     nlohmann::ordered_json Dump() const;
     // {"event":"tree",...}: the source tree's shown entries in row order.
     nlohmann::ordered_json Tree() const;
+    // {"event":"files",...}: the file browser's shown rows in order, its roots at depth 0, and
+    // the first row in view.
+    nlohmann::ordered_json Files() const;
 
 private:
     void DumpNode(const moxui::ui::UI_Node& node, nlohmann::ordered_json& nodes) const;

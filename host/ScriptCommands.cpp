@@ -223,6 +223,11 @@ void Tree(ScriptContext& context) {
     context.out.Write(context.scanner.Tree());
 }
 
+void Files(ScriptContext& context) {
+    PointAtBrowser(context);
+    context.out.Write(context.scanner.Files());
+}
+
 void Snapshot(ScriptContext& context) {
     if (!context.snapshot) {
         throw CannotApply("this build cannot draw pictures");
@@ -256,6 +261,7 @@ const ScriptCommand* FindScriptCommand(std::string_view name) {
         {"drag-thumb", {2, 2, "drag-thumb ID FRACTION", DragThumb}},
         {"dump", {0, 0, "dump", Dump}},
         {"tree", {0, 0, "tree", Tree}},
+        {"files", {0, 0, "files", Files}},
         {"snapshot", {1, 1, "snapshot FILE.png", Snapshot}},
     };
     const auto found = commands.find(name);

@@ -63,6 +63,9 @@ bool TreePointer::ClickBelowRows() {
 }
 
 PointF TreePointer::WindowPoint(HierarchyEntryBase& entry, PointF trackPoint) {
+    // Rows just revealed may lie beyond the content size the view knows: bring it up to date
+    // first, or the scroll stops short of them.
+    tree.DoUpdateLayout();
     view.ScrollTrackRectIntoView(tree.GetGeometry().RowRect(&entry));
     // A deep row's text starts right of the view: the point itself must come into view too.
     view.ScrollTrackRectIntoView({trackPoint.x - 1.0f, trackPoint.y - 1.0f, 2.0f, 2.0f});

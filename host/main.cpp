@@ -2,6 +2,7 @@
 // command, and reports everything as JSON lines on stdout (diagnostics on stderr).
 #include <tesselui/Diagnostics.h>
 
+#include <clocale>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -85,6 +86,9 @@ int RunHost(const tesselhost::HostOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Names are sorted in the user's collation, as a desktop host's would be; nothing else of
+    // the process's locale changes.
+    std::setlocale(LC_COLLATE, "");
     try {
         const tesselhost::HostOptions options = tesselhost::ParseHostOptions(argc, argv);
         if (options.help) {

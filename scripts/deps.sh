@@ -8,7 +8,7 @@ set -euo pipefail
 # and the Debian packages (dpkg-shlibdeps and file work out their dependencies).
 core=(cmake ninja-build g++ clang-14 doxygen dpkg-dev file pkg-config libboost-dev libexpat1-dev uuid-dev
       libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-      libcairo2-dev libpango1.0-dev libsdl2-dev libx11-dev
+      libcairo2-dev libpango1.0-dev libglib2.0-dev libsdl2-dev libx11-dev
       fonts-dejavu-core fonts-noto-color-emoji)
 fuzz=(libclang-rt-14-dev)
 e2e=(xvfb xdotool openbox x11-utils)

@@ -161,6 +161,38 @@ TEST_F(BackgroundListingTest, AFolderFillsInBatchesAndEndsAsTheSynchronousListin
     EXPECT_EQ(Rows(*browser), expected);
 }
 
+// Batches come in the directory's order and are put in their places as they come: the folder
+// ends in the browser's order, folders first, numbers in names compared as numbers.
+TEST_F(BackgroundListingTest, BatchesEndInNaturalOrderWithFoldersFirst) {
+    std::vector<int> folderNumbers;
+    std::vector<int> fileNumbers;
+    for (int i = 0; i < 1800; ++i) {
+        const int stem = (i * 7919) % 1800;
+        if (i % 9 == 0) {
+            folderNumbers.push_back(stem);
+        } else if (i % 3 != 0) {
+            fileNumbers.push_back(stem);
+        }
+    }
+    std::sort(folderNumbers.begin(), folderNumbers.end());
+    std::sort(fileNumbers.begin(), fileNumbers.end());
+    Texts expected;
+    for (int n : folderNumbers) {
+        expected.push_back("  dir" + std::to_string(n));
+    }
+    for (int n : fileNumbers) {
+        expected.push_back("  " + std::to_string(n) + ".kinemoproj");
+    }
+
+    ExpandToFirstBatch();
+    gate.Open();
+    ASSERT_TRUE(Settle());
+    Texts rows = Rows(*browser);
+    ASSERT_FALSE(rows.empty());
+    rows.erase(rows.begin());  // the root folder itself
+    EXPECT_EQ(rows, expected);
+}
+
 TEST_F(BackgroundListingTest, CollapsingWhileReadingDropsThePartAndTheNextExpansionReadsAnew) {
     const Texts expected = SynchronousRows();
     UIShellFolderNode& root = ExpandToFirstBatch();

@@ -179,7 +179,9 @@ TEST_F(FileBrowserTest, OnlyFilesOfTheBrowsersTypesShow) {
     } cases[] = {
         {"none", {}, {}},
         {"exact case", {{u".kinemoproj", false}}, {"x.kinemoproj"}},
-        {"any case", {{u".KinemoProj", true}}, {"Z.KINEMOPROJ", "x.kinemoproj"}},
+        {"any case (in an order that ignores case)",
+         {{u".KinemoProj", true}},
+         {"x.kinemoproj", "Z.KINEMOPROJ"}},
         {"two types",
          {{u".vireoproj", false}, {u".kinemoproj", false}},
          {"x.kinemoproj", "y.vireoproj"}},

@@ -6,7 +6,7 @@ namespace vell::sharedui {
 
 namespace {
 
-bool SameIgnoringCase(const std::u16string& a, const std::u16string& b) {
+bool SameIgnoringCase(std::u16string_view a, std::u16string_view b) {
     const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(),
@@ -51,10 +51,17 @@ std::vector<std::u16string> FileTypeFilter::GetExtensions() const {
 }
 
 bool FileTypeFilter::Matches(const moxcore::filesupport::File& file) const {
-    const std::u16string extension = file.GetExtension(true);
-    if (extension.empty()) {
+    return MatchesName(file.GetName());
+}
+
+bool FileTypeFilter::MatchesName(std::u16string_view name) const {
+    // The extension as File::GetExtension gives it: from the last dot, which neither starts
+    // nor ends the name.
+    const std::size_t dot = name.rfind(u'.');
+    if (dot == std::u16string_view::npos || dot == 0 || dot + 1 == name.size()) {
         return false;
     }
+    const std::u16string_view extension = name.substr(dot);
     return std::any_of(types.begin(), types.end(), [&](const FileType& type) {
         return type.ignoreCase ? SameIgnoringCase(type.extension, extension)
                                : type.extension == extension;

@@ -36,15 +36,24 @@ UIShellFolderNode::ImagePtr UIShellFolderNode::GetNodeImage() const {
 }
 
 void UIShellFolderNode::BuildChildList() {
+    order = FileNameOrder::ForCurrentLocale();
     FolderListing::Entries first;
     pendingListing = FolderListing::Start(
-        folder, first,
+        folder, order, KeyWantedNow(), first,
         [this](FolderListing::Entries&& batch, bool last) { TakeBatch(std::move(batch), last); },
         listingHook);
-    listing.clear();
-    std::sort(first.begin(), first.end(), moxcore::filesupport::Dir::ListsBefore);
     listing = std::move(first);
     MakeChildren();
+}
+
+FolderListing::KeyWanted UIShellFolderNode::KeyWantedNow() const {
+    // A copy of the filter as it is now: the reading may go on on a worker while the browser's
+    // own filter changes.
+    std::shared_ptr<const FileTypeFilter> filter =
+        fileTypes != nullptr ? std::make_shared<const FileTypeFilter>(*fileTypes) : nullptr;
+    return [filter = std::move(filter)](const moxcore::filesupport::Dir::Entry& e) {
+        return e.isFolder || filter == nullptr || filter->MatchesName(e.name);
+    };
 }
 
 void UIShellFolderNode::SetNodeState(const hierarchyview::ENodeState& state) {
@@ -67,7 +76,7 @@ void UIShellFolderNode::FinishListing() {
     }
     if (pendingListing != nullptr) {
         AbandonListing();
-        listing = folder.List();
+        listing = FolderListing::ReadAll(folder, order, KeyWantedNow());
         MakeChildren();
     }
 }
@@ -76,12 +85,11 @@ void UIShellFolderNode::TakeBatch(FolderListing::Entries&& batch, bool last) {
     if (last) {
         pendingListing.reset();
     }
-    std::sort(batch.begin(), batch.end(), moxcore::filesupport::Dir::ListsBefore);
     const auto middle = static_cast<std::ptrdiff_t>(listing.size());
     listing.insert(listing.end(), std::make_move_iterator(batch.begin()),
                    std::make_move_iterator(batch.end()));
     std::inplace_merge(listing.begin(), listing.begin() + middle, listing.end(),
-                       moxcore::filesupport::Dir::ListsBefore);
+                       FileNameOrder::Before);
     MakeChildren();
 }
 
@@ -118,8 +126,27 @@ UIShellFileNode* UIShellFolderNode::FindChildFile(const std::u16string& name) co
     return nullptr;
 }
 
-bool UIShellFolderNode::Shows(const moxcore::filesupport::File& file) const {
-    return fileTypes == nullptr || fileTypes->Matches(file);
+std::vector<const KeyedEntry*> UIShellFolderNode::ShownEntries() {
+    std::vector<const KeyedEntry*> shown;
+    bool keysMade = false;
+    for (KeyedEntry& keyed : listing) {
+        if (!keyed.entry.isFolder && fileTypes != nullptr &&
+            !fileTypes->MatchesName(keyed.entry.name)) {
+            continue;
+        }
+        // Made once, here for an entry the reading did not expect to show (the file types
+        // changed since): it moves to its place below.
+        if (keyed.sortKey.empty()) {
+            keyed.sortKey = order.Key(keyed.entry.name);
+            keysMade = true;
+        }
+        shown.push_back(&keyed);
+    }
+    if (keysMade) {
+        FileNameOrder::Sort(listing);
+        return ShownEntries();
+    }
+    return shown;
 }
 
 void UIShellFolderNode::MakeChildren() {
@@ -135,29 +162,21 @@ void UIShellFolderNode::MakeChildren() {
     }
     std::vector<Ptr> shownFolders;
     std::vector<Ptr> shownFiles;
-    for (const auto& entry : listing) {
+    for (const KeyedEntry* keyed : ShownEntries()) {
+        const auto& entry = keyed->entry;
         auto& known = entry.isFolder ? folders : files;
         if (auto found = known.find(entry.name); found != known.end()) {
             (entry.isFolder ? shownFolders : shownFiles).push_back(found->second);
-            continue;
-        }
-        if (entry.isFolder) {
+        } else if (entry.isFolder) {
             shownFolders.push_back(new UIShellFolderNode(
                 hierarchyview::kNodeCollapsed, this, GetSelJunction(), GetTreeControl(),
                 GetTrackView(), folder.GetChildDir(entry.name), false, fileTypes));
         } else {
-            moxcore::filesupport::File file = folder.GetChildFile(entry.name);
-            if (Shows(file)) {
-                shownFiles.push_back(new UIShellFileNode(
-                    hierarchyview::kNodeCollapsed, this, GetSelJunction(), GetTreeControl(),
-                    GetTrackView(), std::move(file), fileTypes));
-            }
+            shownFiles.push_back(new UIShellFileNode(
+                hierarchyview::kNodeCollapsed, this, GetSelJunction(), GetTreeControl(),
+                GetTrackView(), folder.GetChildFile(entry.name), fileTypes));
         }
     }
-    // A kept file whose type is no longer shown drops out here.
-    std::erase_if(shownFiles, [this](const Ptr& p) {
-        return !Shows(static_cast<UIShellFileNode&>(*p).GetFile());
-    });
     shownFolders.insert(shownFolders.end(), shownFiles.begin(), shownFiles.end());
     SetChildren(std::move(shownFolders));
 }

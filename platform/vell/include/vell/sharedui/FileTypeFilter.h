@@ -2,6 +2,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "moxcore/filesupport/File.h"
@@ -25,6 +26,8 @@ public:
     // The extensions in the order they were added.
     std::vector<std::u16string> GetExtensions() const;
     bool Matches(const moxcore::filesupport::File& file) const;
+    // The same for a file's name alone.
+    bool MatchesName(std::u16string_view name) const;
 
     // Sets the image of files with `extension` (its dot included, any ASCII case); null
     // removes it.

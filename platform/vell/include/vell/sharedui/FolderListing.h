@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "moxcore/filesupport/Dir.h"
+#include "vell/sharedui/FileNameOrder.h"
 
 namespace moxui::backend {
 class TaskQueue;
@@ -17,8 +18,11 @@ namespace vell::sharedui {
 
 // A folder read in batches: the first on the UI thread at once, the rest on the current display
 // backend's workers, handed to the UI thread as they are read, so a huge folder shows its first
-// rows while the rest is still being read and a small one is read at once, as before. Batches
-// come in the directory's own order; the receiver sorts.
+// rows while the rest is still being read and a small one is read at once, as before. An entry
+// comes with its sort key (FileNameOrder) made where it was read when `wantsKey` says it will
+// show; the others have an empty key, to be made if they ever do show. Each batch is sorted by
+// FileNameOrder::Before where it was read (entries without a key first, by name): the receiver
+// merges.
 //
 // The listing counts as pending work on the backend's queue until its last batch has been taken
 // in or it was abandoned, so a driver waiting for idle sees the finished folder. The worker
@@ -26,12 +30,15 @@ namespace vell::sharedui {
 // receiver is reached on the UI thread, unless Abandon came first.
 class FolderListing {
 public:
-    using Entries = std::vector<moxcore::filesupport::Dir::Entry>;
+    using Entries = std::vector<KeyedEntry>;
     // UI thread; `last` is true for the final batch (which may be empty).
     using Receiver = std::function<void(Entries&& batch, bool last)>;
     // Worker thread, after each batch but the last was posted: a hook for tests that hold the
     // reading between batches.
     using BatchHook = std::function<void()>;
+    // Worker or UI thread: whether the entry's key is made as it is read. It runs beside the UI
+    // thread, so it holds copies of what it needs.
+    using KeyWanted = std::function<bool(const moxcore::filesupport::Dir::Entry& entry)>;
 
     // The first batch (read on the UI thread) is this big; each later one twice the size of
     // the one before, or whatever was read when kBatchInterval has passed.
@@ -42,8 +49,12 @@ public:
     // when no backend is current (then `first` holds the whole folder). Otherwise the rest
     // reaches `receiver` later.
     static std::shared_ptr<FolderListing> Start(const moxcore::filesupport::Dir& folder,
-                                                Entries& first, Receiver receiver,
-                                                BatchHook hook = {});
+                                                const FileNameOrder& order,
+                                                const KeyWanted& wantsKey, Entries& first,
+                                                Receiver receiver, BatchHook hook = {});
+    // The whole folder, read here and now.
+    static Entries ReadAll(const moxcore::filesupport::Dir& folder, const FileNameOrder& order,
+                           const KeyWanted& wantsKey);
 
     // UI thread: nothing more reaches the receiver, the worker stops at its next entry and the
     // work is no longer pending.
@@ -54,8 +65,9 @@ public:
 
 private:
     void Take(Entries&& batch, bool last);
-    void Read(moxcore::filesupport::Dir::Reader& reader, moxui::backend::TaskQueue& queue,
-              const BatchHook& hook, const std::shared_ptr<FolderListing>& self);
+    void Read(moxcore::filesupport::Dir::Reader& reader, const FileNameOrder& order,
+              const KeyWanted& wantsKey, moxui::backend::TaskQueue& queue, const BatchHook& hook,
+              const std::shared_ptr<FolderListing>& self);
 
     std::atomic<bool> abandoned{false};  // set on the UI thread, read by the worker
     Receiver receiver;                   // UI thread only

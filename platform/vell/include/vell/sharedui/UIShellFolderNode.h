@@ -14,9 +14,10 @@ class UIShellFileNode;
 
 // A folder shown by the file browser. Its children are read from disk when it is first
 // expanded: its subfolders, then the files that its file-type filter matches (every file
-// without one), each group in the listing's order (by name). A folder that cannot be read
-// shows no children and reports nothing. The listing is kept, so when the filter changes,
-// RefilterFiles applies it without reading the disk again and keeps every entry that stays.
+// without one), each group in FileNameOrder (natural, regardless of case and accents). A folder
+// that cannot be read shows no children and reports nothing. The listing is kept, so when the
+// filter changes, RefilterFiles applies it without reading the disk again and keeps every entry
+// that stays.
 //
 // A folder of more than one batch of entries, with a display backend current, shows its first
 // batch at once and the rest is read on the backend's workers, filling in batch by batch, each
@@ -57,14 +58,17 @@ public:
 
 private:
     void MakeChildren();
+    // The folders and the files that show, in FileNameOrder, their keys made where missing.
+    std::vector<const KeyedEntry*> ShownEntries();
+    FolderListing::KeyWanted KeyWantedNow() const;
     void TakeBatch(FolderListing::Entries&& batch, bool last);
     void AbandonListing();
-    bool Shows(const moxcore::filesupport::File& file) const;
 
     moxcore::filesupport::Dir folder;
     bool isRoot;
     std::shared_ptr<const FileTypeFilter> fileTypes;        // shared with the browser; may be null
-    std::vector<moxcore::filesupport::Dir::Entry> listing;  // sorted as Dir::List sorts
+    FileNameOrder order{FileNameOrder::Collation::kPlain};  // of the last reading
+    FolderListing::Entries listing;                         // in the directory's order
     std::shared_ptr<FolderListing> pendingListing;          // while read in the background
     FolderListing::BatchHook listingHook;
 };
