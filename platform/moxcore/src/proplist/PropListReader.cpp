@@ -1,389 +1,80 @@
 #include "proplist/PropListReader.h"
 
-#include <algorithm>
-#include <cfloat>
-#include <charconv>
-#include <cmath>
-#include <cstring>
+#include <iterator>
+#include <memory>
 
-#include "moxcore/proplist/PropListXML.h"
-#include "moxcore/utility/Error.h"
 #include "moxcore/utility/UnicodeString.h"
-#include "utility/Concat.h"
+#include "proplist/PropListParser.h"
 
 namespace moxcore::proplist {
 
-namespace {
-
-bool IsXMLSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsXMLSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsXMLSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-// The value of attribute `name`, null when it is absent.
-const char* FindAttribute(const char** attributes, const char* name) {
-    for (; attributes[0] != nullptr; attributes += 2) {
-        if (std::strcmp(attributes[0], name) == 0) {
-            return attributes[1];
-        }
-    }
-    return nullptr;
-}
-
-template <typename T>
-bool ParseNumber(std::string_view text, T& value) {
-    text = Trimmed(text);
-    if (text.empty()) {
-        return false;
-    }
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
-
-// from_chars reports a subnormal result as out of range although it is the closest float to
-// the text; stored layouts do hold such values, so only a text with no finite float fails.
-bool ParseFloat(std::string_view text, float& value) {
-    text = Trimmed(text);
-    if (text.empty()) {
-        return false;
-    }
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ptr != text.data() + text.size()) {
-        return false;
-    }
-    if (result.ec == std::errc::result_out_of_range) {
-        double wide = 0;
-        const auto again = std::from_chars(text.data(), text.data() + text.size(), wide);
-        if (again.ec != std::errc() || std::abs(wide) > double(FLT_MAX)) {
-            return false;
-        }
-        value = static_cast<float>(wide);
-        return true;
-    }
-    return result.ec == std::errc();
-}
-
-}  // namespace
-
-PropListReader::PropListReader() : parser(*this) {
-    frames.reserve(64);
-    slots.reserve(32);
-}
-
 PropList PropListReader::Read(std::string_view xml) {
-    const xml::ExpatParser::Status status = parser.ParseAll(xml);
-    if (status == xml::ExpatParser::Status::Forbidden) {
-        utility::ThrowError("property list, line " + std::to_string(parser.Line()) +
-                            ": entity declarations are not allowed, and external entities are "
-                            "never loaded");
-    }
-    if (status != xml::ExpatParser::Status::Ok) {
-        utility::ThrowError("property list, line " + std::to_string(parser.Line()) + ", column " +
-                            std::to_string(parser.Column()) +
-                            ": malformed XML: " + std::string(parser.ErrorText()));
-    }
-    return std::move(result);
+    PropListParser(*this).ParseAll(xml);
+    return Take();
 }
 
-// Thrown inside an expat event: the parser stops and Read's caller gets this Error as it is.
-void PropListReader::Fail(const std::string& message) {
-    utility::ThrowError(
-        utility::Concat({"property list, line ", std::to_string(parser.Line()), ": ", message}));
-}
-
-void PropListReader::Push(Kind kind, PropList* list) {
-    frames.push_back(Frame{kind, false, list});
-    text.clear();
-}
-
-void PropListReader::StartElement(const char* rawName, const char** attributes) {
-    const std::string_view name(rawName);
-    if (frames.size() >= std::size_t(kMaxDepth)) {
-        Fail(utility::Concat({"nesting deeper than ", std::to_string(kMaxDepth), " elements"}));
-    }
-    if (frames.empty()) {
-        if (name != "prop.map") {
-            Fail(utility::Concat(
-                {"<", name, "> is not a property list: the root must be <prop.map>"}));
-        }
-        const char* version = FindAttribute(attributes, "version");
-        if (version != nullptr && std::strcmp(version, "4") != 0) {
-            Fail(utility::Concat({"unsupported prop.map version '", version, "'"}));
-        }
-        Push(Kind::Map);
+void PropListReader::ListBegin(std::string_view key) {
+    if (open.empty()) {
+        open.push_back(&result);
         return;
     }
-    Frame& top = frames.back();
-    switch (top.kind) {
-        case Kind::Map:
-            if (name != "prop.list" || top.seenChild) {
-                Fail(utility::Concat(
-                    {"<prop.map> must hold exactly one <prop.list>, found <", name, ">"}));
-            }
-            top.seenChild = true;
-            Push(Kind::List, &result);
+    auto nested = std::make_shared<PropList>();
+    PropList* raw = nested.get();
+    if (Store(key, nested) == nullptr) {
+        // A repeated key: the parser refuses the document at the end of this pair; until then
+        // the list being read must stay alive.
+        repeated.push_back(std::move(nested));
+    }
+    open.push_back(raw);
+}
+
+void PropListReader::ListEnd() {
+    open.pop_back();
+}
+
+void PropListReader::Value(std::string_view key, const PropScalar& value) {
+    switch (value.kind) {
+        case PropScalar::Kind::SignedInt:
+            Store(key, value.signedInt);
             return;
-        case Kind::List:
-            if (name != "prop.pair") {
-                Fail(utility::Concat({"unknown element <", name, "> in <prop.list>"}));
-            }
-            if (++pairLevel > slots.size()) {
-                slots.emplace_back();
-            }
-            CurrentSlot().hasKey = false;
-            CurrentSlot().hasValue = false;
-            Push(Kind::Pair);
+        case PropScalar::Kind::UnsignedInt:
+            Store(key, value.unsignedInt);
             return;
-        case Kind::Pair:
-            StartInPair(name, attributes);
+        case PropScalar::Kind::Float:
+            Store(key, value.floatValue);
             return;
-        case Kind::Array:
-        case Kind::ArrayType:
-            StartInArray(name);
+        case PropScalar::Kind::Bool:
+            Store(key, value.boolValue);
             return;
-        default:
-            Fail(utility::Concat({"unexpected element <", name, "> inside <",
-                                  std::string(ElementName(top.kind)), ">"}));
-    }
-}
-
-void PropListReader::StartInPair(std::string_view name, const char** attributes) {
-    PairSlot& slot = CurrentSlot();
-    if (name == "key") {
-        if (slot.hasKey || slot.hasValue) {
-            Fail("<key> must come once, before the value, in <prop.pair>");
+        case PropScalar::Kind::String:
+            Store(key, std::string(value.text));
+            return;
+        case PropScalar::Kind::UString:
+            Store(key, utility::UTF8to16(value.text));
+            return;
+        case PropScalar::Kind::Array: {
+            // A repeated key stores nothing; the parser refuses it at the end of its pair.
+            PropValue* stored = Store(key, UStringArray());
+            array = stored != nullptr ? &std::get<UStringArray>(*stored) : nullptr;
+            return;
         }
-        Push(Kind::Key);
-        return;
-    }
-    if (!slot.hasKey) {
-        Fail(utility::Concat({"<prop.pair> without <key> before its value <", name, ">"}));
-    }
-    if (slot.hasValue) {
-        Fail(utility::Concat({"<prop.pair> for key '", slot.key, "' holds more than one value"}));
-    }
-    slot.hasValue = true;
-    StartValue(name, attributes);
-}
-
-void PropListReader::StartValue(std::string_view name, const char** attributes) {
-    PairSlot& slot = CurrentSlot();
-    if (name == "int") {
-        const char* type = FindAttribute(attributes, "type");
-        const char* size = FindAttribute(attributes, "size");
-        if (size != nullptr && std::strcmp(size, "32") != 0) {
-            Fail(utility::Concat({"unsupported int size '", size, "' for key '", slot.key, "'"}));
-        } else if (type != nullptr && std::strcmp(type, "signed") == 0) {
-            Push(Kind::SignedInt);
-        } else if (type != nullptr && std::strcmp(type, "unsigned") == 0) {
-            Push(Kind::UnsignedInt);
-        } else {
-            Fail(utility::Concat(
-                {"<int> for key '", slot.key, "' needs type='signed' or type='unsigned'"}));
-        }
-    } else if (name == "ustring") {
-        Push(Kind::UString);
-    } else if (name == "string") {
-        Push(Kind::String);
-    } else if (name == "float") {
-        Push(Kind::Float);
-    } else if (name == "true" || name == "false") {
-        slot.value = name == "true";
-        Push(Kind::Bool);
-    } else if (name == "prop.list") {
-        auto nested = std::make_shared<PropList>();
-        PropList* raw = nested.get();
-        slot.value = std::move(nested);
-        Push(Kind::List, raw);
-    } else if (name == "array") {
-        slot.value = UStringArray();
-        Push(Kind::Array);
-    } else {
-        Fail(
-            utility::Concat({"unknown element <", name, "> as the value of key '", slot.key, "'"}));
     }
 }
 
-void PropListReader::StartInArray(std::string_view name) {
-    Frame& top = frames.back();
-    if (top.kind == Kind::ArrayType) {
-        if (top.seenChild) {
-            Fail("<array.type> must hold exactly one element");
-        } else if (name != "ustring") {
-            Fail(utility::Concat({"unsupported array element type <", name, ">"}));
-        } else {
-            top.seenChild = true;
-            Push(Kind::ArrayTypeElement);
-        }
-        return;
+void PropListReader::ArrayElement(std::string_view text) {
+    if (array != nullptr) {
+        array->push_back(utility::UTF8to16(text));
     }
-    if (!top.seenChild) {
-        if (name != "array.type") {
-            Fail(utility::Concat({"<array> must start with <array.type>, found <", name, ">"}));
-        }
-        top.seenChild = true;
-        Push(Kind::ArrayType);
-        return;
-    }
-    if (name != "ustring") {
-        Fail(utility::Concat({"unexpected element <", name, "> in an array of <ustring>"}));
-    }
-    Push(Kind::ArrayElement);
 }
 
-void PropListReader::EndElement(const char*) {
-    const Frame top = frames.back();
-    switch (top.kind) {
-        case Kind::Map:
-            if (!top.seenChild) {
-                Fail("<prop.map> holds no <prop.list>");
-            }
-            break;
-        case Kind::Pair:
-            EndPair();
-            break;
-        case Kind::Array:
-            if (!top.seenChild) {
-                Fail(utility::Concat(
-                    {"<array> for key '", CurrentSlot().key, "' has no <array.type>"}));
-            }
-            break;
-        case Kind::ArrayType:
-            if (!top.seenChild) {
-                Fail("<array.type> names no element type");
-            }
-            break;
-        case Kind::List:
-        case Kind::Bool:
-        case Kind::ArrayTypeElement:
-            break;
-        default:
-            EndScalar(top.kind);
-    }
-    frames.pop_back();
-}
-
-void PropListReader::EndPair() {
-    PairSlot& slot = CurrentSlot();
-    if (!slot.hasKey) {
-        Fail("<prop.pair> without <key>");
-    }
-    if (!slot.hasValue) {
-        Fail(utility::Concat({"<prop.pair> for key '", slot.key, "' has no value"}));
-    }
-    PropList::Map& values = frames[frames.size() - 2].list->values;
+PropValue* PropListReader::Store(std::string_view key, PropValue value) {
+    PropList::Map& values = open.back()->values;
     // Keys come sorted in files we write, so the end is almost always the right place.
-    const bool atEnd = values.empty() || std::prev(values.end())->first < slot.key;
-    if (atEnd) {
-        values.emplace_hint(values.end(), slot.key, std::move(slot.value));
-    } else if (!values.emplace(slot.key, std::move(slot.value)).second) {
-        Fail(utility::Concat({"duplicate key '", slot.key, "'"}));
+    if (values.empty() || std::prev(values.end())->first < key) {
+        return &values.emplace_hint(values.end(), std::string(key), std::move(value))->second;
     }
-    --pairLevel;
-}
-
-void PropListReader::EndScalar(Kind kind) {
-    PairSlot& slot = CurrentSlot();
-    switch (kind) {
-        case Kind::Key:
-            slot.key.assign(text);
-            slot.hasKey = true;
-            return;
-        case Kind::SignedInt: {
-            std::int32_t value = 0;
-            if (!ParseNumber(text, value)) {
-                Fail(utility::Concat(
-                    {"bad signed 32-bit int '", text, "' for key '", slot.key, "'"}));
-            }
-            slot.value = value;
-            return;
-        }
-        case Kind::UnsignedInt: {
-            std::uint32_t value = 0;
-            if (!ParseNumber(text, value)) {
-                Fail(utility::Concat(
-                    {"bad unsigned 32-bit int '", text, "' for key '", slot.key, "'"}));
-            }
-            slot.value = value;
-            return;
-        }
-        case Kind::Float: {
-            float value = 0;
-            if (!ParseFloat(text, value)) {
-                Fail(utility::Concat({"bad float '", text, "' for key '", slot.key, "'"}));
-            }
-            slot.value = value;
-            return;
-        }
-        case Kind::String:
-            slot.value = std::string(text);
-            return;
-        case Kind::UString:
-            slot.value = utility::UTF8to16(text);
-            return;
-        default:  // Kind::ArrayElement
-            std::get<UStringArray>(slot.value).push_back(utility::UTF8to16(text));
-    }
-}
-
-void PropListReader::Characters(std::string_view piece) {
-    const Kind kind = frames.empty() ? Kind::Map : frames.back().kind;
-    switch (kind) {
-        case Kind::Key:
-        case Kind::SignedInt:
-        case Kind::UnsignedInt:
-        case Kind::Float:
-        case Kind::String:
-        case Kind::UString:
-        case Kind::ArrayElement:
-            text.append(piece);
-            return;
-        default:
-            if (!std::all_of(piece.begin(), piece.end(), IsXMLSpace)) {
-                Fail(utility::Concat({"unexpected text '", std::string(Trimmed(piece)),
-                                      "' inside <", std::string(ElementName(kind)), ">"}));
-            }
-    }
-}
-
-std::string_view PropListReader::ElementName(Kind kind) const {
-    switch (kind) {
-        case Kind::Map:
-            return "prop.map";
-        case Kind::List:
-            return "prop.list";
-        case Kind::Pair:
-            return "prop.pair";
-        case Kind::Key:
-            return "key";
-        case Kind::SignedInt:
-        case Kind::UnsignedInt:
-            return "int";
-        case Kind::Float:
-            return "float";
-        case Kind::Bool:
-            return std::get<bool>(slots[pairLevel - 1].value) ? "true" : "false";
-        case Kind::String:
-            return "string";
-        case Kind::UString:
-        case Kind::ArrayTypeElement:
-        case Kind::ArrayElement:
-            return "ustring";
-        case Kind::Array:
-            return "array";
-        case Kind::ArrayType:
-            return "array.type";
-    }
-    return "?";
+    const auto [at, stored] = values.emplace(std::string(key), std::move(value));
+    return stored ? &at->second : nullptr;
 }
 
 }  // namespace moxcore::proplist

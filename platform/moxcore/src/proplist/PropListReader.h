@@ -1,83 +1,42 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "moxcore/proplist/PropList.h"
-#include "xml/ExpatParser.h"
+#include "moxcore/proplist/PropListEvents.h"
 
 // Internal to libmoxcore: kept out of its exported symbols.
 #pragma GCC visibility push(hidden)
 
 namespace moxcore::proplist {
 
-// Reads the XML storage form in one pass of the hardened expat owner. The nesting is kept on an
-// explicit stack, never on the call stack, and refused past kMaxDepth elements; the text buffer and
-// the per-pair state are reused from one element to the next. Every failure throws Error with the
-// line it found.
-class PropListReader : private xml::ExpatEvents {
+// Builds the property list tree from the events of a PropListParser. The parser checks the
+// document; this only stores what it is given, each list filled in place in file order.
+class PropListReader : public PropListEvents {
 public:
-    PropListReader();
+    PropListReader() = default;
     PropListReader(const PropListReader&) = delete;
     PropListReader& operator=(const PropListReader&) = delete;
 
     PropList Read(std::string_view xml);
+    PropList Take() { return std::move(result); }
+
+    void ListBegin(std::string_view key) override;
+    void ListEnd() override;
+    void Value(std::string_view key, const PropScalar& value) override;
+    void ArrayElement(std::string_view text) override;
 
 private:
-    enum class Kind : std::uint8_t {
-        Map,
-        List,
-        Pair,
-        Key,
-        SignedInt,
-        UnsignedInt,
-        Float,
-        Bool,
-        String,
-        UString,
-        Array,
-        ArrayType,
-        ArrayTypeElement,
-        ArrayElement,
-    };
+    // Null when `key` is already in the list open now.
+    PropValue* Store(std::string_view key, PropValue value);
 
-    struct Frame {
-        Kind kind;
-        bool seenChild = false;    // Map: its prop.list; Array: array.type; ArrayType: its type
-        PropList* list = nullptr;  // List: the list being filled, owned by its pair or the result
-    };
-
-    // The key and value of one open prop.pair, reused by every pair at the same nesting.
-    struct PairSlot {
-        std::string key;
-        PropValue value;
-        bool hasKey = false;
-        bool hasValue = false;
-    };
-
-    void StartElement(const char* name, const char** attributes) override;
-    void EndElement(const char* name) override;
-    void Characters(std::string_view piece) override;
-
-    void StartInPair(std::string_view name, const char** attributes);
-    void StartValue(std::string_view name, const char** attributes);
-    void StartInArray(std::string_view name);
-    void EndPair();
-    void EndScalar(Kind kind);
-
-    void Push(Kind kind, PropList* list = nullptr);
-    PairSlot& CurrentSlot() { return slots[pairLevel - 1]; }
-    std::string_view ElementName(Kind kind) const;
-    [[noreturn]] void Fail(const std::string& message);
-
-    xml::ExpatParser parser;
     PropList result;
-    std::vector<Frame> frames;
-    std::vector<PairSlot> slots;
-    std::size_t pairLevel = 0;
-    std::string text;
+    // The lists open now, innermost last; the first is `result`.
+    std::vector<PropList*> open;
+    UStringArray* array = nullptr;  // the array whose elements are being read
+    std::vector<std::shared_ptr<PropList>> repeated;
 };
 
 }  // namespace moxcore::proplist

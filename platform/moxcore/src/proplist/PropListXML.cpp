@@ -7,9 +7,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
+#include "moxcore/proplist/PropListEvents.h"
 #include "moxcore/utility/Error.h"
 #include "moxcore/utility/UnicodeString.h"
+#include "proplist/PropListParser.h"
 #include "proplist/PropListReader.h"
 #include "proplist/PropListWriter.h"
 #include "utility/Concat.h"
@@ -44,6 +47,12 @@ const char* KindOf(mode_t mode) {
     return "a device";
 }
 
+[[noreturn]] void ThrowTooBig(const filesupport::File& file, std::uintmax_t maxBytes) {
+    utility::ThrowError(
+        utility::Concat({"cannot read property list file '", DisplayPath(file),
+                         "': it is larger than ", std::to_string(maxBytes), " bytes"}));
+}
+
 // One owner of a descriptor, closed however the read ends.
 struct Descriptor {
     int fd;
@@ -54,9 +63,10 @@ struct Descriptor {
     }
 };
 
-std::string ReadWholeFile(const filesupport::File& file, std::uintmax_t maxBytes) {
+// Opens a file to read, refusing anything but a regular file of at most `maxBytes`.
+int OpenToRead(const filesupport::File& file, std::uintmax_t maxBytes) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-    const Descriptor in{::open(file.GetFSPath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    Descriptor in{::open(file.GetFSPath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     struct stat status {};
     if (in.fd < 0 || ::fstat(in.fd, &status) != 0) {
         ThrowFileError("read", file, errno);
@@ -66,34 +76,12 @@ std::string ReadWholeFile(const filesupport::File& file, std::uintmax_t maxBytes
             utility::Concat({"cannot read property list file '", DisplayPath(file), "': it is ",
                              KindOf(status.st_mode), ", not a regular file"}));
     }
-    const auto tooBig = [&] {
-        utility::ThrowError(
-            utility::Concat({"cannot read property list file '", DisplayPath(file),
-                             "': it is larger than ", std::to_string(maxBytes), " bytes"}));
-    };
     if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
-        tooBig();
+        ThrowTooBig(file, maxBytes);
     }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(in.fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            ThrowFileError("read", file, errno);
-        }
-        if (got == 0) {
-            return bytes;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        // The file may grow while it is read.
-        if (bytes.size() > maxBytes) {
-            tooBig();
-        }
-    }
+    const int fd = in.fd;
+    in.fd = -1;
+    return fd;
 }
 
 bool IsTemporaryOf(const std::string& name, const std::string& target) {
@@ -142,11 +130,39 @@ PropList ReadPropList(std::string_view xml) {
 }
 
 PropList ReadPropListFile(const filesupport::File& file, std::uintmax_t maxBytes) {
-    const std::string bytes = ReadWholeFile(file, maxBytes);
-    try {
-        return ReadPropList(bytes);
-    } catch (const utility::Error& error) {
-        utility::ThrowError(utility::Concat({DisplayPath(file), ": ", error.what()}));
+    PropListReader reader;
+    ReadPropListFileEvents(file, reader, maxBytes);
+    return reader.Take();
+}
+
+void ReadPropListEvents(std::string_view xml, PropListEvents& events) {
+    PropListParser(events).ParseAll(xml);
+}
+
+void ReadPropListFileEvents(const filesupport::File& file, PropListEvents& events,
+                            std::uintmax_t maxBytes) {
+    const Descriptor in{OpenToRead(file, maxBytes)};
+    PropListParser parser(events, utility::Concat({DisplayPath(file), ": "}));
+    // Large enough that expat's per-call cost vanishes, small enough to stay in cache.
+    std::vector<char> buffer(std::size_t(1) << 18);
+    std::uintmax_t total = 0;
+    for (;;) {
+        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            ThrowFileError("read", file, errno);
+        }
+        total += static_cast<std::uintmax_t>(got);
+        // The file may grow while it is read.
+        if (total > maxBytes) {
+            ThrowTooBig(file, maxBytes);
+        }
+        parser.Feed(std::string_view(buffer.data(), std::size_t(got)), got == 0);
+        if (got == 0) {
+            return;
+        }
     }
 }
 
