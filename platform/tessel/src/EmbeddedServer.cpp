@@ -9,7 +9,6 @@
 
 #include "LoadedProject.h"
 #include "ProjectReader.h"
-#include "moxcore/proplist/PropListXML.h"
 #include "moxcore/utility/TextFolding.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "tessel/ErrorCodes.h"
@@ -49,8 +48,7 @@ void CheckReadable(const moxcore::filesupport::File& file, const ProjectLimits& 
 LoadedProject LoadProject(const moxcore::filesupport::File& file, const ProjectLimits& limits) {
     CheckReadable(file, limits);
     try {
-        const moxcore::proplist::PropList top = moxcore::proplist::ReadPropListFile(file);
-        return ProjectReader(limits).Read(top, file);
+        return ProjectReader(limits).Read(file);
     } catch (const std::exception& error) {
         throw LinkError(errors::kNotAProjectFile, WithPath(file, error.what()));
     }
