@@ -1,5 +1,6 @@
-// Opening, walking and closing a 100,000-item project on the embedded server, against the bare
-// property-list parse that the open includes; and generating such a project.
+// Opening, walking and closing a 100,000-item project on the embedded server, against reading
+// the same file as a property-list tree (the open streams it instead); and generating such a
+// project.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -63,8 +64,8 @@ double Seconds(std::chrono::steady_clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
 }
 
-// Per iteration: the bare parse, then open + walk + close, timed apart; the iteration time
-// is the second. The ratio says what the server adds over reading the property list.
+// Per iteration: a tree read of the file, then open + walk + close, timed apart; the iteration time
+// is the second. The ratio compares the whole server round with a bare tree read of the file.
 void BM_OpenWalkClose(benchmark::State& state) {
     const auto file = TheProject().File();
     const tessel::Server server =

@@ -175,6 +175,10 @@ void ProjectReader::ItemValue(ItemState& item, std::string_view key, const PropS
         item.name = Is(value, PropScalar::Kind::UString) ? Field::Good : Field::Bad;
         if (item.name == Field::Good) {
             item.nameValue = moxcore::utility::UTF8to16(value->text);
+            // Held for as long as the project is open: no room beyond the text.
+            if (item.nameValue.capacity() > item.nameValue.size()) {
+                item.nameValue.shrink_to_fit();
+            }
         }
     } else if (key == "guid") {
         item.guid = Is(value, PropScalar::Kind::String) ? Field::Good : Field::Bad;

@@ -124,8 +124,10 @@ void ForEachCodePoint(std::u16string_view utf16, OnCodePoint onCodePoint, OnLone
 }  // namespace
 
 std::u16string UTF8to16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
+    // Never more UTF-16 units than UTF-8 bytes. Sized by the constructor, not reserve(), whose
+    // growth from the short-string buffer may double the room that short texts need.
+    std::u16string out(utf8.size(), u'\0');
+    out.clear();
     for (std::size_t i = 0; i < utf8.size();) {
         const Decoded step = DecodeOne(utf8, i);
         if (step.valid) {
