@@ -10,6 +10,7 @@
 #include "dialogs/ProjectFileIcon.h"
 #include "dialogs/WindowPlacement.h"
 #include "import/ErrorReporting.h"
+#include "import/RecentProjects.h"
 #include "moxcore/config/Localizer.h"
 #include "moxcore/filesupport/File.h"
 #include "moxcore/proplist/PropList.h"
@@ -131,6 +132,7 @@ TesselImportDialog::TesselImportDialog(ServerList& servers, tessel::Server& serv
     }
     SetProjectFileIcons();
     RestoreServerFilter(popup);
+    OfferRecentProjects();
     RestoreBrowserState();
     InstallSourceTree();
     ListenToSourceTree();
@@ -308,6 +310,13 @@ void TesselImportDialog::SaveServerFilter() {
     }
 }
 
+void TesselImportDialog::OfferRecentProjects() {
+    // The source keeps its own copy of the servers: the browser that holds it is destroyed after
+    // the dialog's members.
+    shellView->SetFileListRoot(Localized("$$$/tesselui/ImportDlog/RecentProjects=Recent projects"),
+                               [servers = this->servers] { return RecentProjectFiles(servers); });
+}
+
 void TesselImportDialog::RestoreBrowserState() {
     shellView->Reset();
     if (settings != nullptr) {
@@ -402,6 +411,7 @@ void TesselImportDialog::DefaultCloseOk() {
     selection.splice(selection.end(), chosen);
     server = chosenServer;
     project = chosenProject;
+    RememberRecentProject(projectFile);
     AbandonTreeWork();
     UI_ArchivedDialog::DefaultCloseOk();
 }

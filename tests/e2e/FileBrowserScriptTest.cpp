@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,168 @@ TEST(FileBrowserScript, FilesInADialogWithoutABrowserIsAScriptError) {
     ASSERT_EQ(errors.size(), 1u) << run.stdoutText << run.stderrText;
     EXPECT_EQ(errors[0].at("line"), 1);
     EXPECT_TRUE(run.Events("files").empty());
+}
+
+// A home made for one test: its user folders, its GTK bookmarks and its recently used files, and
+// the environment that points a host at them.
+class MadeHome {
+public:
+    MadeHome() {
+        fs::create_directories(home() / ".config" / "gtk-3.0");
+        fs::create_directories(home() / ".local" / "share");
+    }
+    fs::path home() const { return scratch / "home"; }
+    fs::path Folder(const fs::path& path) const {
+        fs::create_directories(path);
+        return path;
+    }
+    void WriteUserDirs(const std::string& text) const {
+        std::ofstream(home() / ".config" / "user-dirs.dirs") << text;
+    }
+    void WriteBookmarks(const std::string& text) const {
+        std::ofstream(home() / ".config" / "gtk-3.0" / "bookmarks") << text;
+    }
+    fs::path RecentList() const { return home() / ".local" / "share" / "recently-used.xbel"; }
+    std::map<std::string, std::string> Environment() const {
+        return {{"HOME", home().string()},
+                {"XDG_CONFIG_HOME", (home() / ".config").string()},
+                {"XDG_DATA_HOME", (home() / ".local" / "share").string()}};
+    }
+    HostRun Run(const std::vector<std::string>& options, const std::string& script) const {
+        const auto file = scratch.Write("script.txt", script);
+        std::vector<std::string> args = {"--no-settings", "--script", file.string()};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back("import");
+        return RunHost(args, {}, Environment());
+    }
+
+    ScratchFolder scratch;
+};
+
+std::string Uri(const fs::path& path) {
+    std::string uri = "file://";
+    for (char c : path.string()) {
+        uri += c == ' ' ? std::string("%20") : std::string(1, c);
+    }
+    return uri;
+}
+
+std::string Bookmark(const std::string& href, const std::string& modified) {
+    return "<bookmark href=\"" + href + "\" added=\"" + modified + "\" modified=\"" + modified +
+           "\" visited=\"" + modified +
+           "\"><info><metadata owner=\"http://freedesktop.org\">"
+           "<mime:mime-type type=\"application/octet-stream\"/><bookmark:applications>"
+           "<bookmark:application name=\"Other Editor\" exec=\"other %u\" modified=\"" +
+           modified + "\" count=\"1\"/></bookmark:applications></metadata></info></bookmark>\n";
+}
+
+std::string Xbel(const std::string& bookmarks) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
+           "xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\" "
+           "xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">\n" +
+           bookmarks + "</xbel>\n";
+}
+
+std::vector<std::string> Names(const json& files, int depth) {
+    std::vector<std::string> names;
+    for (const json& entry : files.at("entries")) {
+        if (entry.at("depth") == depth) {
+            names.push_back(entry.at("name"));
+        }
+    }
+    return names;
+}
+
+TEST(FileBrowserPlaces,
+     WithoutARootTheBrowserStartsAtRecentProjectsHomeUserFoldersBookmarksAndTop) {
+    const MadeHome made;
+    const fs::path videos = made.Folder(made.home() / "Videos");
+    const fs::path documents = made.Folder(made.home() / "Documents");
+    made.Folder(made.home() / "Music");
+    const fs::path bookmarked = made.Folder(made.scratch / "Bookmarked Folder");
+    made.WriteUserDirs(
+        "# written by the desktop\n"
+        "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"  // not there: left out
+        "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n"
+        "XDG_MUSIC_DIR=\"$HOME/Music\"\n"  // not a place the browser offers
+        "XDG_VIDEOS_DIR=\"$HOME/Videos\"\n");
+    made.WriteBookmarks(Uri(bookmarked) + " My bookmark\n" + Uri(made.scratch / "gone") + "\n" +
+                        "sftp://server/srv Remote\n" + Uri(videos) + "\n");
+
+    const HostRun run = made.Run({}, "files\ncancel\n");
+    const json files = run.Single("files");
+    EXPECT_EQ(Names(files, 0),
+              (std::vector<std::string>{"Recent projects", made.home().string(), videos.string(),
+                                        documents.string(), bookmarked.string(), "/"}))
+        << run.stdoutText << run.stderrText;
+}
+
+TEST(FileBrowserPlaces, RecentProjectsListsTheProjectsTheServersOpenNewestFirst) {
+    const MadeHome made;
+    const fs::path folder = made.Folder(made.scratch / "work");
+    const fs::path older = folder / "older.kinemoproj";
+    const fs::path newer = folder / "newer one.vireoproj";
+    const fs::path notes = folder / "notes.txt";
+    for (const fs::path& file : {older, newer, notes}) {
+        std::ofstream(file) << "x";
+    }
+    std::ofstream(made.RecentList())
+        << Xbel(Bookmark(Uri(older), "2025-01-10T09:00:00Z") +
+                Bookmark(Uri(notes), "2026-02-01T09:00:00Z") +
+                Bookmark(Uri(folder / "missing.kinemoproj"), "2026-03-01T09:00:00Z") +
+                Bookmark("https://example.com/web.kinemoproj", "2026-04-01T09:00:00Z") +
+                Bookmark(Uri(newer), "2025-11-30T09:00:00Z"));
+
+    const HostRun run = made.Run({}, "key Down\nkey Right\nfiles\ncancel\n");
+    const json files = run.Single("files");
+    ASSERT_GE(files.at("entries").size(), 3u) << run.stdoutText << run.stderrText;
+    const json& recent = files.at("entries")[0];
+    EXPECT_EQ(recent.at("name"), "Recent projects");
+    EXPECT_EQ(recent.at("kind"), "folder");
+    EXPECT_EQ(recent.at("expanded"), true);
+    EXPECT_EQ(files.at("entries")[1].at("name"), "newer one.vireoproj");
+    EXPECT_EQ(files.at("entries")[1].at("depth"), 1);
+    EXPECT_EQ(files.at("entries")[2].at("name"), "older.kinemoproj");
+    EXPECT_EQ(files.at("entries")[3].at("depth"), 0) << "nothing else in the list: " << files;
+}
+
+TEST(FileBrowserPlaces, WithARootTheBrowserShowsThatFolderOnly) {
+    const MadeHome made;
+    made.Folder(made.home() / "Videos");
+    made.WriteUserDirs("XDG_VIDEOS_DIR=\"$HOME/Videos\"\n");
+    const HostRun run = made.Run({"--root", made.scratch.Path().string()}, "files\ncancel\n");
+    EXPECT_EQ(Names(run.Single("files"), 0),
+              std::vector<std::string>{made.scratch.Path().string()});
+}
+
+TEST(FileBrowserPlaces, AConfirmedImportAddsItsProjectToTheRecentListKeepingTheRest) {
+    const MadeHome made;
+    const std::string theirs = Uri(made.scratch / "their file.txt");
+    std::ofstream(made.RecentList()) << Xbel(Bookmark(theirs, "2024-05-05T05:05:05Z"));
+    const fs::path trailer = tesselhost::testing::Samples() / "Trailer.kinemoproj";
+
+    const HostRun cancelled = made.Run({"--root", tesselhost::testing::Samples().string()},
+                                       "select-file \"" + trailer.string() + "\"\ncancel\n");
+    EXPECT_EQ(cancelled.exitCode, 0) << cancelled.stderrText;
+    std::ifstream before(made.RecentList());
+    const std::string unchanged((std::istreambuf_iterator<char>(before)), {});
+    EXPECT_EQ(unchanged.find("Trailer.kinemoproj"), std::string::npos) << "cancel adds nothing";
+
+    const HostRun run =
+        made.Run({"--root", tesselhost::testing::Samples().string()},
+                 "select-file \"" + trailer.string() + "\"\nselect \"Opening Shot\"\nok\n");
+    ASSERT_EQ(run.exitCode, 0) << run.stdoutText << run.stderrText;
+    std::ifstream in(made.RecentList());
+    const std::string list((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(list.find(Uri(trailer)), std::string::npos) << list;
+    EXPECT_NE(list.find(theirs), std::string::npos) << "the other entry stays: " << list;
+    EXPECT_NE(list.find("Other Editor"), std::string::npos) << list;
+
+    // The next dialog without a root offers it first.
+    const HostRun next = made.Run({}, "key Down\nkey Right\nfiles\ncancel\n");
+    const json files = next.Single("files");
+    ASSERT_GE(files.at("entries").size(), 2u) << next.stdoutText;
+    EXPECT_EQ(files.at("entries")[1].at("name"), "Trailer.kinemoproj");
 }
 
 }  // namespace

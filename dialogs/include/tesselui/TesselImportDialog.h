@@ -148,6 +148,8 @@ private:
                            moxui::controls::UI_StaticText* serverStatic);
     void SetProjectFileIcons();
     void RestoreServerFilter(moxui::controls::UI_Popup* popup);
+    // Without roots given by the host, the browser offers the recent projects first.
+    void OfferRecentProjects();
     void RestoreBrowserState();
     void InstallSourceTree();
     void ListenToSourceTree();

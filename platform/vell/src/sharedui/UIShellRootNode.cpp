@@ -8,15 +8,21 @@ UIShellRootNode::UIShellRootNode(UIShellSelectionJunction& junction,
                                  hierarchyview::TreeControlBase* treeControl,
                                  trackview::TrackView* trackView,
                                  std::vector<moxcore::filesupport::Dir> roots,
-                                 std::shared_ptr<const FileTypeFilter> fileTypes)
+                                 std::shared_ptr<const FileTypeFilter> fileTypes,
+                                 FileListRoot fileList)
     : UIShellHierarchyEntryBase(hierarchyview::kNodeExpanded, nullptr, junction, treeControl,
                                 trackView),
       roots(std::move(roots)),
-      fileTypes(std::move(fileTypes)) {}
+      fileTypes(std::move(fileTypes)),
+      fileList(std::move(fileList)) {}
 
 UIShellRootNode::~UIShellRootNode() = default;
 
 void UIShellRootNode::BuildChildList() {
+    if (fileList.source) {
+        AddChild(new UIShellFileListNode(this, GetSelJunction(), GetTreeControl(), GetTrackView(),
+                                         fileList.label, fileList.source, fileTypes));
+    }
     for (const auto& folder : roots) {
         AddChild(new UIShellFolderNode(hierarchyview::kNodeCollapsed, this, GetSelJunction(),
                                        GetTreeControl(), GetTrackView(), folder, true, fileTypes));

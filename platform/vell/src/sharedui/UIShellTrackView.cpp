@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "moxcore/proplist/PropList.h"
+#include "vell/sharedui/ShellPlaces.h"
+#include "vell/sharedui/UIShellFileListNode.h"
 #include "vell/sharedui/UIShellFileNode.h"
 #include "vell/sharedui/UIShellFolderNode.h"
 #include "vell/sharedui/UIShellRootNode.h"
@@ -97,11 +99,19 @@ std::vector<Dir> UIShellTrackView::GetRootFolders() const {
             return DefaultRoots();
         }
     }
-    std::vector<Dir> roots{Dir::Home(), Dir::Root()};
-    if (roots[0] == roots[1] || roots[0].IsEmpty()) {
-        roots.erase(roots.begin());
+    return DefaultPlaces();
+}
+
+bool UIShellTrackView::ShowsPlaces() const {
+    if (!rootFolders.empty()) {
+        return false;
     }
-    return roots;
+    const std::lock_guard<std::mutex> lock(defaultRootsMutex);
+    return DefaultRoots().empty();
+}
+
+void UIShellTrackView::SetFileListRoot(std::u16string label, UIShellFileListNode::Source source) {
+    fileListRoot = {std::move(label), std::move(source)};
 }
 
 void UIShellTrackView::SetDefaultRootFolders(std::vector<Dir> folders) {
@@ -186,8 +196,8 @@ std::vector<File> UIShellTrackView::SelectedFiles() const {
 }
 
 void UIShellTrackView::DoBuildHierarchy() {
-    SetRootEntry(
-        new UIShellRootNode(GetSelJunction(), this, GetTrackView(), GetRootFolders(), fileTypes));
+    SetRootEntry(new UIShellRootNode(GetSelJunction(), this, GetTrackView(), GetRootFolders(),
+                                     fileTypes, ShowsPlaces() ? fileListRoot : FileListRoot{}));
 }
 
 void UIShellTrackView::RefilterFolders() {
@@ -200,12 +210,16 @@ void UIShellTrackView::RefilterFolders() {
         pending.pop_back();
         if (auto* folder = dynamic_cast<UIShellFolderNode*>(entry)) {
             folder->RefilterFiles();
+        } else if (auto* list = dynamic_cast<UIShellFileListNode*>(entry)) {
+            list->RefilterFiles();
         }
         // Every folder already read, also one whose files were all filtered out before: the
         // new types may bring them back.
         for (const auto& child : entry->GetChildren()) {
-            auto* sub = dynamic_cast<UIShellFolderNode*>(child.get());
-            if (sub != nullptr && sub->ChildrenFetched()) {
+            auto* sub = dynamic_cast<UIShellHierarchyEntryBase*>(child.get());
+            const bool holdsFiles = dynamic_cast<UIShellFolderNode*>(sub) != nullptr ||
+                                    dynamic_cast<UIShellFileListNode*>(sub) != nullptr;
+            if (holdsFiles && sub->ChildrenFetched()) {
                 pending.push_back(sub);
             }
         }

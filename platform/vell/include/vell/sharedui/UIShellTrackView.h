@@ -7,6 +7,7 @@
 #include "moxcore/filesupport/Dir.h"
 #include "moxcore/filesupport/File.h"
 #include "vell/sharedui/FileTypeFilter.h"
+#include "vell/sharedui/UIShellRootNode.h"
 #include "vell/sharedui/UIShellTrackViewBase.h"
 
 namespace moxcore::proplist {
@@ -23,7 +24,9 @@ class UIShellFolderNode;
 // be selected (the tree is single-select).
 //
 // Roots: the ones set with SetRootFolders, else the process default (SetDefaultRootFolders),
-// else the home folder and "/". A file type is an extension with its dot (".kinemoproj"),
+// else the desktop's places (DefaultPlaces: home, the user folders, the GTK bookmarks, "/"). With
+// the places only, a file list set with SetFileListRoot shows first, as a root of its own whose
+// files the same file types narrow. A file type is an extension with its dot (".kinemoproj"),
 // matched against the whole extension of the name: exactly, or regardless of ASCII case when
 // added with `ignoreCase`. Changing the file types applies at once to every folder already
 // read, without reading the disk again; entries that stay keep their selection and expansion.
@@ -56,9 +59,12 @@ public:
     void SetRootFolders(std::vector<moxcore::filesupport::Dir> folders);
     // The roots the next Reset shows.
     std::vector<moxcore::filesupport::Dir> GetRootFolders() const;
-    // The roots of browsers without roots of their own; empty restores home and "/". The one
+    // The roots of browsers without roots of their own; empty restores the places. The one
     // process-wide setting of the browser, for hosts that confine it to one folder.
     static void SetDefaultRootFolders(std::vector<moxcore::filesupport::Dir> folders);
+    // A list of files shown before the places from the next Reset on, labelled `label`; its
+    // source is asked when the list is first expanded. A source that is empty removes it.
+    void SetFileListRoot(std::u16string label, UIShellFileListNode::Source source);
 
     // The layout's "filesAtLeafNodes": files are listed below the folders either way; kept for
     // callers that read it back.
@@ -83,6 +89,8 @@ protected:
 
 private:
     void RefilterFolders();
+    // Whether the roots are the places: no roots of its own, and no process default.
+    bool ShowsPlaces() const;
     void CollectExpanded(const hierarchyview::HierarchyEntryBase& entry,
                          std::vector<std::u16string>& paths) const;
     UIShellFolderNode* FindRootFor(const std::u16string& path) const;
@@ -90,6 +98,7 @@ private:
     // Shared, read-only, with every folder entry; changed only here.
     std::shared_ptr<FileTypeFilter> fileTypes = std::make_shared<FileTypeFilter>();
     std::vector<moxcore::filesupport::Dir> rootFolders;
+    FileListRoot fileListRoot;
     moxcore::proplist::PropList* folderSettings = nullptr;  // the host's; not owned
     bool filesAtLeafNodes = true;
 };

@@ -1,0 +1,295 @@
+// Where the file browser starts without roots of its own: the GTK bookmarks it reads, the
+// desktop's recently used files it reads and adds to, and a list of files shown as a root.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "moxcore/utility/UnicodeString.h"
+#include "support/ScopedEnvironmentVariable.h"
+#include "support/TreeFixture.h"
+#include "support/TreeInvariantChecker.h"
+#include "vell/sharedui/RecentFiles.h"
+#include "vell/sharedui/ShellPlaces.h"
+#include "vell/sharedui/UIShellFileListNode.h"
+#include "vell/sharedui/UIShellFileNode.h"
+#include "vell/sharedui/UIShellFolderNode.h"
+#include "vell/sharedui/UIShellTrackView.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using moxcore::filesupport::Dir;
+using moxcore::filesupport::File;
+using vell::sharedui::RecentFiles;
+using vell::sharedui::UIShellTrackView;
+
+class Scratch {
+public:
+    Scratch() {
+        path = fs::temp_directory_path() / ("vell-places-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(std::random_device()()));
+        fs::create_directories(path);
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    fs::path Write(const fs::path& relative, const std::string& text) const {
+        fs::create_directories((path / relative).parent_path());
+        std::ofstream(path / relative, std::ios::binary) << text;
+        return path / relative;
+    }
+    fs::path Folder(const fs::path& relative) const {
+        fs::create_directories(path / relative);
+        return path / relative;
+    }
+
+    fs::path path;
+};
+
+std::string Contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string FileUri(const fs::path& path) {
+    // Spaces escaped, as a desktop writes them.
+    std::string uri = "file://";
+    for (char c : path.string()) {
+        uri += c == ' ' ? std::string("%20") : std::string(1, c);
+    }
+    return uri;
+}
+
+// One XBEL bookmark as desktop applications write them.
+std::string Bookmark(const std::string& href, const std::string& modified,
+                     const std::string& application) {
+    return "  <bookmark href=\"" + href + "\" added=\"" + modified + "\" modified=\"" + modified +
+           "\" visited=\"" + modified +
+           "\">\n"
+           "    <info><metadata owner=\"http://freedesktop.org\">\n"
+           "      <mime:mime-type type=\"application/octet-stream\"/>\n"
+           "      <bookmark:applications><bookmark:application name=\"" +
+           application + "\" exec=\"'" + application + "' %u\" modified=\"" + modified +
+           "\" count=\"3\"/></bookmark:applications>\n"
+           "    </metadata></info>\n"
+           "  </bookmark>\n";
+}
+
+std::string Xbel(const std::string& bookmarks) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<xbel version=\"1.0\"\n"
+           "      xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
+           "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">\n" +
+           bookmarks + "</xbel>\n";
+}
+
+std::vector<std::u16string> Paths(const std::vector<File>& files) {
+    std::vector<std::u16string> paths;
+    for (const File& file : files) {
+        paths.push_back(file.GetPath());
+    }
+    return paths;
+}
+
+std::u16string PathOf(const fs::path& path) {
+    return File(path).GetPath();
+}
+
+TEST(BookmarkedFolders, LocalFoldersThatExistInTheFilesOrderOnceEach) {
+    const Scratch scratch;
+    const fs::path spaced = scratch.Folder("Projects A");
+    const fs::path plain = scratch.Folder("Plain");
+    const fs::path aFile = scratch.Write("file.txt", "x");
+    const fs::path bookmarks = scratch.Write(
+        "bookmarks", FileUri(spaced) + " Label with spaces\n" + FileUri(scratch.path / "missing") +
+                         "\n" + "sftp://host/srv/x Remote\n" + "not a uri at all\n" + "\n" +
+                         FileUri(aFile) + "\n" + FileUri(plain) + "\n" + FileUri(spaced) +
+                         " Again\n");
+    EXPECT_EQ(vell::sharedui::BookmarkedFolders(bookmarks),
+              (std::vector<Dir>{Dir(spaced), Dir(plain)}));
+    EXPECT_TRUE(vell::sharedui::BookmarkedFolders(scratch.path / "none").empty())
+        << "no file names no folder";
+}
+
+TEST(RecentFilesList, LocalFilesNewestFirstAndNoneFromAListThatCannotBeRead) {
+    const Scratch scratch;
+    const fs::path list = scratch.Write(
+        "recently-used.xbel",
+        Xbel(Bookmark(FileUri(scratch.path / "old one.kinemoproj"), "2025-03-01T10:00:00Z", "A") +
+             Bookmark("https://example.com/web.kinemoproj", "2026-06-01T10:00:00Z", "B") +
+             Bookmark(FileUri(scratch.path / "newest.vireoproj"), "2026-05-01T10:00:00Z", "A") +
+             Bookmark(FileUri(scratch.path / "middle.txt"), "2025-12-24T18:30:00Z", "C")));
+    EXPECT_EQ(Paths(RecentFiles(list).Files()),
+              (std::vector<std::u16string>{PathOf(scratch.path / "newest.vireoproj"),
+                                           PathOf(scratch.path / "middle.txt"),
+                                           PathOf(scratch.path / "old one.kinemoproj")}));
+
+    EXPECT_TRUE(RecentFiles(scratch.path / "missing.xbel").Files().empty());
+    const fs::path broken = scratch.Write("broken.xbel", "<xbel><bookmark href=");
+    EXPECT_TRUE(RecentFiles(broken).Files().empty());
+}
+
+TEST(RecentFilesList, AddingKeepsWhatOtherApplicationsStoredAndPutsTheFileFirst) {
+    const Scratch scratch;
+    const std::string otherHref = FileUri(scratch.path / "theirs.txt");
+    const fs::path list = scratch.Write(
+        "recently-used.xbel", Xbel(Bookmark(otherHref, "2020-01-01T00:00:00Z", "Other App")));
+    const File mine(scratch.path / "My Project.kinemoproj");
+    std::string error;
+    ASSERT_TRUE(RecentFiles(list).Add(mine, "application/x-kinemoproj", "tessel-host",
+                                      "tessel-host %u", error))
+        << error;
+    const std::vector<File> files = RecentFiles(list).Files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], mine) << "stamped now: the newest";
+    EXPECT_EQ(files[1], File(scratch.path / "theirs.txt"));
+    const std::string text = Contents(list);
+    EXPECT_NE(text.find("name=\"Other App\""), std::string::npos) << text;
+    EXPECT_NE(text.find("count=\"3\""), std::string::npos) << "the other's use count stays";
+    EXPECT_NE(text.find("application/x-kinemoproj"), std::string::npos) << text;
+    EXPECT_NE(text.find("name=\"tessel-host\""), std::string::npos) << text;
+    EXPECT_NE(text.find("My%20Project.kinemoproj"), std::string::npos) << "as a URI: " << text;
+}
+
+TEST(RecentFilesList, AddingAgainRefreshesTheOneEntry) {
+    const Scratch scratch;
+    const fs::path list = scratch.path / "recently-used.xbel";
+    const File first(scratch.path / "a.kinemoproj");
+    const File second(scratch.path / "b.kinemoproj");
+    std::string error;
+    for (const File& file : {first, second, first}) {
+        ASSERT_TRUE(
+            RecentFiles(list).Add(file, "application/x-kinemoproj", "host", "host %u", error))
+            << error;
+    }
+    const std::vector<File> files = RecentFiles(list).Files();
+    ASSERT_EQ(files.size(), 2u) << Contents(list);
+    EXPECT_EQ(files[0], first) << "used last";
+    EXPECT_EQ(files[1], second);
+    EXPECT_NE(Contents(list).find("count=\"2\""), std::string::npos) << Contents(list);
+}
+
+TEST(RecentFilesList, AMissingListIsMadeWithItsFolderAndABrokenOneIsLeftAlone) {
+    const Scratch scratch;
+    const fs::path made = scratch.path / "deep" / "share" / "recently-used.xbel";
+    std::string error;
+    ASSERT_TRUE(RecentFiles(made).Add(File(scratch.path / "x.vireoproj"), "application/x-vireoproj",
+                                      "host", "host %u", error))
+        << error;
+    EXPECT_EQ(Paths(RecentFiles(made).Files()),
+              std::vector<std::u16string>{PathOf(scratch.path / "x.vireoproj")});
+
+    const std::string garbage = "<xbel version=\"1.0\"><bookmark href=";
+    const fs::path broken = scratch.Write("broken.xbel", garbage);
+    error.clear();
+    EXPECT_FALSE(RecentFiles(broken).Add(File(scratch.path / "x.vireoproj"),
+                                         "application/x-vireoproj", "host", "host %u", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Contents(broken), garbage) << "nothing of what was there is lost";
+}
+
+TEST(RecentFilesList, TheDefaultListIsUnderTheUsersDataFolder) {
+    const Scratch scratch;
+    {
+        const testsupport::ScopedEnvironmentVariable data("XDG_DATA_HOME", scratch.path.string());
+        EXPECT_EQ(RecentFiles::DefaultListFile(), scratch.path / "recently-used.xbel");
+    }
+    const testsupport::ScopedEnvironmentVariable relative("XDG_DATA_HOME", "relative/share");
+    const testsupport::ScopedEnvironmentVariable home("HOME", scratch.path.string());
+    EXPECT_EQ(RecentFiles::DefaultListFile(),
+              scratch.path / ".local" / "share" / "recently-used.xbel")
+        << "a relative folder is ignored";
+}
+
+// A file list given to the browser shows as a root of its own before the places.
+class FileListRootTest : public ::testing::Test {
+protected:
+    FileListRootTest() {
+        project = scratch.Write("a/x.kinemoproj", "x");
+        other = scratch.Write("b/y.vireoproj", "x");
+        notes = scratch.Write("a/notes.txt", "x");
+        browser = static_cast<UIShellTrackView*>(
+            trackView.InstallOverlay(std::make_unique<UIShellTrackView>(&trackView), false));
+        browser->AddFileType(u".kinemoproj", false);
+        browser->AddFileType(u".vireoproj", false);
+        browser->SetFileListRoot(u"Recent projects", [this] {
+            ++sourceCalls;
+            return std::vector<File>{File(other), File(scratch.path / "gone.kinemoproj"),
+                                     File(notes), File(project)};
+        });
+    }
+    static std::string Text(const vell::hierarchyview::HierarchyEntryBase& entry) {
+        std::u16string text;
+        entry.GetNodeText(0, text);
+        return moxcore::utility::UTF16to8(text);
+    }
+    std::vector<std::string> ListTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& child : ListNode().GetChildren()) {
+            texts.push_back(Text(*child));
+        }
+        return texts;
+    }
+    vell::sharedui::UIShellFileListNode& ListNode() const {
+        return dynamic_cast<vell::sharedui::UIShellFileListNode&>(
+            *browser->GetRootEntry()->GetChildren().at(0));
+    }
+
+    Scratch scratch;
+    fs::path project, other, notes;
+    int sourceCalls = 0;
+    vell::testing::RecordingPlatformView platform;
+    vell::trackview::TrackView trackView{&platform};
+    UIShellTrackView* browser = nullptr;  // owned by trackView
+};
+
+TEST_F(FileListRootTest, ShowsFirstWithThePlacesAndListsTheFilesThatExistAndShow) {
+    browser->Reset();
+    testsupport::TreeInvariantChecker checker(*browser);
+    const auto& roots = browser->GetRootEntry()->GetChildren();
+    ASSERT_EQ(roots.size(), browser->GetRootFolders().size() + 1);
+    EXPECT_EQ(Text(*roots[0]), "Recent projects");
+    EXPECT_EQ(sourceCalls, 0) << "asked only when expanded";
+    EXPECT_EQ(dynamic_cast<vell::sharedui::UIShellFolderNode&>(*roots.back()).GetFolder(),
+              Dir::Root());
+
+    browser->ExpandNode(&ListNode());
+    EXPECT_EQ(sourceCalls, 1);
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"y.vireoproj", "x.kinemoproj"}))
+        << "in the source's order; the missing file and the other type left out";
+
+    browser->ClearFileTypes();
+    browser->AddFileType(u".kinemoproj", false);
+    EXPECT_EQ(ListTexts(), std::vector<std::string>{"x.kinemoproj"}) << "narrowed at once";
+    EXPECT_EQ(sourceCalls, 1) << "without asking the source again";
+
+    auto* file = ListNode().FindChildFile(File(project));
+    ASSERT_NE(file, nullptr);
+    browser->DoSelectEntry(file, false);
+    EXPECT_EQ(browser->SelectedFiles(), std::vector<File>{File(project)});
+}
+
+TEST_F(FileListRootTest, IsLeftOutWhenTheBrowserIsGivenFolders) {
+    UIShellTrackView::SetDefaultRootFolders({Dir(scratch.path)});
+    browser->Reset();
+    ASSERT_EQ(browser->GetRootEntry()->CountChildren(), 1u);
+    EXPECT_EQ(Text(*browser->GetRootEntry()->GetChildren()[0]), scratch.path.string())
+        << "a host's default roots only";
+
+    UIShellTrackView::SetDefaultRootFolders({});
+    browser->SetRootFolders({Dir(scratch.path / "a")});
+    browser->Reset();
+    ASSERT_EQ(browser->GetRootEntry()->CountChildren(), 1u);
+    EXPECT_EQ(Text(*browser->GetRootEntry()->GetChildren()[0]), (scratch.path / "a").string());
+    EXPECT_EQ(sourceCalls, 0);
+}
+
+}  // namespace
