@@ -6,16 +6,14 @@
 
 namespace tesselui {
 
-namespace {
-
 using vell::hierarchyview::HierarchyEntryBase;
 
-// The entry for `item`, or null for an item that is neither a source nor a container.
-HierarchyEntryBase::Ptr MakeEntry(tessel::Item& item, HierarchyEntryBase* parent,
-                                  vell::sharedui::UIShellSelectionJunction& junction,
-                                  vell::hierarchyview::TreeControlBase* treeControl,
-                                  vell::trackview::TrackView* trackView, SourceRootNode* root,
-                                  const ProjectExtensions& projectExtensions) {
+HierarchyEntryBase::Ptr MakeSourceTreeEntry(tessel::Item& item, HierarchyEntryBase* parent,
+                                            vell::sharedui::UIShellSelectionJunction& junction,
+                                            vell::hierarchyview::TreeControlBase* treeControl,
+                                            vell::trackview::TrackView* trackView,
+                                            SourceRootNode* root,
+                                            const ProjectExtensions& projectExtensions) {
     const vell::hierarchyview::ENodeState collapsed = vell::hierarchyview::kNodeCollapsed;
     const tessel::ItemType type = item.GetType();
     if (type == tessel::kItemTypeContainer) {
@@ -31,8 +29,6 @@ HierarchyEntryBase::Ptr MakeEntry(tessel::Item& item, HierarchyEntryBase* parent
     return {};
 }
 
-}  // namespace
-
 void AddChildEntries(tessel::Container& container, HierarchyEntryBase* parent,
                      vell::sharedui::UIShellSelectionJunction& junction,
                      vell::hierarchyview::TreeControlBase* treeControl,
@@ -40,8 +36,8 @@ void AddChildEntries(tessel::Container& container, HierarchyEntryBase* parent,
                      const ProjectExtensions& projectExtensions) {
     for (tessel::Item item = container.GetFirstItem(); item.IsLinked();
          item = container.GetNextItem(item)) {
-        const HierarchyEntryBase::Ptr entry =
-            MakeEntry(item, parent, junction, treeControl, trackView, root, projectExtensions);
+        const HierarchyEntryBase::Ptr entry = MakeSourceTreeEntry(
+            item, parent, junction, treeControl, trackView, root, projectExtensions);
         if (entry) {
             parent->AddChild(entry);
         }
@@ -55,8 +51,8 @@ void AppendEntries(const std::vector<tessel::Item>& items, HierarchyEntryBase* p
                    const ProjectExtensions& projectExtensions) {
     for (const tessel::Item& read : items) {
         tessel::Item item = read;
-        const HierarchyEntryBase::Ptr entry =
-            MakeEntry(item, parent, junction, treeControl, trackView, root, projectExtensions);
+        const HierarchyEntryBase::Ptr entry = MakeSourceTreeEntry(
+            item, parent, junction, treeControl, trackView, root, projectExtensions);
         if (entry) {
             parent->AddChild(entry);
         }

@@ -20,6 +20,14 @@ namespace tesselui {
 
 class SourceRootNode;
 
+// The entry for `item` (meant for `parent`, not added to it): a ContainerNode for an item of
+// type 1, an ItemNode for type 0, null for any other type. It starts collapsed.
+vell::hierarchyview::HierarchyEntryBase::Ptr MakeSourceTreeEntry(
+    tessel::Item& item, vell::hierarchyview::HierarchyEntryBase* parent,
+    vell::sharedui::UIShellSelectionJunction& junction,
+    vell::hierarchyview::TreeControlBase* treeControl, vell::trackview::TrackView* trackView,
+    SourceRootNode* root, const ProjectExtensions& projectExtensions);
+
 // Appends one entry to `parent` for each item of `container`, in the service's order: a
 // ContainerNode for an item of type 1, an ItemNode for type 0, nothing for any other type. The
 // new entries start collapsed and share the junction, tree control, track view, root and

@@ -39,4 +39,18 @@ void BackgroundWork::RunDetached(std::function<void()> job) const {
     workers->Run([job = std::move(job), token = queue->BeginWork()] { job(); });
 }
 
+void BackgroundWork::RunPosting(std::function<void(const Poster&)> job) const {
+    if (!IsAvailable()) {
+        job([](std::function<void()> task) { task(); });
+        return;
+    }
+    workers->Run([job = std::move(job), queue = queue, token = queue->BeginWork()] {
+        // Each task carries the token too: the work stays pending until the last has run.
+        const Poster post = [&queue, &token](std::function<void()> task) {
+            queue->Post([task = std::move(task), token] { task(); });
+        };
+        job(post);
+    });
+}
+
 }  // namespace tesselui

@@ -24,6 +24,12 @@ public:
     void Run(std::function<void()> job, std::function<void()> done) const;
     // Runs `job` on a worker, with nothing to come back.
     void RunDetached(std::function<void()> job) const;
+    // Sends a task to the UI thread; it is dropped when the backend has gone by then.
+    using Poster = std::function<void(std::function<void()>)>;
+    // Runs `job` on a worker, handing it a Poster so that it can send results back as it goes.
+    // The work counts as pending until the job has returned and every task it sent has run.
+    // Without a backend the job runs at once and each task as it is sent.
+    void RunPosting(std::function<void(const Poster&)> job) const;
 
 private:
     std::shared_ptr<moxui::backend::TaskQueue> queue;

@@ -23,6 +23,8 @@ ContainerNode::ContainerNode(const vell::hierarchyview::ENodeState& state,
     : ViewNodeBase(state, parent, junction, treeControl, trackView),
       container(container),
       name(item.GetName()),
+      // From the record the name was read from: not a call of its own to the link service.
+      guid(item.GetRecord().guid),
       root(root),
       projectExtensions(projectExtensions),
       rootLink(root != nullptr ? root->GetLink() : nullptr) {}
@@ -46,6 +48,9 @@ void ContainerNode::GetNodeText(const std::uint32_t& /*column*/, std::u16string&
 }
 
 void ContainerNode::BuildChildList() {
+    if (holdsSearchResults) {
+        return;
+    }
     const BackgroundWork work = BackgroundWork::Current();
     if (!work.IsAvailable() || root == nullptr) {
         BuildChildListNow();

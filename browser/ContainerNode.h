@@ -7,6 +7,7 @@
 #include "browser/ProjectExtensions.h"
 #include "browser/UiLink.h"
 #include "browser/ViewNodeBase.h"
+#include "moxcore/utility/Guid.h"
 #include "tessel/Container.h"
 #include "tessel/Item.h"
 
@@ -39,7 +40,14 @@ public:
     ImagePtr GetNodeImage() const override;
     // The container's name, whatever the column.
     void GetNodeText(const std::uint32_t& column, std::u16string& out) const override;
+    // Lists the container's items, unless the entry holds a search's results.
     void BuildChildList() override;
+    const moxcore::utility::Guid* GetItemGuid() const override { return &guid; }
+
+    // From now on the entry's children are the results a search places in it: expanding it
+    // lists nothing. For the source tree's search, which shows only what matched.
+    void HoldSearchResults() { holdsSearchResults = true; }
+    bool HoldsSearchResults() const { return holdsSearchResults; }
 
 private:
     // The listing on this thread, as when no display backend runs.
@@ -49,6 +57,8 @@ private:
 
     tessel::Container container;
     std::u16string name;
+    moxcore::utility::Guid guid;
+    bool holdsSearchResults = false;
     SourceRootNode* root;  // back-reference; the root owns this entry through its children
     ProjectExtensions projectExtensions;  // handed on to the children it builds
 

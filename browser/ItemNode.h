@@ -33,6 +33,7 @@ public:
 
     // The source's identifier within its project.
     const moxcore::utility::Guid& GetGuid() const { return guid; }
+    const moxcore::utility::Guid* GetItemGuid() const override { return &guid; }
 
 private:
     std::u16string name;

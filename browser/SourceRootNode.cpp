@@ -8,6 +8,8 @@
 #include "browser/AddChildEntries.h"
 #include "browser/BackgroundWork.h"
 #include "browser/ProjectOpening.h"
+#include "browser/ServerLoss.h"
+#include "browser/SourceFilter.h"
 #include "import/ErrorReporting.h"
 #include "tessel/Container.h"
 #include "tessel/LinkError.h"
@@ -28,10 +30,12 @@ SourceRootNode::SourceRootNode(const ServerList& servers,
                                vell::selection::Manager* fileSelectionManager)
     : ViewNodeBase(state, parent, junction, treeControl, trackView),
       servers(servers),
-      fileSelectionManager(fileSelectionManager) {}
+      fileSelectionManager(fileSelectionManager),
+      filter(std::make_unique<SourceFilter>(*this)) {}
 
 SourceRootNode::~SourceRootNode() {
     link->Cut();
+    filter.reset();
     CloseProject();
 }
 
@@ -122,6 +126,8 @@ void SourceRootNode::TakeInOpening(const ProjectOpening& opening) {
         return;
     }
     projectFile = opening.GetProjectFile();
+    extensions = opening.GetExtensions();
+    filter->ProjectShown();
 }
 
 bool SourceRootNode::AddEntries(const std::vector<tessel::Item>& items,
@@ -151,6 +157,10 @@ void SourceRootNode::FailOpen(const tessel::LinkError& error,
 }
 
 void SourceRootNode::AbandonPendingWork() {
+    // The search goes with the tree it was for; its text stays for the next project.
+    if (filter) {
+        filter->Forget();
+    }
     AbandonOpen();
     if (pendingExpansions > 0) {
         pendingExpansions = 0;
@@ -211,7 +221,7 @@ void SourceRootNode::OpenProjectNow(const moxcore::filesupport::File& file) {
         tessel::Item rootItem = project.GetRootItem();
         tessel::Container topContainer(rootItem);
         if (topContainer.IsLinked()) {
-            const ProjectExtensions extensions =
+            extensions =
                 std::make_shared<const std::vector<std::u16string>>(server.GetProjectExtensions());
             AddChildEntries(topContainer, this, GetSelJunction(), GetTreeControl(), GetTrackView(),
                             this, extensions);
@@ -224,7 +234,9 @@ void SourceRootNode::OpenProjectNow(const moxcore::filesupport::File& file) {
         projectFile = moxcore::filesupport::File();
         RemoveAllChildren();
         ReportLinkError(error, {"open project", file});
+        return;
     }
+    filter->ProjectShown();
 }
 
 bool SourceRootNode::GetProjectFile(moxcore::filesupport::File& file) const {
@@ -261,6 +273,12 @@ void SourceRootNode::AbandonProject(const tessel::Server& server) {
         // The open already failed and is reported; a failing close adds nothing to tell.
     }
     project.UnLink();
+}
+
+void SourceRootNode::SearchFailed(const tessel::LinkError& error) {
+    if (IsServerLost(error.errorCode)) {
+        ReopenProject();
+    }
 }
 
 void SourceRootNode::ClearTree() {

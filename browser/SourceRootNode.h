@@ -33,6 +33,7 @@ class Item;
 namespace tesselui {
 
 class ProjectOpening;
+class SourceFilter;
 
 // The root of one source tree. It owns the project it shows: it opens it (one entry per item
 // of the project's top container), closes it, opens it again when its server was lost, and
@@ -79,8 +80,9 @@ public:
     // and the entries appear when the result comes back through the modal loop; meanwhile the
     // tree is empty and IsLoading is true. Without one it all happens before this returns.
     void OpenProject(const moxcore::filesupport::File& file);
-    // Drops a pending open and every pending expansion: their results are never shown, and a
-    // project that opens after this is closed at once. Closing the project does it first.
+    // Drops a pending open, every pending expansion and the search: their results are never
+    // shown, and a project that opens after this is closed at once. Closing the project does it
+    // first.
     void AbandonPendingWork();
     // True while an open or an expansion for this tree is pending.
     bool IsLoading() const;
@@ -105,6 +107,18 @@ public:
     void CloseProject();
     // Drops every entry, closes the project and opens the same file again.
     void ReopenProject();
+
+    // The tree's search (SourceFilter): its text filters the entries shown while it is not
+    // empty. Always there.
+    SourceFilter& GetFilter() { return *filter; }
+    const SourceFilter& GetFilter() const { return *filter; }
+    // For the filter: the project shown (unlinked when none), whether an open is pending, the
+    // shown project's extension list, and a search that failed (a lost server reopens the
+    // project, as a failed expansion does; any other failure just ends the search).
+    const tessel::Project& GetProject() const { return project; }
+    bool IsOpening() const { return pendingOpen != nullptr; }
+    const ProjectExtensions& GetExtensions() const { return extensions; }
+    void SearchFailed(const tessel::LinkError& error);
 
 private:
     // The synchronous path, and the UI-thread half of the background one.
@@ -132,6 +146,7 @@ private:
     ServerList servers;
     tessel::Project project;
     moxcore::filesupport::File projectFile;
+    ProjectExtensions extensions;                    // the shown project's server's
     vell::selection::Manager* fileSelectionManager;  // not owned; the file browser's
 
     std::shared_ptr<ProjectOpening> pendingOpen;  // null when no open is pending
@@ -139,6 +154,7 @@ private:
     std::size_t pendingExpansions = 0;            // of the current generation
     std::function<void()> workObserver;
     std::shared_ptr<UiLink<SourceRootNode>> link = UiLink<SourceRootNode>::Make(this);
+    std::unique_ptr<SourceFilter> filter;
 };
 
 }  // namespace tesselui

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "browser/ItemNode.h"
+#include "browser/SourceFilter.h"
 #include "browser/SourceRootNode.h"
+#include "browser/ViewNodeBase.h"
 #include "moxcore/config/Localizer.h"
 #include "moxcore/utility/ReplaceInString.h"
 #include "moxcore/utility/UnicodeString.h"
@@ -17,6 +19,14 @@
 #include "vell/trackview/TrackView.h"
 
 namespace tesselui {
+
+namespace {
+
+const SourceRootNode* RootOf(const vell::hierarchyview::HierarchyEntryBase::Ptr& entry) {
+    return dynamic_cast<const SourceRootNode*>(entry.get());
+}
+
+}  // namespace
 
 TesselTrackView::TesselTrackView(ServerList& servers, vell::trackview::TrackView* trackView,
                                  vell::selection::Manager& fileSelectionManager, bool singleSelect)
@@ -36,6 +46,7 @@ TesselTrackView::~TesselTrackView() {
     // not call back into it then.
     if (auto* root = dynamic_cast<SourceRootNode*>(GetRootEntry().get())) {
         root->SetWorkObserver({});
+        root->GetFilter().SetObserver({});
     }
 }
 
@@ -93,6 +104,43 @@ bool TesselTrackView::IsSourceNode(const vell::hierarchyview::HierarchyEntryBase
     return dynamic_cast<const ItemNode*>(entry) != nullptr;
 }
 
+void TesselTrackView::SetSearchText(const std::u16string& text) {
+    if (auto* root = dynamic_cast<SourceRootNode*>(GetRootEntry().get())) {
+        root->GetFilter().SetText(text);
+    }
+}
+
+std::u16string TesselTrackView::GetSearchText() const {
+    const SourceRootNode* root = RootOf(GetRootEntry());
+    return root != nullptr ? root->GetFilter().GetText() : std::u16string();
+}
+
+bool TesselTrackView::IsSearching() const {
+    const SourceRootNode* root = RootOf(GetRootEntry());
+    return root != nullptr && root->GetFilter().IsSearching();
+}
+
+std::size_t TesselTrackView::GetSearchSourcesFound() const {
+    const SourceRootNode* root = RootOf(GetRootEntry());
+    return root != nullptr ? root->GetFilter().GetSourcesFound() : 0;
+}
+
+bool TesselTrackView::IsSearchMatch(const vell::hierarchyview::HierarchyEntryBase* entry) const {
+    const auto* node = dynamic_cast<const ViewNodeBase*>(entry);
+    return node != nullptr && node->IsSearchMatch();
+}
+
+void TesselTrackView::SetSearchObserver(std::function<void()> onChange) {
+    searchObserver = std::move(onChange);
+}
+
+void TesselTrackView::SelectionChanged(const vell::selection::SelectionChangeMessage& message) {
+    UIShellTrackViewBase::SelectionChanged(message);
+    if (auto* root = dynamic_cast<SourceRootNode*>(GetRootEntry().get())) {
+        root->GetFilter().SelectionChanged();
+    }
+}
+
 bool TesselTrackView::DoDoubleClick(moxcore::utility::Flags<unsigned char> modifiers,
                                     const moxcore::geom::PointF& point) {
     if (UIShellTrackViewBase::DoDoubleClick(modifiers, point)) {
@@ -117,10 +165,6 @@ constexpr std::chrono::milliseconds kBusyRowDelay{150};
 constexpr std::chrono::milliseconds kBusyRowRepaint{100};
 constexpr const char* kOpeningItemsKey =
     "$$$/tesselui/ImportDlog/OpeningItems=Opening the project… @0 items read";
-
-const SourceRootNode* RootOf(const vell::hierarchyview::HierarchyEntryBase::Ptr& entry) {
-    return dynamic_cast<const SourceRootNode*>(entry.get());
-}
 
 }  // namespace
 
@@ -245,6 +289,15 @@ void TesselTrackView::DoBuildHierarchy() {
     // Results of background work arrive between events: lay out at once so that the rows and
     // the content size are current when the loop next paints.
     root->SetWorkObserver([this] { FollowWork(); });
+    root->GetFilter().SetObserver([this] {
+        DoUpdateLayout();
+        if (vell::trackview::TrackView* track = GetTrackView()) {
+            track->Invalidate();
+        }
+        if (searchObserver) {
+            searchObserver();
+        }
+    });
     SetRootEntry(root);
 }
 

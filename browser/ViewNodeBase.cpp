@@ -1,5 +1,7 @@
 #include "browser/ViewNodeBase.h"
 
+#include "moxcore/utility/TextFolding.h"
+
 namespace tesselui {
 
 ViewNodeBase::ViewNodeBase(const vell::hierarchyview::ENodeState& state,
@@ -18,6 +20,15 @@ moxcore::filesupport::Dir ViewNodeBase::GetNodeDirectory() const {
 const std::string& ViewNodeBase::GetNodeTag() const {
     static const std::string emptyTag;
     return emptyTag;
+}
+
+std::vector<moxcore::utility::TextRange> ViewNodeBase::GetNodeTextMarks() const {
+    if (!searchText) {
+        return {};
+    }
+    std::u16string text;
+    GetNodeText(0, text);
+    return moxcore::utility::FindFoldedMatches(text, *searchText);
 }
 
 }  // namespace tesselui

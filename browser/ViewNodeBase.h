@@ -1,16 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "moxcore/filesupport/Dir.h"
+#include "moxcore/utility/Guid.h"
 #include "vell/sharedui/UIShellHierarchyEntryBase.h"
 
 namespace tesselui {
 
-// The base of every entry of the source tree. It adds no state: it leaves the image, the text
-// and the building of children to each kind of entry, and answers the directory and tag
-// questions the same way for all of them (no folder; one shared empty tag).
+// The base of every entry of the source tree. It leaves the image, the text and the building of
+// children to each kind of entry, and answers the directory and tag questions the same way for
+// all of them (no folder; one shared empty tag). Its one state is the search an entry matched,
+// if any, whose matches its row marks.
 class ViewNodeBase : public vell::sharedui::UIShellHierarchyEntryBase {
 public:
     // Hands the five on to the framework base, which keeps the last three for the children.
@@ -28,6 +32,21 @@ public:
     moxcore::filesupport::Dir GetNodeDirectory() const;
     // One empty string shared by every entry, made on first use.
     const std::string& GetNodeTag() const;
+
+    // The guid of the item the entry stands for; null for the root.
+    virtual const moxcore::utility::Guid* GetItemGuid() const { return nullptr; }
+
+    // The entry matched a search for `foldedText` (moxcore::utility::FoldForMatching form);
+    // null: it did not. The text is shared by every entry the search found.
+    void SetSearchMatch(std::shared_ptr<const std::u16string> foldedText) {
+        searchText = std::move(foldedText);
+    }
+    bool IsSearchMatch() const { return searchText != nullptr; }
+    // Where the search's text occurs in the row's text; nothing when the entry did not match.
+    std::vector<moxcore::utility::TextRange> GetNodeTextMarks() const override;
+
+private:
+    std::shared_ptr<const std::u16string> searchText;
 };
 
 }  // namespace tesselui

@@ -67,6 +67,7 @@ bool SelectTesselSourceDialog::ShowsProject() const {
 
 void SelectTesselSourceDialog::UI_SizeChanged(const moxcore::geom::RectT<float>& rect) {
     UI_ArchivedDialog::UI_SizeChanged(rect);
+    PlaceSearchField();
 }
 
 moxcore::geom::PointT<std::int32_t> SelectTesselSourceDialog::MinimumWindowSize() const {

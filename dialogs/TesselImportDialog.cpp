@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
+#include <cmath>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "dialogs/MinimumSize.h"
 #include "dialogs/ProjectFileIcon.h"
+#include "dialogs/SearchField.h"
 #include "dialogs/WindowPlacement.h"
 #include "import/ErrorReporting.h"
 #include "import/RecentProjects.h"
@@ -16,7 +19,9 @@
 #include "moxcore/proplist/PropList.h"
 #include "moxcore/proplist/Rect32.h"
 #include "moxcore/utility/ReplaceInString.h"
+#include "moxcore/utility/UnicodeString.h"
 #include "moxui/controls/UI_ControlChangedMessage.h"
+#include "moxui/controls/UI_EditText.h"
 #include "moxui/controls/UI_Popup.h"
 #include "moxui/controls/UI_ScrollView.h"
 #include "moxui/controls/UI_StaticText.h"
@@ -27,6 +32,7 @@
 #include "tesselui/ServerLookup.h"
 #include "tesselui/TesselTrackView.h"
 #include "vell/hierarchyview/HierarchyEntryBase.h"
+#include "vell/hierarchyview/HierarchyGeometry.h"
 #include "vell/selection/Manager.h"
 #include "vell/selection/Node.h"
 #include "vell/sharedui/UIShellTrackView.h"
@@ -51,12 +57,21 @@ constexpr const char* kProjectLabel = "Stat1";
 constexpr const char* kSourceLabel = "Stat2";
 constexpr const char* kShellView = "ShellView";
 constexpr const char* kCompView = "CompView";
+constexpr const char* kSearchField = "Search";
+constexpr const char* kSearchCount = "SearchCount";
 
 // With one server the server row is hidden and the labels take its place.
 constexpr float kSingleServerLift = 44.0f;
 // Space under a label, and above the OK button.
 constexpr float kSpaceUnderLabel = 5.0f;
 constexpr float kSpaceAboveButtons = 10.0f;
+// The search field: its height, the gap down to the tree, its share of the column and its
+// widest; the gap between the count and OK.
+constexpr float kSearchFieldHeight = 22.0f;
+constexpr float kSearchFieldGap = 2.0f;
+constexpr float kSearchFieldShare = 0.5f;
+constexpr float kSearchFieldMaxWidth = 240.0f;
+constexpr float kSearchCountGap = 8.0f;
 
 std::u16string Localized(const char* keyWithDefault) {
     return moxcore::config::Localizer::Get().GetString(keyWithDefault);
@@ -136,6 +151,7 @@ TesselImportDialog::TesselImportDialog(ServerList& servers, tessel::Server& serv
     RestoreBrowserState();
     InstallSourceTree();
     ListenToSourceTree();
+    AddSearchField();
     GetNodeForID(kOkButton)->UI_SetDisabled(true);
     ShowRestoredProject();
     FocusViewOf(kShellView);
@@ -351,6 +367,115 @@ void TesselImportDialog::ShowRestoredProject() {
     }
 }
 
+void TesselImportDialog::AddSearchField() {
+    // Made here rather than in the layouts, which stay as they are.
+    boost::intrusive_ptr<SearchField> field(new SearchField);
+    field->SetID(kSearchField);
+    field->SetChangeAction([this] { SearchTextChanged(); });
+    boost::intrusive_ptr<UI_StaticText> count(new UI_StaticText);
+    count->SetID(kSearchCount);
+    count->SetAlignment(UI_StaticText::Alignment::kRightBottom);
+    count->UI_Hide(true);
+    searchField = field.get();
+    searchCount = count.get();
+    AddChild(field);
+    AddChild(count);
+    trackView->SetSearchObserver([this] { ShowSearchCount(); });
+    PlaceSearchField();
+}
+
+void TesselImportDialog::PlaceSearchField() {
+    const moxui::ui::UI_Node::Ptr tree = GetNodeForID(kCompView);
+    const moxui::ui::UI_Node::Ptr okButton = GetNodeForID(kOkButton);
+    if (!tree || !okButton || searchField == nullptr || searchCount == nullptr) {
+        return;
+    }
+    const RectF column = tree->UI_GetLocalRectF(true);
+    const float width =
+        std::floor(std::min(column.width * kSearchFieldShare, kSearchFieldMaxWidth));
+    searchField->UI_SetLocalRectF({column.left + column.width - width,
+                                   column.top - kSearchFieldGap - kSearchFieldHeight, width,
+                                   kSearchFieldHeight});
+    const RectF ok = okButton->UI_GetLocalRectF(true);
+    // From the dialog's left margin (the browser's edge, when it shows) to OK.
+    const moxui::ui::UI_Node::Ptr browser = GetNodeForID(kShellView);
+    const float countLeft = std::min(
+        browser && browser->UI_IsVisible() ? browser->UI_GetLocalRectF(true).left : column.left,
+        ok.left);
+    searchCount->UI_SetLocalRectF(
+        {countLeft, ok.top, std::max(0.0f, ok.left - kSearchCountGap - countLeft), ok.height});
+}
+
+void TesselImportDialog::SearchTextChanged() {
+    if (trackView != nullptr && searchField != nullptr) {
+        trackView->SetSearchText(searchField->GetText());
+    }
+    ShowSearchCount();
+}
+
+void TesselImportDialog::ShowSearchCount() {
+    if (searchCount == nullptr || trackView == nullptr) {
+        return;
+    }
+    const bool active = !trackView->GetSearchText().empty();
+    searchCount->UI_Hide(!active);
+    if (!active) {
+        return;
+    }
+    const std::size_t found = trackView->GetSearchSourcesFound();
+    std::u16string text;
+    if (trackView->IsSearching()) {
+        text = Localized("$$$/tesselui/ImportDlog/Searching=Searching… @0");
+    } else if (found == 0) {
+        text = Localized("$$$/tesselui/ImportDlog/SearchNone=No sources");
+    } else if (found == 1) {
+        text = Localized("$$$/tesselui/ImportDlog/SearchOne=1 source");
+    } else {
+        text = Localized("$$$/tesselui/ImportDlog/SearchMany=@0 sources");
+    }
+    searchCount->SetValue(
+        moxcore::utility::ReplaceInString(text, moxcore::utility::UTF8to16(std::to_string(found))));
+}
+
+bool TesselImportDialog::UI_KeyDown(const moxui::ui::KeyEvent& event) {
+    using moxui::ui::Key;
+    const bool inField = searchField != nullptr && UI_GetFocus() == searchField;
+    if (searchField != nullptr && event.key == Key::kCharacter &&
+        event.modifiers.Has(moxui::ui::kModControl) &&
+        (event.character == u'f' || event.character == u'F')) {
+        UI_SetFocus(searchField);
+        searchField->SelectAll();
+        return true;
+    }
+    if (inField && event.key == Key::kEscape && !searchField->GetText().empty()) {
+        searchField->SetText({});
+        return true;
+    }
+    if (inField && event.key == Key::kDown) {
+        GoFromSearchToTree();
+        return true;
+    }
+    return UI_ArchivedDialog::UI_KeyDown(event);
+}
+
+void TesselImportDialog::GoFromSearchToTree() {
+    FocusViewOf(kCompView);
+    if (trackView == nullptr || trackView->NumSelectedEntries() > 0) {
+        return;
+    }
+    vell::hierarchyview::HierarchyEntryBase* first = nullptr;
+    for (vell::hierarchyview::HierarchyEntryBase* entry : trackView->GetGeometry()) {
+        if (trackView->IsSearchMatch(entry) && trackView->IsSourceNode(entry)) {
+            first = entry;
+            break;
+        }
+    }
+    if (first != nullptr) {
+        trackView->DoSelectEntry(first, false);
+        trackView->SetFocusItem(first, true);
+    }
+}
+
 void TesselImportDialog::AddFileTypesOf(const tessel::Server& linkServer) {
     for (const std::u16string& extension : linkServer.GetProjectExtensions()) {
         shellView->AddFileType(extension, false);
@@ -499,6 +624,7 @@ void TesselImportDialog::UI_SizeChanged(const moxcore::geom::RectT<float>& rect)
     const float treeTop = s2.top + s2.height + kSpaceUnderLabel;
     tree->UI_SetLocalRectF({treeLeft, treeTop, width, ok.top - treeTop - kSpaceAboveButtons});
     sourceLabel->UI_SetLocalRectF({treeLeft, s2.top, s2.width, s2.height});
+    PlaceSearchField();
 }
 
 void TesselImportDialog::SaveSettings() {

@@ -151,20 +151,30 @@ ordered_json DialogScanner::Tree() const {
     ordered_json entries = ordered_json::array();
     bool loading = false;
     std::size_t first = 0;
+    std::u16string search;
     if (auto* tree = FindSourceTree()) {
         loading = tree->IsLoading();
         first = FirstRowInView(*tree);
+        search = tree->GetSearchText();
         const auto& geometry = tree->GetGeometry();
         for (auto* entry : geometry) {
-            entries.push_back({{"depth", geometry.Depth(entry)},
-                               {"name", EntryName(*entry)},
-                               {"kind", tree->IsSourceNode(entry) ? "source" : "container"},
-                               {"expanded", entry->IsExpanded()},
-                               {"selected", tree->IsEntrySelected(entry)}});
+            ordered_json line = {{"depth", geometry.Depth(entry)},
+                                 {"name", EntryName(*entry)},
+                                 {"kind", tree->IsSourceNode(entry) ? "source" : "container"},
+                                 {"expanded", entry->IsExpanded()},
+                                 {"selected", tree->IsEntrySelected(entry)}};
+            if (!search.empty()) {
+                line["match"] = tree->IsSearchMatch(entry);
+            }
+            entries.push_back(std::move(line));
         }
     }
-    return {
+    ordered_json line = {
         {"event", "tree"}, {"entries", std::move(entries)}, {"loading", loading}, {"first", first}};
+    if (!search.empty()) {
+        line["search"] = JsonLines::Text(search);
+    }
+    return line;
 }
 
 }  // namespace tesselhost

@@ -15,6 +15,7 @@
 #include "TreePointer.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "moxui/backend/HeadlessDriver.h"
+#include "moxui/controls/UI_EditText.h"
 #include "moxui/controls/UI_ScrollView.h"
 #include "tesselui/TesselTrackView.h"
 #include "vell/sharedui/UIShellFileNode.h"
@@ -168,6 +169,16 @@ void TypeText(ScriptContext& context) {
     context.driver.TypeText(moxcore::utility::UTF8to16(context.line.args[0]));
 }
 
+// Replaces the search field's text at once, as a paste over the whole of it would.
+void Search(ScriptContext& context) {
+    auto* field =
+        dynamic_cast<moxui::controls::UI_EditText*>(&context.driver.FindReachableNode("Search"));
+    if (field == nullptr) {
+        throw CannotApply("node \"Search\" is not a text field");
+    }
+    field->SetText(moxcore::utility::UTF8to16(context.line.args[0]));
+}
+
 moxui::controls::UI_ScrollView& ScrollViewNamed(ScriptContext& context, const std::string& id) {
     auto* scroll =
         dynamic_cast<moxui::controls::UI_ScrollView*>(&context.driver.FindReachableNode(id));
@@ -257,6 +268,7 @@ const ScriptCommand* FindScriptCommand(std::string_view name) {
         {"move", {2, 2, "move L T", Move}},
         {"key", {1, 1, "key NAME", PressKey}},
         {"type", {1, 1, "type TEXT", TypeText}},
+        {"search", {1, 1, "search TEXT", Search}},
         {"wheel", {2, 2, "wheel ID N", Wheel}},
         {"drag-thumb", {2, 2, "drag-thumb ID FRACTION", DragThumb}},
         {"dump", {0, 0, "dump", Dump}},

@@ -317,6 +317,65 @@ TEST_F(WindowImportTest, TypingANameWithASpaceChoosesThatFile) {
     EXPECT_EQ(result["sources"][0]["name"], "Intro") << run.stdoutText;
 }
 
+// Ctrl+F goes to the search field; typing there filters the tree, the matched part of each name
+// marked; Down goes to the first source found and Return imports it.
+TEST_F(WindowImportTest, CtrlFTypeDownAndReturnImportTheFirstMatch) {
+    const std::string display = xserver->Name();
+    bool treeShown = false;
+    bool marked = false;
+    const auto run = RunWithPerson([&](const std::string& window) {
+        const std::string geometry =
+            Output("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + window +
+                   " 2>/dev/null | tr '\\n' ' '");
+        int left = 0;
+        int top = 0;
+        std::sscanf(geometry.c_str(), "WINDOW=%*d X=%d Y=%d", &left, &top);
+        // Waits (at most 20 s) until the source tree's pane shows what `shows` looks for.
+        auto awaitTree = [&](const std::function<bool(const testsupport::ScreenPixels&)>& shows) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (shows(xserver->Capture())) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        auto countInTree = [&](const testsupport::ScreenPixels& screen, auto&& pixelCounts) {
+            std::size_t count = 0;
+            for (int y = top + 74; y < top + 416 && y < screen.height; ++y) {
+                for (int x = left + 320; x < left + 580 && x < screen.width; ++x) {
+                    count += pixelCounts(screen.At(x, y));
+                }
+            }
+            return count;
+        };
+        // Open the folder and go down to the trailer; its project shows in the tree.
+        for (const char* keys : {"Down", "Right", "Down Down Down Down Down"}) {
+            EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
+        }
+        treeShown = awaitTree([&](const testsupport::ScreenPixels& screen) {
+            return countInTree(screen, [](std::uint32_t pixel) { return pixel < 0x404040; }) > 50;
+        });
+        EXPECT_TRUE(XDo(display, "key --clearmodifiers ctrl+f"));
+        EXPECT_TRUE(XDo(display, "type --delay 40 'roll'"));
+        // The search runs in the background: the marked row is painted in the marks' yellow.
+        marked = awaitTree([&](const testsupport::ScreenPixels& screen) {
+            return countInTree(screen, [](std::uint32_t pixel) { return pixel == 0xFFE27A; }) > 20;
+        });
+        if (!marked) {
+            XDo(display, "key --delay 30 Escape Escape");  // clear, then cancel: the run ends
+            return;
+        }
+        EXPECT_TRUE(XDo(display, "key --delay 30 Down"));
+        XDo(display, "key Return");
+    });
+    EXPECT_TRUE(treeShown) << "the trailer's project never showed in the tree";
+    EXPECT_TRUE(marked) << "no marked match was painted";
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Single("import")["sources"], json::array({kTwoTitles[1]})) << run.stdoutText;
+    EXPECT_EQ(run.lines.back()["open_projects"], 0);
+}
+
 // A folder of 5,000 project files, "Shot 0001.kinemoproj" on; the browser's row 0 is the folder.
 class ShotFolder {
 public:

@@ -9,6 +9,7 @@
 #include "moxui/backend/CautionAlert.h"
 #include "moxui/backend/HeadlessBackend.h"
 #include "moxui/backend/HeadlessDriver.h"
+#include "moxui/controls/UI_EditText.h"
 #include "moxui/controls/UI_Popup.h"
 #include "moxui/controls/UI_StaticText.h"
 #include "moxui/controls/UI_TextButton.h"
@@ -175,6 +176,29 @@ TEST_F(FocusTest, HiddenAndDisabledControlsAreSkipped) {
     // Nothing reachable: Tab leaves no focus behind.
     dialog->GetRootView()->UI_SetDisabled(true);
     EXPECT_EQ(TabFrom(nullptr), nullptr);
+}
+
+// A field a shortcut reaches: a click focuses it, Tab passes it by.
+class OutOfTabOrderField : public moxui::controls::UI_EditText {
+public:
+    bool UI_IsInTabOrder() const override { return false; }
+};
+
+TEST_F(FocusTest, AControlOutOfTheTabOrderTakesClicksButNotTab) {
+    boost::intrusive_ptr<OutOfTabOrderField> field(new OutOfTabOrderField);
+    field->SetID("Field");
+    field->UI_SetLocalRectF({10, 10, 120, 22});
+    dialog->AddChild(field);
+    boost::intrusive_ptr<moxui::controls::UI_EditText> plain(new moxui::controls::UI_EditText);
+    plain->SetID("Plain");
+    plain->UI_SetLocalRectF({140, 10, 120, 22});
+    dialog->AddChild(plain);
+
+    EXPECT_EQ(moxui::ui::FocusChain(*dialog).TabStops(),
+              (std::vector<UI_Node*>{plain.get(), popup, ok, cancel}));
+    driver->ClickNode("Field");
+    EXPECT_EQ(dialog->UI_GetFocus(), field.get());
+    EXPECT_EQ(TabFrom(field.get()), plain.get()) << "Tab goes on from where the field stands";
 }
 
 TEST_F(FocusTest, SpacePressesTheFocusedButtonReturnIsOkOnlyWhileEnabledEscapeIsCancel) {

@@ -122,6 +122,49 @@ TEST_F(TreePictureTest, EachRowShowsItsImageAndItsText) {
     }
 }
 
+// An entry that marks part of its text, as a search's match does.
+class MarkedEntry : public PaintEntry {
+public:
+    MarkedEntry(std::string name, std::vector<moxcore::utility::TextRange> marks)
+        : PaintEntry(std::move(name)), marks(std::move(marks)) {}
+    std::vector<moxcore::utility::TextRange> GetNodeTextMarks() const override { return marks; }
+    std::vector<moxcore::utility::TextRange> marks;
+};
+
+TEST(TreeMarksPicture, OnlyTheMarkedTextIsPaintedBehindAndStillShows) {
+    TreeWindow window;
+    HierarchyEntryBase::Ptr root(new PaintEntry("root"));
+    root->AddChild(new MarkedEntry("Shot Roll", {{5, 4}}));  // "Roll"
+    root->AddChild(new PaintEntry("Shot Roll"));
+    root->AddChild(new MarkedEntry("Plain", {}));
+    PaintTree& tree = InstallTree(*window.platform, root);
+    const vell::hierarchyview::HierarchyGeometry& g = tree.GetGeometry();
+    const auto inWindow = [&](const RectF& r) {
+        const moxcore::geom::PointF origin = window.platform->ConvertToWindow({r.left, r.top});
+        return RectF{origin.x, origin.y, r.width, r.height};
+    };
+    const Color mark = 0xFFFFE27A;
+    const Bitmap picture = RenderWindow(*window.dialog);
+    const RectF marked = inWindow(g.TextRect(g.EntryAtRow(0)));
+    // "Shot " comes first, unmarked; the band behind "Roll" holds its letters' ink too.
+    const RectF before{marked.left, marked.top, 20, marked.height};
+    const RectF after{marked.left + 28, marked.top, 40, marked.height};
+    EXPECT_EQ(CountNear(picture, before, mark, 6), 0);
+    EXPECT_GT(CountNear(picture, after, mark, 6), 100);
+    EXPECT_LT(DarkestLuminance(picture, after), 90) << "the marked text does not show";
+    for (std::size_t row : {1u, 2u}) {
+        EXPECT_EQ(CountNear(picture, inWindow(g.TextRect(g.EntryAtRow(row))), mark, 6), 0)
+            << "row " << row << " is marked";
+    }
+    // On a selected row in a focused view the mark is a veil over the accent instead.
+    tree.DoSelectEntry(g.EntryAtRow(0), false);
+    window.dialog->UI_SetFocus(window.platform.get());
+    const Bitmap selected = RenderWindow(*window.dialog);
+    EXPECT_EQ(CountNear(selected, after, mark, 6), 0);
+    EXPECT_GT(CountNear(selected, after, tree.GetSelectionColor(), 6), 0);
+    EXPECT_GT(MeanLuminance(selected, after), MeanLuminance(selected, before));
+}
+
 TEST_F(TreePictureTest, TheFocusRowIsFramedWhileTheViewHasTheFocus) {
     tree->SetFocusItem(Row(2), false);
     const RectF row = InWindow(tree->GetGeometry().RowRect(2));

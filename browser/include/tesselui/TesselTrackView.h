@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "moxcore/filesupport/File.h"
 #include "moxcore/geom/Rect.h"
@@ -80,6 +83,28 @@ public:
     /// True for a source entry; false for a container, the root, any other entry and null.
     bool IsSourceNode(const vell::hierarchyview::HierarchyEntryBase* entry) const;
 
+    /// The search. While `text` is not empty the tree shows only the entries whose name
+    /// contains it, letter case and accents not counting, with their containers shown expanded,
+    /// from the whole project (containers never expanded included); the search runs in the
+    /// background and its results come in as they are found, the matched part of each name
+    /// marked. Clearing the text puts the tree back as it was, expansion and selection. The
+    /// selection is kept across searches by the items' identity. Does nothing before
+    /// BuildHierarchy.
+    void SetSearchText(const std::u16string& text);
+    /// The search text; empty when the tree is not filtered.
+    std::u16string GetSearchText() const;
+    /// True while results of the search are still to come.
+    bool IsSearching() const;
+    /// The sources the search found so far (containers not counted); 0 without a search.
+    std::size_t GetSearchSourcesFound() const;
+    /// True for an entry the search found (false for the containers shown only on the way).
+    bool IsSearchMatch(const vell::hierarchyview::HierarchyEntryBase* entry) const;
+    /// Called (on the UI thread) whenever the search's progress or count may have changed.
+    void SetSearchObserver(std::function<void()> onChange);
+
+    /// Hands the change on to the search, which keeps a selection made among its results.
+    void SelectionChanged(const vell::selection::SelectionChangeMessage& message) override;
+
     /// The base gets the double-click first; otherwise a double-click on a source row calls the
     /// installed handler and is handled. False on a container, the root, empty space, or a
     /// source with no handler installed.
@@ -116,6 +141,7 @@ private:
     bool busyRowShown = false;
     std::uint32_t busyFrame = 0;
     std::shared_ptr<UiLink<TesselTrackView>> link;
+    std::function<void()> searchObserver;
 };
 
 }  // namespace tesselui

@@ -44,7 +44,8 @@ public:
     bool ShowsProject() const;
 
 protected:
-    /// Only the layout's own bindings: no two-column arithmetic in a one-pane dialog.
+    /// Only the layout's own bindings, and the search field above the tree: no two-column
+    /// arithmetic in a one-pane dialog.
     void UI_SizeChanged(const moxcore::geom::RectT<float>& rect) override;
     // The one view and the buttons whole.
     moxcore::geom::PointT<std::int32_t> MinimumWindowSize() const override;

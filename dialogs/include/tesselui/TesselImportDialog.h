@@ -17,6 +17,7 @@ class PropList;
 }
 namespace moxui::controls {
 class UI_ControlChangedMessage;
+class UI_EditText;
 class UI_Popup;
 class UI_StaticText;
 class UI_TextButton;
@@ -137,6 +138,14 @@ protected:
     /// Gives the keyboard focus to the view inside the scroll view `id`, so that the dialog
     /// takes keys as it opens; nothing when there is no such view.
     void FocusViewOf(const std::string& id);
+    /// The search field ("Search") goes on the source label's row, over the right half of the
+    /// source column, and the count of sources found ("SearchCount") in the button row, ending
+    /// before OK; both follow the source tree ("CompView"), and neither moves another node.
+    void PlaceSearchField();
+    /// Ctrl+F focuses the search field. In the field, Escape clears a text (an empty field
+    /// leaves Escape to the dialog) and Down goes to the tree, selecting the first source found
+    /// when nothing is selected. Everything else is the dialog's.
+    bool UI_KeyDown(const moxui::ui::KeyEvent& event) override;
 
 private:
     /// Construction, in order; each returns what the next steps need.
@@ -154,6 +163,11 @@ private:
     void InstallSourceTree();
     void ListenToSourceTree();
     void ShowRestoredProject();
+    void AddSearchField();
+
+    void SearchTextChanged();
+    void ShowSearchCount();
+    void GoFromSearchToTree();
 
     void AddFileTypesOf(const tessel::Server& linkServer);
     // The browser's file types for popup entry `value`: 0 all servers, k the server k - 1.
@@ -179,6 +193,8 @@ private:
         std::vector<std::u16string> extensions;
     };
     std::vector<ListedServer> listedServers;
+    moxui::controls::UI_EditText* searchField = nullptr;    ///< owned by the node tree; may be null
+    moxui::controls::UI_StaticText* searchCount = nullptr;  ///< owned by the node tree; may be null
 };
 
 }  // namespace tesselui

@@ -9,7 +9,6 @@
 
 #include "LoadedProject.h"
 #include "ProjectReader.h"
-#include "moxcore/utility/TextFolding.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "tessel/ErrorCodes.h"
 #include "tessel/LinkError.h"
@@ -181,14 +180,14 @@ SearchBatch EmbeddedServer::SearchProject(ProjectId project, const std::u16strin
                                           SearchPosition from, std::size_t maxMatches) {
     const auto loaded = FindProject(project);
     const std::vector<SearchSlot>& order = loaded->GetSearchOrder();
+    const std::vector<std::u16string>& folded = loaded->GetFoldedNames();
     SearchBatchBuilder builder(*loaded, order);
     if (foldedText.empty() || maxMatches == 0) {
         return builder.Take(kSearchDone);
     }
     for (SearchPosition at = from; at < order.size(); ++at) {
-        const ItemRecord& item = loaded->ItemAt(order[at]);
-        if (!IsShown(item) ||
-            moxcore::utility::FoldForMatching(item.name).find(foldedText) == std::u16string::npos) {
+        if (folded[at].find(foldedText) == std::u16string::npos ||
+            !IsShown(loaded->ItemAt(order[at]))) {
             continue;
         }
         builder.AddMatch(static_cast<std::uint32_t>(at));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "moxcore/utility/TextFolding.h"
+
 namespace tessel {
 
 std::shared_ptr<const ItemList> LoadedProject::FindContainer(ContainerId id) const {
@@ -24,34 +26,46 @@ const ItemRecord* LoadedProject::FindSource(const moxcore::utility::Guid& guid) 
 }
 
 const std::vector<SearchSlot>& LoadedProject::GetSearchOrder() const {
+    std::call_once(searchOrder->made, [this] { MakeSearchOrder(); });
+    return searchOrder->slots;
+}
+
+const std::vector<std::u16string>& LoadedProject::GetFoldedNames() const {
+    std::call_once(searchOrder->made, [this] { MakeSearchOrder(); });
+    return searchOrder->foldedNames;
+}
+
+void LoadedProject::MakeSearchOrder() const {
     std::vector<SearchSlot>& slots = searchOrder->slots;
-    std::call_once(searchOrder->made, [this, &slots] {
-        // An explicit stack: projects nest deeper than a thread's stack should be trusted with.
-        struct Step {
-            ContainerId container;
-            std::uint32_t next;
-            std::uint32_t parentSlot;
-        };
-        std::vector<Step> stack;
-        if (FindContainer(root)) {
-            stack.push_back({root, 0, SearchSlot::kNoSlot});
+    // An explicit stack: projects nest deeper than a thread's stack should be trusted with.
+    struct Step {
+        ContainerId container;
+        std::uint32_t next;
+        std::uint32_t parentSlot;
+    };
+    std::vector<Step> stack;
+    if (FindContainer(root)) {
+        stack.push_back({root, 0, SearchSlot::kNoSlot});
+    }
+    while (!stack.empty()) {
+        Step& step = stack.back();
+        const ItemList& items = *containers[step.container - 1];
+        if (step.next == items.size()) {
+            stack.pop_back();
+            continue;
         }
-        while (!stack.empty()) {
-            Step& step = stack.back();
-            const ItemList& items = *containers[step.container - 1];
-            if (step.next == items.size()) {
-                stack.pop_back();
-                continue;
-            }
-            const std::uint32_t index = step.next++;
-            const auto slot = static_cast<std::uint32_t>(slots.size());
-            slots.push_back({step.container, index, step.parentSlot});
-            if (FindContainer(items[index].children)) {
-                stack.push_back({items[index].children, 0, slot});  // `step` is not used again
-            }
+        const std::uint32_t index = step.next++;
+        const auto slot = static_cast<std::uint32_t>(slots.size());
+        slots.push_back({step.container, index, step.parentSlot});
+        if (FindContainer(items[index].children)) {
+            stack.push_back({items[index].children, 0, slot});  // `step` is not used again
         }
-    });
-    return slots;
+    }
+    std::vector<std::u16string>& folded = searchOrder->foldedNames;
+    folded.reserve(slots.size());
+    for (const SearchSlot& slot : slots) {
+        folded.push_back(moxcore::utility::FoldForMatching(ItemAt(slot).name));
+    }
 }
 
 }  // namespace tessel

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "moxcore/filesupport/File.h"
@@ -44,16 +45,21 @@ struct LoadedProject {
         return (*containers[slot.container - 1])[slot.index];
     }
 
-    // Every item reachable from the root, in depth-first file order; made on the first search
-    // (a project nobody searches pays nothing for it). Thread-safe.
+    // Every item reachable from the root, in depth-first file order, and each one's name in
+    // the folded form searches compare (moxcore::utility::FoldForMatching), at the same index.
+    // Made on the first search, so a project nobody searches pays nothing for them, and kept:
+    // each later search only compares. Thread-safe.
     const std::vector<SearchSlot>& GetSearchOrder() const;
+    const std::vector<std::u16string>& GetFoldedNames() const;
 
 private:
     // Apart, so that the project stays movable while it is read.
     struct SearchOrder {
         std::once_flag made;
         std::vector<SearchSlot> slots;
+        std::vector<std::u16string> foldedNames;
     };
+    void MakeSearchOrder() const;
     std::unique_ptr<SearchOrder> searchOrder = std::make_unique<SearchOrder>();
 };
 

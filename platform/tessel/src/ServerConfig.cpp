@@ -117,7 +117,8 @@ std::vector<ServerConfig> ReadServers(const PropList& servers) {
 std::vector<ServerConfig> ReadServerConfig(const moxcore::filesupport::File& file) {
     const std::string path = UTF16to8(file.GetPath());
     try {
-        return ReadServers(RequireServers(moxcore::proplist::ReadPropListFile(file, kMaxServersFileBytes)));
+        return ReadServers(
+            RequireServers(moxcore::proplist::ReadPropListFile(file, kMaxServersFileBytes)));
     } catch (const std::exception& error) {
         ThrowError("servers file " + path + ": " + error.what());
     }

@@ -28,7 +28,7 @@ moxcore::geom::PointT<long> ShownCorner(const UI_Node& node) {
 }  // namespace
 
 bool FocusChain::IsTabStop(const UI_Node& node) {
-    return node.UI_IsReachable() &&
+    return node.UI_IsReachable() && node.UI_IsInTabOrder() &&
            (node.UI_WantsFocus() ||
             dynamic_cast<const controls::UI_InteractiveControlView*>(&node) != nullptr);
 }

@@ -45,8 +45,9 @@ public:
     std::shared_ptr<const ItemList> GetContainerItems(ProjectId project,
                                                       ContainerId container) override;
 
-    // Names are folded as they are read; sources and containers match, items of other types
-    // never do. A batch stops after `maxMatches` matches or once its names pass a few hundred
+    // A project's names are folded on its first search and kept folded until it closes (about
+    // twice the memory of its names); sources and containers match, items of other types never
+    // do. A batch stops after `maxMatches` matches or once its names pass a few hundred
     // kilobytes, so that it always fits one reply frame.
     SearchBatch SearchProject(ProjectId project, const std::u16string& foldedText,
                               SearchPosition from, std::size_t maxMatches) override;

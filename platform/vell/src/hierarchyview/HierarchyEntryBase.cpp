@@ -39,6 +39,10 @@ NodeFont HierarchyEntryBase::GetNodeFont() const {
     return {};
 }
 
+std::vector<moxcore::utility::TextRange> HierarchyEntryBase::GetNodeTextMarks() const {
+    return {};
+}
+
 moxui::render::TextTruncation HierarchyEntryBase::GetNodeTextTruncation() const {
     return moxui::render::TextTruncation::kEndEllipsis;
 }

@@ -18,6 +18,10 @@ namespace theme = moxui::render::theme;
 using moxcore::geom::RectF;
 
 constexpr float kTextRightMargin = theme::kScrollBarWidth + 4.0f;
+// The marks behind matched text: a warm band on a plain row, a light veil on the accent.
+constexpr moxui::render::Color kMark = 0xFFFFE27A;
+constexpr moxui::render::Color kMarkOnAccent = 0x66FFFFFF;
+constexpr float kMarkRadius = 2.0f;
 
 }  // namespace
 
@@ -73,11 +77,40 @@ void TreePainter::PaintRow(moxui::render::Canvas& canvas, const HierarchyGeometr
     style.color = !tree.IsEnabled() ? theme::kDisabledText
                   : onAccent        ? theme::kAccentText
                                     : tree.GetTextColor();
-    canvas.DrawText(text, {textRect.left, textRect.top, right - textRect.left, textRect.height},
-                    style);
+    const RectF box{textRect.left, textRect.top, right - textRect.left, textRect.height};
+    PaintMarks(canvas, entry, text, box, style, onAccent);
+    canvas.DrawText(text, box, style);
     if (viewHasFocus && tree.GetFocusItem() == &entry) {
         canvas.StrokeRoundedRect(band, 0.0f, 1.0f,
                                  onAccent ? theme::kAccentText : theme::kFocusRing);
+    }
+}
+
+void TreePainter::PaintMarks(moxui::render::Canvas& canvas, const HierarchyEntryBase& entry,
+                             const std::u16string& text, const RectF& box,
+                             const moxui::render::TextStyle& style, bool onAccent) const {
+    const std::vector<moxcore::utility::TextRange> marks = entry.GetNodeTextMarks();
+    if (marks.empty() || box.width <= 0.0f) {
+        return;
+    }
+    // A shortened text keeps its start: marks run to where the shown part ends.
+    const std::u16string shown = canvas.FitText(text, box.width, style);
+    const std::size_t kept = shown == text ? text.size() : shown.empty() ? 0 : shown.size() - 1;
+    const float height = canvas.MeasureText(text, style).y;
+    const float top = box.top + std::max(0.0f, (box.height - height) / 2);
+    for (const moxcore::utility::TextRange& mark : marks) {
+        if (mark.start >= kept) {
+            break;
+        }
+        const std::size_t end = std::min(mark.start + mark.length, kept);
+        const float left = box.left + canvas.MeasureText(text.substr(0, mark.start), style).x;
+        const float markRight =
+            std::min(box.Right(), box.left + canvas.MeasureText(text.substr(0, end), style).x);
+        if (markRight > left) {
+            canvas.FillRoundedRect(
+                {left - 1, top, markRight - left + 2, std::min(height, box.height)}, kMarkRadius,
+                onAccent ? kMarkOnAccent : kMark);
+        }
     }
 }
 

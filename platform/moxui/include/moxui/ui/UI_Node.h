@@ -118,6 +118,9 @@ public:
     virtual bool UI_TextComposition(const TextCompositionEvent& event);
     // Whether a click on the node gives it the keyboard focus.
     virtual bool UI_WantsFocus() const;
+    // Whether Tab stops at the node when it takes the focus at all: true. A control that a
+    // shortcut of its own reaches may stay out of the Tab order.
+    virtual bool UI_IsInTabOrder() const { return true; }
     virtual void UI_FocusChanged(bool hasFocus);
 
     // Deferred layout: a node whose layout follows state that may change many times between two

@@ -10,8 +10,8 @@ namespace vell::hierarchyview {
 //
 // Collapsing keeps the fetched children (and their own expansion); they show again on the next
 // expansion without a new fetch. ClearChildList drops them, clears the flag and collapses the
-// entry, so the next expansion fetches anew. An entry created expanded fetches on its first SetNodeState to
-// expanded after a collapse, or when its owner calls FetchChildren.
+// entry, so the next expansion fetches anew. An entry created expanded fetches on its first
+// SetNodeState to expanded after a collapse, or when its owner calls FetchChildren.
 //
 // The entry keeps itself alive while BuildChildList runs, so a BuildChildList that makes the
 // tree drop every entry (this one included) returns safely.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "moxcore/utility/RefCountedObject.h"
+#include "moxcore/utility/TextFolding.h"
 #include "moxui/pictor/ImageInterface.h"
 #include "moxui/render/TextStyle.h"
 #include "vell/hierarchyview/ChildRowIndex.h"
@@ -62,6 +63,9 @@ public:
     virtual moxui::render::TextTruncation GetNodeTextTruncation() const;
     // Writes the text of `column` into `out`; the base leaves `out` as it was.
     virtual void GetNodeText(const std::uint32_t& column, std::u16string& out) const;
+    // Runs of the row's text (column 0) that the row marks, as a search marks what it found:
+    // ranges of its UTF-16 units, left to right, not overlapping. The base marks none.
+    virtual std::vector<moxcore::utility::TextRange> GetNodeTextMarks() const;
     // Told after the entry's selection state in its tree changed.
     virtual void Selected(bool isSelected);
     // Whether the entry may show children: true when it has some.

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "moxcore/geom/Rect.h"
 
 namespace moxui::render {
 class Canvas;
-}
+struct TextStyle;
+}  // namespace moxui::render
 
 namespace vell::hierarchyview {
 
@@ -14,8 +16,8 @@ class HierarchyEntryBase;
 class HierarchyGeometry;
 class TreeControlBase;
 
-// Paints a tree control's rows: background, selection highlight, twisty, image, text and the
-// focus row, in track coordinates.
+// Paints a tree control's rows: background, selection highlight, twisty, image, the marks behind
+// the text (HierarchyEntryBase::GetNodeTextMarks), text and the focus row, in track coordinates.
 //
 // Only the rows that meet the canvas's clip are visited: the first is found by its row number
 // through the geometry (O(depth * log children)) and the next ones by walking on, so a frame
@@ -30,6 +32,10 @@ private:
     void PaintRow(moxui::render::Canvas& canvas, const HierarchyGeometry& geometry,
                   const HierarchyEntryBase& entry, std::size_t row,
                   const moxcore::geom::RectF& clip, bool viewHasFocus) const;
+    // The entry's text marks (GetNodeTextMarks), behind the text that `box` shows.
+    void PaintMarks(moxui::render::Canvas& canvas, const HierarchyEntryBase& entry,
+                    const std::u16string& text, const moxcore::geom::RectF& box,
+                    const moxui::render::TextStyle& style, bool onAccent) const;
     void PaintTwisty(moxui::render::Canvas& canvas, const moxcore::geom::RectF& box,
                      const HierarchyEntryBase& entry, bool onAccent) const;
 

@@ -1,0 +1,357 @@
+#include "browser/SourceFilter.h"
+
+#include <atomic>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "browser/AddChildEntries.h"
+#include "browser/BackgroundWork.h"
+#include "browser/ContainerNode.h"
+#include "browser/SourceRootNode.h"
+#include "browser/ViewNodeBase.h"
+#include "moxcore/utility/TextFolding.h"
+#include "tessel/Item.h"
+#include "tessel/Project.h"
+#include "vell/hierarchyview/TreeControlBase.h"
+
+namespace tesselui {
+
+using vell::hierarchyview::HierarchyEntryBase;
+
+// One search, done off the UI thread: it asks the project batch after batch and sends each
+// back. Nothing here refers to the tree.
+class SourceSearchRun {
+public:
+    SourceSearchRun(tessel::Project project, std::u16string text)
+        : project(std::move(project)), text(std::move(text)) {}
+
+    // Worker thread (or the UI thread without a backend).
+    void Run(const BackgroundWork::Poster& post, const std::shared_ptr<SourceSearchRun>& self,
+             const std::shared_ptr<UiLink<SourceFilter>>& link) const {
+        std::optional<tessel::LinkError> error;
+        try {
+            tessel::Item rootItem = project.GetRootItem();
+            const tessel::ContainerId top = rootItem.GetRecord().children;
+            for (tessel::SearchPosition from = tessel::kSearchStart;
+                 from != tessel::kSearchDone && !abandoned;) {
+                auto batch = std::make_shared<tessel::SearchBatch>(project.Search(text, from));
+                from = batch->next;
+                post([self, link, batch, top, last = from == tessel::kSearchDone] {
+                    if (SourceFilter* filter = link->Get()) {
+                        filter->TakeBatch(self, *batch, top, last);
+                    }
+                });
+            }
+            if (!abandoned) {
+                return;
+            }
+        } catch (const tessel::LinkError& linkError) {
+            error = linkError;
+        }
+        post([self, link, error] {
+            if (SourceFilter* filter = link->Get()) {
+                filter->EndSearch(self, error);
+            }
+        });
+    }
+    // Any thread: no further batch is asked for.
+    void Abandon() { abandoned = true; }
+
+    const tessel::Project& GetProject() const { return project; }
+
+private:
+    const tessel::Project project;
+    const std::u16string text;
+    std::atomic<bool> abandoned{false};
+};
+
+namespace {
+
+const moxcore::utility::Guid* GuidOf(const HierarchyEntryBase* entry) {
+    const auto* node = dynamic_cast<const ViewNodeBase*>(entry);
+    return node != nullptr ? node->GetItemGuid() : nullptr;
+}
+
+}  // namespace
+
+SourceFilter::SourceFilter(SourceRootNode& root) : root(root) {}
+
+SourceFilter::~SourceFilter() {
+    link->Cut();
+    if (run) {
+        run->Abandon();
+    }
+}
+
+void SourceFilter::SetText(const std::u16string& newText) {
+    if (newText == text) {
+        return;
+    }
+    const bool wasActive = IsActive();
+    text = newText;
+    if (!IsActive()) {
+        Restore();
+    } else {
+        if (!wasActive) {
+            Begin();
+        }
+        StartSearch();
+    }
+    Notify();
+}
+
+void SourceFilter::Begin() {
+    vell::hierarchyview::TreeControlBase* tree = root.GetTreeControl();
+    kept = SelectedGuids();
+    keptSet = {kept.begin(), kept.end()};
+    heldEntries = root.GetChildren();
+    heldFocus = tree != nullptr ? EntryPtr(tree->GetFocusItem()) : EntryPtr();
+    holdingTree = true;
+    selecting = true;
+    if (tree != nullptr) {
+        tree->SetFocusItem(nullptr, false);
+    }
+    root.SetChildren({});
+    selecting = false;
+}
+
+void SourceFilter::Restore() {
+    StopSearch();
+    if (!holdingTree) {
+        return;
+    }
+    ClearResults();
+    holdingTree = false;
+    root.SetChildren(std::exchange(heldEntries, {}));
+    ReselectIn(root.GetChildren());
+    vell::hierarchyview::TreeControlBase* tree = root.GetTreeControl();
+    const EntryPtr focus = std::exchange(heldFocus, nullptr);
+    if (tree != nullptr && tree->GetFocusItem() == nullptr && focus) {
+        tree->SetFocusItem(focus.get(), false);
+    }
+    kept.clear();
+    keptSet.clear();
+}
+
+void SourceFilter::Forget() {
+    StopSearch();
+    placed.clear();
+    sourcesFound = 0;
+    holdingTree = false;
+    heldEntries.clear();
+    heldFocus.reset();
+    kept.clear();
+    keptSet.clear();
+}
+
+void SourceFilter::ProjectShown() {
+    if (!IsActive()) {
+        return;
+    }
+    Begin();
+    StartSearch();
+    Notify();
+}
+
+void SourceFilter::StartSearch() {
+    StopSearch();
+    ClearResults();
+    const tessel::Project& project = root.GetProject();
+    const std::u16string folded = moxcore::utility::FoldForMatching(text);
+    // A text of marks only, or longer than any name is looked for by, finds nothing.
+    if (!project.IsLinked() || root.IsOpening() || folded.empty() ||
+        folded.size() > tessel::Project::kMaxSearchText) {
+        return;
+    }
+    foldedText = std::make_shared<const std::u16string>(folded);
+    auto search = std::make_shared<SourceSearchRun>(project, text);
+    run = search;
+    BackgroundWork::Current().RunPosting([search, link = link](const BackgroundWork::Poster& post) {
+        search->Run(post, search, link);
+    });
+}
+
+void SourceFilter::StopSearch() {
+    if (run) {
+        std::exchange(run, nullptr)->Abandon();
+    }
+}
+
+void SourceFilter::ClearResults() {
+    placed.clear();
+    sourcesFound = 0;
+    foldedText.reset();
+    if (holdingTree && !root.GetChildren().empty()) {
+        selecting = true;
+        if (vell::hierarchyview::TreeControlBase* tree = root.GetTreeControl()) {
+            tree->SetFocusItem(nullptr, false);
+        }
+        root.SetChildren({});
+        selecting = false;
+    }
+}
+
+void SourceFilter::TakeBatch(const std::shared_ptr<SourceSearchRun>& from,
+                             tessel::SearchBatch& batch, tessel::ContainerId top, bool last) {
+    if (from != run) {
+        return;  // a search the text has moved on from
+    }
+    if (placed.empty()) {
+        placed[top] = &root;
+    }
+    // The items' handles share the batch's list, as a container's children share theirs.
+    const auto items = std::make_shared<const tessel::ItemList>(std::move(batch.items));
+    try {
+        for (std::size_t i = 0; i < items->size(); ++i) {
+            PlaceRecord(batch, items, i);
+        }
+    } catch (const tessel::LinkError& error) {
+        // An entry could not read its item: the search ends there, as a failed batch ends it.
+        FinishSearch(error);
+        return;
+    }
+    if (last) {
+        run.reset();
+    }
+    Notify();
+}
+
+void SourceFilter::EndSearch(const std::shared_ptr<SourceSearchRun>& from,
+                             const std::optional<tessel::LinkError>& error) {
+    if (from == run) {
+        FinishSearch(error);
+    }
+}
+
+void SourceFilter::FinishSearch(const std::optional<tessel::LinkError>& error) {
+    StopSearch();
+    Notify();
+    if (error) {
+        root.SearchFailed(*error);
+    }
+}
+
+void SourceFilter::PlaceRecord(const tessel::SearchBatch& batch,
+                               const std::shared_ptr<const tessel::ItemList>& items,
+                               std::size_t index) {
+    const tessel::ItemRecord& record = (*items)[index];
+    if (record.type == tessel::kItemTypeContainer && placed.count(record.children) != 0) {
+        return;  // a container this search has placed already, given again on the way down
+    }
+    HierarchyEntryBase* parent = ParentFor(batch.parents[index]);
+    if (parent == nullptr) {
+        return;
+    }
+    tessel::Item item(run->GetProject().GetBackend(), run->GetProject().GetId(), items, index);
+    const HierarchyEntryBase::Ptr entry =
+        MakeSourceTreeEntry(item, parent, root.GetSelJunction(), root.GetTreeControl(),
+                            root.GetTrackView(), &root, root.GetExtensions());
+    if (!entry) {
+        return;
+    }
+    auto* node = static_cast<ViewNodeBase*>(entry.get());
+    if (batch.matched[index] != 0) {
+        node->SetSearchMatch(foldedText);
+        sourcesFound += record.type == tessel::kItemTypeSource;
+    }
+    parent->AddChild(entry);
+    if (record.type == tessel::kItemTypeContainer) {
+        placed[record.children] = entry.get();
+    }
+    SelectKept(*entry);
+}
+
+HierarchyEntryBase* SourceFilter::ParentFor(tessel::ContainerId container) {
+    const auto found = placed.find(container);
+    if (found == placed.end()) {
+        return nullptr;
+    }
+    auto* node = dynamic_cast<ContainerNode*>(found->second);
+    if (node == nullptr || node->HoldsSearchResults()) {
+        return found->second;  // the root, or a container that shows results already
+    }
+    if (node->ChildrenFetched()) {
+        return nullptr;  // a matched container the user opened: it lists its own children
+    }
+    // Its first result: from now on it shows the search's children, shown expanded.
+    node->HoldSearchResults();
+    node->SetNodeState(vell::hierarchyview::kNodeExpanded);
+    return node;
+}
+
+void SourceFilter::SelectKept(HierarchyEntryBase& entry) {
+    const moxcore::utility::Guid* guid = GuidOf(&entry);
+    vell::hierarchyview::TreeControlBase* tree = root.GetTreeControl();
+    if (guid == nullptr || tree == nullptr || keptSet.count(*guid) == 0) {
+        return;
+    }
+    selecting = true;
+    tree->DoSelectEntry(&entry, tree->NumSelectedEntries() > 0);
+    if (tree->GetFocusItem() == nullptr) {
+        tree->SetFocusItem(&entry, false);
+    }
+    selecting = false;
+}
+
+void SourceFilter::ReselectIn(const std::vector<EntryPtr>& entries) {
+    std::vector<const EntryPtr*> pending;
+    for (const EntryPtr& entry : entries) {
+        pending.push_back(&entry);
+    }
+    // Every entry built so far, collapsed ones' children too: collapsing keeps a selection.
+    std::unordered_map<moxcore::utility::Guid, HierarchyEntryBase*> byGuid;
+    while (!pending.empty()) {
+        HierarchyEntryBase* entry = pending.back()->get();
+        pending.pop_back();
+        if (const moxcore::utility::Guid* guid = GuidOf(entry)) {
+            byGuid.emplace(*guid, entry);
+        }
+        for (const EntryPtr& child : entry->GetChildren()) {
+            pending.push_back(&child);
+        }
+    }
+    vell::hierarchyview::TreeControlBase* tree = root.GetTreeControl();
+    if (tree == nullptr) {
+        return;
+    }
+    selecting = true;
+    for (const moxcore::utility::Guid& guid : kept) {
+        const auto found = byGuid.find(guid);
+        if (found != byGuid.end()) {
+            tree->DoSelectEntry(found->second, tree->NumSelectedEntries() > 0);
+            if (tree->GetFocusItem() == nullptr) {
+                tree->SetFocusItem(found->second, false);
+            }
+        }
+    }
+    selecting = false;
+}
+
+void SourceFilter::SelectionChanged() {
+    if (selecting || !IsActive() || !holdingTree) {
+        return;
+    }
+    kept = SelectedGuids();
+    keptSet = {kept.begin(), kept.end()};
+}
+
+std::vector<moxcore::utility::Guid> SourceFilter::SelectedGuids() const {
+    std::vector<moxcore::utility::Guid> guids;
+    if (const vell::hierarchyview::TreeControlBase* tree = root.GetTreeControl()) {
+        for (const HierarchyEntryBase* entry : tree->SelectedEntries()) {
+            if (const moxcore::utility::Guid* guid = GuidOf(entry)) {
+                guids.push_back(*guid);
+            }
+        }
+    }
+    return guids;
+}
+
+void SourceFilter::Notify() {
+    if (observer) {
+        observer();
+    }
+}
+
+}  // namespace tesselui

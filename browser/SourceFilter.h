@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "browser/UiLink.h"
+#include "moxcore/utility/Guid.h"
+#include "tessel/LinkError.h"
+#include "tessel/ServerBackend.h"
+#include "vell/hierarchyview/HierarchyEntryBase.h"
+
+namespace tesselui {
+
+class ContainerNode;
+class SourceRootNode;
+class SourceSearchRun;
+
+// The search of one source tree: while its text is not empty, the root shows only the entries
+// whose name contains it (letter case and accents not counting) and the containers on their
+// way, shown expanded, over the whole project, containers never expanded included. The search
+// runs on the display backend's workers and its results come in batch by batch; each matched
+// entry knows the text, so its row marks the match.
+//
+// The tree as it was (its top entries with their expansion, the selection and the focus) is
+// kept aside while the text is set and put back when it is cleared. The selection is kept by
+// the items' guids: an entry selected before the search is selected in the results when it
+// matches, a selection made among the results is the one the restored tree shows (as far as its
+// entries are there: a source inside a container that was never expanded is not). The filter
+// changes nothing at all while its text is empty.
+class SourceFilter {
+public:
+    // `root` owns the filter; both live on the UI thread.
+    explicit SourceFilter(SourceRootNode& root);
+    ~SourceFilter();
+    SourceFilter(const SourceFilter&) = delete;
+    SourceFilter& operator=(const SourceFilter&) = delete;
+
+    // Replaces the text; the same text again changes nothing.
+    void SetText(const std::u16string& newText);
+    const std::u16string& GetText() const { return text; }
+    // True while the text filters the tree (it is not empty).
+    bool IsActive() const { return !text.empty(); }
+    // True while batches of the search are still to come.
+    bool IsSearching() const { return run != nullptr; }
+    // The sources found so far.
+    std::size_t GetSourcesFound() const { return sourcesFound; }
+    // Called whenever IsSearching or GetSourcesFound may have changed.
+    void SetObserver(std::function<void()> onChange) { observer = std::move(onChange); }
+
+    // The root is about to drop its entries for another project (or to open the same again):
+    // the tree kept aside goes too; the text stays and applies to what the root shows next.
+    void Forget();
+    // The root shows a project's top entries: an active text filters them.
+    void ProjectShown();
+    // The tree's selection changed; one the filter did not make itself becomes the selection
+    // that is kept.
+    void SelectionChanged();
+
+    // For the worker's results, on the UI thread.
+    // `top` is the project's top container, the root's place. The batch's items are taken.
+    void TakeBatch(const std::shared_ptr<SourceSearchRun>& from, tessel::SearchBatch& batch,
+                   tessel::ContainerId top, bool last);
+    void EndSearch(const std::shared_ptr<SourceSearchRun>& from,
+                   const std::optional<tessel::LinkError>& error);
+
+private:
+    using EntryPtr = vell::hierarchyview::HierarchyEntryBase::Ptr;
+
+    void Begin();
+    void Restore();
+    void StartSearch();
+    void StopSearch();
+    // The search is over, for good or (`error`) not: a lost server reopens the project.
+    void FinishSearch(const std::optional<tessel::LinkError>& error);
+    void ClearResults();
+    // Item `index` of `items`, which were the batch's.
+    void PlaceRecord(const tessel::SearchBatch& batch,
+                     const std::shared_ptr<const tessel::ItemList>& items, std::size_t index);
+    // The entry a record goes under, expanded for the search; null when it has no place.
+    vell::hierarchyview::HierarchyEntryBase* ParentFor(tessel::ContainerId container);
+    void SelectKept(vell::hierarchyview::HierarchyEntryBase& entry);
+    void ReselectIn(const std::vector<EntryPtr>& entries);
+    std::vector<moxcore::utility::Guid> SelectedGuids() const;
+    void Notify();
+
+    SourceRootNode& root;
+    std::u16string text;
+    std::shared_ptr<const std::u16string> foldedText;  // shared with the matched entries
+
+    bool holdingTree = false;                  // the tree as it was is kept aside
+    std::vector<EntryPtr> heldEntries;         // the root's top entries then
+    EntryPtr heldFocus;                        // the focused entry then, if any
+    std::vector<moxcore::utility::Guid> kept;  // the selection kept, in its order
+    std::unordered_set<moxcore::utility::Guid> keptSet;
+
+    std::shared_ptr<SourceSearchRun> run;  // null when no search is running
+    std::unordered_map<tessel::ContainerId, vell::hierarchyview::HierarchyEntryBase*> placed;
+    std::size_t sourcesFound = 0;
+    bool selecting = false;  // the filter itself changes the selection
+    std::function<void()> observer;
+    std::shared_ptr<UiLink<SourceFilter>> link = UiLink<SourceFilter>::Make(this);
+};
+
+}  // namespace tesselui

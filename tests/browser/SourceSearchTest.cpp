@@ -1,0 +1,256 @@
+// The source tree's search: what it shows, what clearing puts back, how the selection is kept,
+// and what the link service's failures do to it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "browser/SourceFilter.h"
+#include "browser/ViewNodeBase.h"
+#include "moxcore/utility/UnicodeString.h"
+#include "support/SourceTreeFixture.h"
+#include "tessel/ErrorCodes.h"
+#include "tessel/Faults.h"
+#include "tessel/Project.h"
+
+namespace tesselui::testing {
+namespace {
+
+using moxcore::filesupport::File;
+using moxcore::utility::TextRange;
+using tessel::faults::GetCallCount;
+using tessel::faults::Inject;
+using Strings = std::vector<std::string>;
+
+std::vector<TestItem> NestedProject() {
+    return {Bin("Titles", {Source("Title 1"), TestItem{2, "Strange title"},
+                           Bin("Inner", {Source("Deep Über")}), Source("Title 2")}),
+            Source("Opening"), TestItem{7, "Mystery"}, Source("Logo"), Bin("Empty")};
+}
+
+const Strings kTop = {"Titles", "Opening", "Logo", "Empty"};
+
+class SourceSearchTest : public SourceTreeFixture {
+protected:
+    void Show(const std::vector<TestItem>& items = NestedProject()) {
+        file = projects.Write("Nested.kinemoproj", items);
+        ClickFileInBrowser(file);
+    }
+    void Search(const std::u16string& text) {
+        tree->SetSearchText(text);
+        Settle();
+    }
+    bool Matched(const std::string& path) const { return tree->IsSearchMatch(EntryAt(path)); }
+    Strings SelectedNames() const {
+        Strings names;
+        for (Entry* entry : tree->SelectedEntries()) {
+            std::u16string name;
+            entry->GetNodeText(0, name);
+            names.push_back(moxcore::utility::UTF16to8(name));
+        }
+        return names;
+    }
+    File file;
+};
+
+TEST_F(SourceSearchTest, ShowsTheMatchesUnderTheirContainersExpanded) {
+    Show();
+    const std::uint64_t listings = GetCallCount("Container.GetFirstItem");
+    Search(u"uber");
+
+    // Found inside containers never expanded, without listing them.
+    EXPECT_EQ(Rows(), (Strings{"Titles", "  Inner", "    Deep Über"}));
+    EXPECT_EQ(GetCallCount("Container.GetFirstItem"), listings);
+    EXPECT_TRUE(EntryAt("Titles")->IsExpanded());
+    EXPECT_TRUE(EntryAt("Titles/Inner")->IsExpanded());
+    EXPECT_FALSE(Matched("Titles"));
+    EXPECT_FALSE(Matched("Titles/Inner"));
+    EXPECT_TRUE(Matched("Titles/Inner/Deep Über"));
+    EXPECT_EQ(tree->GetSearchSourcesFound(), 1u);
+    EXPECT_FALSE(tree->IsSearching());
+    EXPECT_EQ(tree->GetSearchText(), u"uber");
+}
+
+TEST_F(SourceSearchTest, MatchesSourcesAndContainersButNeverOtherItems) {
+    Show();
+    struct Case {
+        std::u16string text;
+        Strings rows;
+        std::size_t sources;
+    } cases[] = {
+        {u"TITLE", {"Titles", "  Title 1", "  Title 2"}, 2},  // Titles matches, not only holds
+        {u"e",
+         {"Titles", "  Title 1", "  Inner", "    Deep Über", "  Title 2", "Opening", "Empty"},
+         4},
+        {u"mystery", {}, 0},
+        {u"strange", {}, 0},
+        {u"in", {"Titles", "  Inner", "Opening"}, 1},
+    };
+    for (const Case& c : cases) {
+        Search(c.text);
+        EXPECT_EQ(Rows(), c.rows) << moxcore::utility::UTF16to8(c.text);
+        EXPECT_EQ(tree->GetSearchSourcesFound(), c.sources) << moxcore::utility::UTF16to8(c.text);
+    }
+}
+
+TEST_F(SourceSearchTest, EachMatchedRowMarksWhereTheTextIs) {
+    Show();
+    Search(u"ti");
+    auto marks = [&](const std::string& path) {
+        return static_cast<const ViewNodeBase*>(EntryAt(path))->GetNodeTextMarks();
+    };
+    EXPECT_EQ(marks("Titles"), (std::vector<TextRange>{{0, 2}}));
+    EXPECT_EQ(marks("Titles/Title 1"), (std::vector<TextRange>{{0, 2}}));
+    Search(u"UBER");
+    EXPECT_EQ(marks("Titles/Inner/Deep Über"), (std::vector<TextRange>{{5, 4}}));
+    EXPECT_TRUE(marks("Titles/Inner").empty());  // shown only on the way
+}
+
+TEST_F(SourceSearchTest, ClearingPutsBackTheExpansionSelectionAndFocus) {
+    Show();
+    ClickTwisty("Titles");
+    ClickTwisty("Titles/Inner");
+    ClickTwisty("Titles/Inner");  // collapsed again: its children stay built
+    ClickRow("Titles/Title 2");
+    const Strings before = Rows();
+    Entry* focused = tree->GetFocusItem();
+
+    Search(u"opening");
+    EXPECT_EQ(Rows(), (Strings{"Opening"}));
+    EXPECT_TRUE(SelectedNames().empty());  // Title 2 does not show, so it is not selected
+    Search(u"");
+
+    EXPECT_EQ(Rows(), before);
+    EXPECT_EQ(SelectedNames(), (Strings{"Title 2"}));
+    EXPECT_EQ(tree->GetFocusItem(), focused);
+    EXPECT_FALSE(EntryAt("Titles/Inner")->IsExpanded());
+    EXPECT_EQ(EntryAt("Titles/Inner")->CountChildren(), 1u);
+    EXPECT_EQ(tree->GetSearchText(), u"");
+}
+
+TEST_F(SourceSearchTest, TheSelectionIsKeptByIdentityAcrossSearches) {
+    Show();
+    ClickTwisty("Titles");
+    ClickRow("Titles/Title 1");
+    ClickRow("Logo", moxui::ui::Modifiers{moxui::ui::kModControl});
+
+    Search(u"title");
+    EXPECT_EQ(SelectedNames(), (Strings{"Title 1"}));
+    Search(u"o");  // the kept selection shows again as soon as it matches
+    EXPECT_EQ(SelectedNames(), (Strings{"Logo"}));
+    ClickRow("Opening");  // a person's choice among the results is the one kept
+    Search(u"title");
+    EXPECT_TRUE(SelectedNames().empty());
+    Search(u"");
+    EXPECT_EQ(SelectedNames(), (Strings{"Opening"}));
+    EXPECT_EQ(Rows(),
+              (Strings{"Titles", "  Title 1", "  Inner", "  Title 2", "Opening", "Logo", "Empty"}));
+}
+
+TEST_F(SourceSearchTest, ResultContainersNeverListTheirWholeContents) {
+    Show();
+    Search(u"deep");
+    const std::uint64_t listings = GetCallCount("Container.GetFirstItem");
+    ClickTwisty("Titles");  // collapse, then expand again
+    EXPECT_EQ(Rows(), (Strings{"Titles"}));
+    ClickTwisty("Titles");
+    EXPECT_EQ(Rows(), (Strings{"Titles", "  Inner", "    Deep Über"}));
+    EXPECT_EQ(GetCallCount("Container.GetFirstItem"), listings);
+}
+
+TEST_F(SourceSearchTest, AMatchedContainerWithNothingFoundInsideOpensAsUsual) {
+    Show();
+    Search(u"inner");
+    EXPECT_EQ(Rows(), (Strings{"Titles", "  Inner"}));
+    EXPECT_FALSE(EntryAt("Titles/Inner")->IsExpanded());
+    ClickTwisty("Titles/Inner");
+    EXPECT_EQ(Rows(), (Strings{"Titles", "  Inner", "    Deep Über"}));
+    EXPECT_FALSE(Matched("Titles/Inner/Deep Über"));
+}
+
+TEST_F(SourceSearchTest, TheTextAppliesToEveryProjectShownWhileItIsSet) {
+    // Written first: the browser lists the folder once.
+    const File other = projects.Write("Other.kinemoproj", {Source("Logo 2"), Source("Intro")});
+    Search(u"logo");  // before any project: nothing to filter yet
+    EXPECT_EQ(TopCount(), 0u);
+    Show();
+    EXPECT_EQ(Rows(), (Strings{"Logo"}));
+    ClickFileInBrowser(other);
+    EXPECT_EQ(Rows(), (Strings{"Logo 2"}));
+    Search(u"");
+    EXPECT_EQ(Rows(), (Strings{"Logo 2", "Intro"}));
+    EXPECT_EQ(OpenProjects(), 1u);
+}
+
+TEST_F(SourceSearchTest, ResultsComeInBatchesThatAddUp) {
+    std::vector<TestItem> bins;
+    for (int bin = 0; bin < 4; ++bin) {
+        std::vector<TestItem> shots;
+        for (int shot = 0; shot < 400; ++shot) {
+            shots.push_back(Source("Shot " + std::to_string(bin) + "-" + std::to_string(shot)));
+        }
+        bins.push_back(Bin("Bin " + std::to_string(bin), std::move(shots)));
+    }
+    Show(bins);
+    tree->SetSearchText(u"shot");
+    EXPECT_TRUE(tree->IsSearching());
+    Settle();
+    EXPECT_FALSE(tree->IsSearching());
+    EXPECT_EQ(tree->GetSearchSourcesFound(), 1600u);
+    EXPECT_EQ(tree->GetGeometry().RowCount(), 1604u);
+    // 1,600 matches at 512 a batch: four requests.
+    EXPECT_EQ(GetCallCount("Project.Search"), 4u);
+}
+
+TEST_F(SourceSearchTest, ALostServerReopensTheProjectAndSearchesAgain) {
+    Show();
+    Inject("Project.Search", 1, tessel::errors::kServerLost);
+    Search(u"uber");
+    EXPECT_EQ(Rows(), (Strings{"Titles", "  Inner", "    Deep Über"}));
+    EXPECT_EQ(GetCallCount("Project.Search"), 2u);
+    EXPECT_EQ(OpenProjects(), 1u);
+    EXPECT_TRUE(backend.GetAlerts().empty());
+}
+
+TEST_F(SourceSearchTest, AnyOtherFailureEndsTheSearchWithWhatWasFound) {
+    Show();
+    Inject("Project.Search", 1, tessel::errors::kNotAProjectFile);
+    Search(u"uber");
+    EXPECT_EQ(TopCount(), 0u);
+    EXPECT_FALSE(tree->IsSearching());
+    EXPECT_EQ(tree->GetSearchSourcesFound(), 0u);
+    Search(u"");
+    EXPECT_EQ(Rows(), kTop);
+}
+
+TEST_F(SourceSearchTest, AResultThatCannotBeReadEndsTheSearchThere) {
+    Show();
+    // The search's entries read their items' names: the second such read fails.
+    const std::uint64_t reads = GetCallCount("Item.GetName");
+    Inject("Item.GetName", reads + 2, tessel::errors::kNotAProjectFile);
+    Search(u"title");
+    EXPECT_EQ(Rows(), (Strings{"Titles"}));
+    EXPECT_FALSE(tree->IsSearching());
+    Search(u"");
+    EXPECT_EQ(Rows(), kTop);
+}
+
+TEST_F(SourceSearchTest, ATextThatFoldsToNothingFindsNothingAndAsksNothing) {
+    Show();
+    Search(u"\u0301");
+    EXPECT_EQ(TopCount(), 0u);
+    EXPECT_EQ(GetCallCount("Project.Search"), 0u);
+    Search(u"");
+    EXPECT_EQ(Rows(), kTop);
+}
+
+TEST_F(SourceSearchTest, ClosingTheTreeDuringASearchLeavesNothingOpen) {
+    Show();
+    tree->SetSearchText(u"e");
+    DestroyTree();
+    Settle();
+    EXPECT_EQ(OpenProjects(), 0u);
+}
+
+}  // namespace
+}  // namespace tesselui::testing
