@@ -187,7 +187,8 @@ TEST_P(LostServerTest, ReopensTheProjectAndRebuildsTheTreeCollapsed) {
     // "Inner" holds one item: the step after it is the first GetNextItem of its expansion.
     Inject("Container.GetNextItem", GetCallCount("Container.GetNextItem") + 1,
            static_cast<std::int32_t>(GetParam()));
-    const Entry* before = EntryAt("Titles");
+    // Held, so that the new entry cannot be given the old one's address.
+    const Entry::Ptr before(EntryAt("Titles"));
     const std::size_t checks = treeChecker->ChecksRun();
 
     ClickTwisty("Titles/Inner");
@@ -195,7 +196,7 @@ TEST_P(LostServerTest, ReopensTheProjectAndRebuildsTheTreeCollapsed) {
     EXPECT_GT(treeChecker->ChecksRun(), checks + kMixedTop.size());
 
     EXPECT_EQ(Rows(), kMixedTop);
-    EXPECT_NE(EntryAt("Titles"), before);
+    EXPECT_NE(EntryAt("Titles"), before.get());
     EXPECT_EQ(EntryAt("Titles")->GetNodeState(), vell::hierarchyview::kNodeCollapsed);
     EXPECT_EQ(tree->NumSelectedEntries(), 0u);
     EXPECT_EQ(tree->GetFocusItem(), nullptr);
