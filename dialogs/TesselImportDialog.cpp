@@ -35,6 +35,7 @@
 #include "vell/hierarchyview/HierarchyGeometry.h"
 #include "vell/selection/Manager.h"
 #include "vell/selection/Node.h"
+#include "vell/sharedui/LocationField.h"
 #include "vell/sharedui/UIShellTrackView.h"
 #include "vell/trackview/MOXPlatformView.h"
 #include "vell/trackview/TrackView.h"
@@ -149,6 +150,7 @@ TesselImportDialog::TesselImportDialog(ServerList& servers, tessel::Server& serv
     RestoreServerFilter(popup);
     OfferRecentProjects();
     RestoreBrowserState();
+    InstallLocationField();
     InstallSourceTree();
     ListenToSourceTree();
     AddSearchField();
@@ -331,6 +333,11 @@ void TesselImportDialog::OfferRecentProjects() {
     // the dialog's members.
     shellView->SetFileListRoot(Localized("$$$/tesselui/ImportDlog/RecentProjects=Recent projects"),
                                [servers = this->servers] { return RecentProjectFiles(servers); });
+}
+
+void TesselImportDialog::InstallLocationField() {
+    auto* scroll = DynamicCastOrThrow<moxui::controls::UI_ScrollView>(GetNodeForID(kShellView));
+    locationField = std::make_unique<vell::sharedui::LocationField>(*shellView, *scroll);
 }
 
 void TesselImportDialog::RestoreBrowserState() {
@@ -625,6 +632,9 @@ void TesselImportDialog::UI_SizeChanged(const moxcore::geom::RectT<float>& rect)
     tree->UI_SetLocalRectF({treeLeft, treeTop, width, ok.top - treeTop - kSpaceAboveButtons});
     sourceLabel->UI_SetLocalRectF({treeLeft, s2.top, s2.width, s2.height});
     PlaceSearchField();
+    if (locationField != nullptr) {
+        locationField->Place();
+    }
 }
 
 void TesselImportDialog::SaveSettings() {

@@ -4,6 +4,7 @@
 
 #include "JsonLines.h"
 #include "moxcore/utility/UnicodeString.h"
+#include "moxui/controls/UI_EditText.h"
 #include "moxui/controls/UI_Popup.h"
 #include "moxui/controls/UI_ScrollView.h"
 #include "moxui/controls/UI_StaticText.h"
@@ -120,6 +121,8 @@ void DialogScanner::DumpNode(const moxui::ui::UI_Node& node, ordered_json& nodes
         line["value"] = popup->GetValue();
     } else if (const auto* button = dynamic_cast<const moxui::controls::UI_TextButton*>(&node)) {
         line["text"] = JsonLines::Text(button->GetText());
+    } else if (const auto* field = dynamic_cast<const moxui::controls::UI_EditText*>(&node)) {
+        line["text"] = JsonLines::Text(field->GetText());
     }
     if (node.GetID() == "ShellView") {
         if (auto* browser = FindFileBrowser()) {

@@ -274,3 +274,116 @@ TEST(FileBrowserPlaces, AConfirmedImportAddsItsProjectToTheRecentListKeepingTheR
 }
 
 }  // namespace
+
+namespace {
+
+// The field's node of a dump line, or null when the field is not open.
+const json* FindNode(const json& dump, const std::string& id) {
+    for (const json& node : dump.at("nodes")) {
+        if (node.at("id") == id) {
+            return &node;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> Selected(const json& files) {
+    std::vector<std::string> names;
+    for (const json& entry : files.at("entries")) {
+        if (entry.at("selected").get<bool>()) {
+            names.push_back(std::to_string(entry.at("depth").get<int>()) + " " +
+                            entry.at("name").get<std::string>());
+        }
+    }
+    return names;
+}
+
+// A home with a few folders and a project deep inside, for typing paths into.
+class TypedLocation : public ::testing::Test {
+protected:
+    TypedLocation() {
+        made.Folder(made.home() / "Videos" / "Shots");
+        made.Folder(made.home() / "Videos" / "Shot Reel");
+        made.Folder(made.home() / "Visuals");
+        made.Folder(made.home() / "Documents");
+        fs::copy_file(tesselhost::testing::Samples() / "Trailer.kinemoproj",
+                      made.home() / "Videos" / "Shots" / "Trailer.kinemoproj");
+        std::ofstream(made.home() / "Videos" / "Shots" / "Transcript.txt") << "not a project";
+    }
+    MadeHome made;
+};
+
+TEST_F(TypedLocation, TildeTabAndReturnSelectTheFileAndOpenItsProject) {
+    const HostRun run = made.Run({},
+                                 "type \"~/Vi\"\nkey Tab\ndump\ntype d\nkey Tab\ndump\n"
+                                 "type S\nkey Tab\ndump\ntype \"s/T\"\nkey Tab\ndump\n"
+                                 "key Return\ndump\nfiles\ntree\ncancel\n");
+    const auto dumps = run.Events("dump");
+    ASSERT_EQ(dumps.size(), 5u) << run.stdoutText << run.stderrText;
+    ASSERT_NE(FindNode(dumps[0], "Location"), nullptr) << "typing ~ opened the field";
+    EXPECT_EQ(FindNode(dumps[0], "Location")->at("text"), "~/Vi")
+        << "\"Videos\" and \"Visuals\" share only \"Vi\"";
+    EXPECT_EQ(FindNode(dumps[0], "Location")->at("focused"), true);
+    EXPECT_EQ(FindNode(dumps[1], "Location")->at("text"), "~/Videos/") << "one match, a folder";
+    EXPECT_EQ(FindNode(dumps[2], "Location")->at("text"), "~/Videos/Shot")
+        << "\"Shots\" and \"Shot Reel\" share \"Shot\"";
+    EXPECT_EQ(FindNode(dumps[3], "Location")->at("text"), "~/Videos/Shots/Trailer.kinemoproj")
+        << "the text file is not one the browser shows";
+    EXPECT_EQ(FindNode(dumps[4], "Location"), nullptr) << "Return closed the field";
+    EXPECT_EQ(FindNode(dumps[4], "LocationMessage"), nullptr);
+
+    const json files = run.Single("files");
+    EXPECT_EQ(Selected(files), std::vector<std::string>{"3 Trailer.kinemoproj"}) << files;
+    EXPECT_FALSE(run.Single("tree").at("entries").empty()) << "the chosen project shows";
+    EXPECT_TRUE(run.Events("script-error").empty()) << run.stdoutText;
+}
+
+TEST_F(TypedLocation, CtrlLOpensAnEmptyFieldAndAFolderIsSelectedWithItsAncestorsExpanded) {
+    const std::string folder = (made.home() / "Videos" / "Shot Reel").string();
+    const HostRun run =
+        made.Run({}, "key Ctrl+L\ndump\ntype \"" + folder + "/\"\nkey Return\nfiles\ncancel\n");
+    const json dump = run.Single("dump");
+    ASSERT_NE(FindNode(dump, "Location"), nullptr) << run.stdoutText << run.stderrText;
+    EXPECT_EQ(FindNode(dump, "Location")->at("text"), "");
+    const json files = run.Single("files");
+    EXPECT_EQ(Selected(files), std::vector<std::string>{"2 Shot Reel"}) << files;
+    for (const json& entry : files.at("entries")) {
+        if (entry.at("name") == made.home().string() || entry.at("name") == "Videos") {
+            EXPECT_TRUE(entry.at("expanded").get<bool>()) << entry;
+        }
+    }
+}
+
+TEST_F(TypedLocation, AMissingPathSaysSoAndLeavesTheFieldOpenAndEscapeClosesIt) {
+    const HostRun run = made.Run({},
+                                 "type \"~/Videos/Nothing here\"\nkey Return\ndump\nkey Ctrl+A\n"
+                                 "type \"~/Videos/Zz\"\n"
+                                 "key Tab\ndump\nkey Escape\ndump\ncancel\n");
+    const auto dumps = run.Events("dump");
+    ASSERT_EQ(dumps.size(), 3u) << run.stdoutText << run.stderrText;
+    const json* field = FindNode(dumps[0], "Location");
+    const json* message = FindNode(dumps[0], "LocationMessage");
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(field->at("text"), "~/Videos/Nothing here");
+    EXPECT_EQ(field->at("focused"), true) << "the person can mend the path";
+    EXPECT_EQ(message->at("visible"), true);
+    EXPECT_EQ(message->at("text"), "There is no file or folder “~/Videos/Nothing here”.");
+    EXPECT_EQ(FindNode(dumps[1], "LocationMessage")->at("text"),
+              "Nothing in “~/Videos/” begins with “Zz”.");
+    EXPECT_EQ(FindNode(dumps[2], "Location"), nullptr);
+    EXPECT_EQ(FindNode(dumps[2], "LocationMessage"), nullptr);
+    EXPECT_TRUE(run.Events("alert").empty()) << "no modal alert";
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(TypedLocation, APathOutsideTheBrowsersRootIsNotShown) {
+    const HostRun run = made.Run({"--root", (made.home() / "Videos").string()},
+                                 "type \"~/Documents\"\nkey Return\ndump\ncancel\n");
+    const json dump = run.Single("dump");
+    ASSERT_NE(FindNode(dump, "LocationMessage"), nullptr) << run.stdoutText << run.stderrText;
+    EXPECT_EQ(FindNode(dump, "LocationMessage")->at("text"),
+              "“~/Documents” is not shown in this browser.");
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,9 @@ namespace vell::selection {
 class Manager;
 }
 namespace vell::sharedui {
+class LocationField;
 class UIShellTrackView;
-}
+}  // namespace vell::sharedui
 namespace vell::trackview {
 class TrackView;
 }
@@ -160,6 +162,8 @@ private:
     // Without roots given by the host, the browser offers the recent projects first.
     void OfferRecentProjects();
     void RestoreBrowserState();
+    // The field for a typed location, opened from the browser's keys.
+    void InstallLocationField();
     void InstallSourceTree();
     void ListenToSourceTree();
     void ShowRestoredProject();
@@ -187,6 +191,8 @@ private:
     float columnGap;
     moxcore::proplist::PropList* settings;  ///< the host's; not owned
     TesselTrackView* trackView;             ///< owned by the "CompView" track view once installed
+    /// Over the browser while a location is typed; goes before the controls it was made with.
+    std::unique_ptr<vell::sharedui::LocationField> locationField;
     /// What construction asked each server of `servers`, in order.
     struct ListedServer {
         std::u16string name;

@@ -185,6 +185,22 @@ UIShellFileNode* UIShellTrackView::RevealFile(const File& file) {
     return folder->FindChildFile(file.GetName());
 }
 
+bool UIShellTrackView::DoKeyEvent(const moxui::ui::KeyEvent& event) {
+    if (locationRequest && event.key == moxui::ui::Key::kCharacter) {
+        const bool control = event.modifiers.Any(moxui::ui::kModControl);
+        const bool alt = event.modifiers.Any(moxui::ui::kModAlt);
+        if (control && !alt && (event.character == u'l' || event.character == u'L')) {
+            locationRequest({});
+            return true;
+        }
+        if (!control && !alt && (event.character == u'/' || event.character == u'~')) {
+            locationRequest(std::u16string(1, event.character));
+            return true;
+        }
+    }
+    return UIShellTrackViewBase::DoKeyEvent(event);
+}
+
 std::vector<File> UIShellTrackView::SelectedFiles() const {
     std::vector<File> files;
     for (hierarchyview::HierarchyEntryBase* entry : SelectedEntries()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,12 @@ public:
     UIShellFileNode* RevealFile(const moxcore::filesupport::File& file);
     std::vector<moxcore::filesupport::File> SelectedFiles() const;
 
+    // Asked for a typed location: Ctrl+L asks with no text, "/" and "~" typed in the browser with
+    // that character (see LocationField). Without a request those keys are the tree's.
+    using LocationRequest = std::function<void(std::u16string text)>;
+    void SetLocationRequest(LocationRequest request) { locationRequest = std::move(request); }
+    bool DoKeyEvent(const moxui::ui::KeyEvent& event) override;
+
 protected:
     void DoBuildHierarchy() override;
 
@@ -99,6 +106,7 @@ private:
     std::shared_ptr<FileTypeFilter> fileTypes = std::make_shared<FileTypeFilter>();
     std::vector<moxcore::filesupport::Dir> rootFolders;
     FileListRoot fileListRoot;
+    LocationRequest locationRequest;
     moxcore::proplist::PropList* folderSettings = nullptr;  // the host's; not owned
     bool filesAtLeafNodes = true;
 };

@@ -1,0 +1,244 @@
+#include "vell/sharedui/LocationField.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "moxcore/config/Localizer.h"
+#include "moxcore/filesupport/Dir.h"
+#include "moxcore/utility/ReplaceInString.h"
+#include "moxcore/utility/UnicodeString.h"
+#include "moxui/controls/UI_EditText.h"
+#include "moxui/controls/UI_ScrollView.h"
+#include "moxui/controls/UI_StaticText.h"
+#include "moxui/ui/OS_Window.h"
+#include "vell/sharedui/UIShellFileNode.h"
+#include "vell/sharedui/UIShellFolderNode.h"
+#include "vell/sharedui/UIShellTrackView.h"
+
+namespace vell::sharedui {
+
+namespace {
+
+namespace fs = std::filesystem;
+using moxcore::filesupport::Dir;
+using moxcore::filesupport::File;
+using moxui::ui::Key;
+
+constexpr float kFieldHeight = 24.0f;
+constexpr float kMessageHeight = 18.0f;
+
+// The path typed, with "~" for the home folder; a relative path starts at the home folder.
+fs::path Expanded(const std::u16string& text) {
+    const fs::path home = Dir::Home().GetFSPath();
+    if (text == u"~") {
+        return home;
+    }
+    if (text.starts_with(u"~/")) {
+        return home / fs::path(moxcore::utility::UTF16ToPathBytes(text.substr(2)));
+    }
+    const fs::path typed(moxcore::utility::UTF16ToPathBytes(text));
+    return typed.is_absolute() ? typed : home / typed;
+}
+
+// Without "." and ".." steps, and without a trailing "/" (but "/" itself).
+fs::path Normal(const fs::path& path) {
+    fs::path normal = path.lexically_normal();
+    if (normal.has_filename() || normal == normal.root_path()) {
+        return normal;
+    }
+    return normal.parent_path();
+}
+
+std::u16string Localized(const char* keyWithDefault) {
+    return moxcore::config::Localizer::Get().GetString(keyWithDefault);
+}
+
+std::u16string CommonPrefix(const std::vector<std::u16string>& names) {
+    std::u16string prefix = names.front();
+    for (const std::u16string& name : names) {
+        const auto mismatch = std::mismatch(prefix.begin(), prefix.end(), name.begin(), name.end());
+        prefix.erase(mismatch.first, prefix.end());
+    }
+    return prefix;
+}
+
+}  // namespace
+
+// The text field: Return, Tab and Escape act on the location instead of going on to the dialog.
+class LocationField::Field : public moxui::controls::UI_EditText {
+public:
+    explicit Field(LocationField& owner) : owner(owner) {}
+
+    bool UI_KeyDown(const moxui::ui::KeyEvent& event) override {
+        // Closing takes this node out of its window: it stays alive until the handler is done.
+        const boost::intrusive_ptr<Field> self(this);
+        const bool plain = !event.modifiers.Any(moxui::ui::kModControl | moxui::ui::kModAlt |
+                                                moxui::ui::kModShift);
+        switch (event.key) {
+            case Key::kReturn:
+                owner.Go();
+                return true;
+            case Key::kEscape:
+                owner.Close();
+                return true;
+            case Key::kTab:
+                if (plain) {
+                    owner.Complete();
+                    return true;
+                }
+                break;
+            default:
+                break;
+        }
+        return UI_EditText::UI_KeyDown(event);
+    }
+
+private:
+    LocationField& owner;  // owns this field
+};
+
+LocationField::LocationField(UIShellTrackView& browser, moxui::controls::UI_ScrollView& view)
+    : browser(browser), view(view) {
+    browser.SetLocationRequest([this](std::u16string text) { Open(std::move(text)); });
+}
+
+LocationField::~LocationField() {
+    browser.SetLocationRequest(nullptr);
+    Close();
+}
+
+void LocationField::Open(std::u16string text) {
+    moxui::ui::UI_Node* parent = view.GetParent();
+    if (parent == nullptr) {
+        return;
+    }
+    if (!field) {
+        field.reset(new Field(*this));
+        field->SetID(kFieldID);
+        message.reset(new moxui::controls::UI_StaticText);
+        message->SetID(kMessageID);
+    }
+    if (!IsOpen()) {
+        parent->AddChild(field);
+        parent->AddChild(message);
+    }
+    Place();
+    field->SetText(std::move(text));
+    ShowMessage({});
+    if (moxui::ui::OS_Window* window = field->GetWindow()) {
+        window->UI_SetFocus(field.get());
+    }
+}
+
+void LocationField::Close() {
+    if (!IsOpen()) {
+        return;
+    }
+    moxui::ui::OS_Window* window = field->GetWindow();
+    const bool hadFocus = window != nullptr && window->UI_GetFocus() == field.get();
+    field->GetParent()->RemoveChild(field.get());
+    if (message->GetParent() != nullptr) {
+        message->GetParent()->RemoveChild(message.get());
+    }
+    if (hadFocus && window != nullptr && view.GetContentView()) {
+        window->UI_SetFocus(view.GetContentView().get());
+    }
+}
+
+bool LocationField::IsOpen() const {
+    return field && field->GetParent() != nullptr;
+}
+
+void LocationField::Place() {
+    if (!IsOpen()) {
+        return;
+    }
+    const moxcore::geom::RectF under = view.UI_GetLocalRectF(true);
+    field->UI_SetLocalRectF({under.left, under.top, under.width, kFieldHeight});
+    message->UI_SetLocalRectF({under.left, under.top + kFieldHeight, under.width, kMessageHeight});
+}
+
+bool LocationField::Go() {
+    if (!IsOpen()) {
+        return false;
+    }
+    const std::u16string text = field->GetText();
+    const fs::path path = Normal(Expanded(text));
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (text.empty() || error || !fs::exists(status)) {
+        ShowMessage(moxcore::utility::ReplaceInString(
+            Localized("$$$/vell/Location/NotFound=There is no file or folder “@0”."), text));
+        return false;
+    }
+    hierarchyview::HierarchyEntryBase* entry = nullptr;
+    if (fs::is_directory(status)) {
+        entry = browser.RevealFolder(Dir(path));
+    } else {
+        entry = browser.RevealFile(File(path));
+    }
+    if (entry == nullptr) {
+        ShowMessage(moxcore::utility::ReplaceInString(
+            Localized("$$$/vell/Location/NotShown=“@0” is not shown in this browser."), text));
+        return false;
+    }
+    browser.DoSelectEntry(entry, false);
+    browser.SetFocusItem(entry, true);
+    Close();
+    return true;
+}
+
+void LocationField::Complete() {
+    if (!IsOpen()) {
+        return;
+    }
+    const std::u16string text = field->GetText();
+    if (text == u"~") {
+        field->SetText(u"~/");
+        return;
+    }
+    const std::size_t slash = text.find_last_of(u'/');
+    const std::u16string head = slash == std::u16string::npos ? u"" : text.substr(0, slash + 1);
+    const std::u16string stem = text.substr(head.size());
+    const Dir folder(Normal(Expanded(head.empty() ? u"~" : head)));
+    std::vector<std::u16string> names;
+    bool onlyFolder = false;
+    for (const Dir::Entry& entry : folder.List()) {
+        const bool hidden = entry.name.starts_with(u'.') && !stem.starts_with(u'.');
+        const bool shows =
+            entry.isFolder || browser.MatchesFileType(folder.GetChildFile(entry.name));
+        if (!hidden && shows && entry.name.starts_with(stem)) {
+            names.push_back(entry.name);
+            onlyFolder = entry.isFolder;
+        }
+    }
+    if (names.empty()) {
+        ShowMessage(moxcore::utility::ReplaceInString(
+            Localized("$$$/vell/Location/NoMatch=Nothing in “@0” begins with “@1”."), head,
+            stem));
+        return;
+    }
+    std::u16string completed = head + CommonPrefix(names);
+    if (names.size() == 1 && onlyFolder) {
+        completed += u'/';
+    }
+    field->SetText(std::move(completed));
+    ShowMessage({});
+}
+
+std::u16string LocationField::GetText() const {
+    return field ? field->GetText() : std::u16string();
+}
+
+std::u16string LocationField::GetMessage() const {
+    return message ? message->GetValue() : std::u16string();
+}
+
+void LocationField::ShowMessage(const std::u16string& text) {
+    message->SetValue(text);
+    message->UI_Hide(text.empty());
+}
+
+}  // namespace vell::sharedui
