@@ -368,9 +368,8 @@ TEST_F(TypedLocation, AMissingPathSaysSoAndLeavesTheFieldOpenAndEscapeClosesIt) 
     EXPECT_EQ(field->at("text"), "~/Videos/Nothing here");
     EXPECT_EQ(field->at("focused"), true) << "the person can mend the path";
     EXPECT_EQ(message->at("visible"), true);
-    EXPECT_EQ(message->at("text"), "There is no file or folder “~/Videos/Nothing here”.");
-    EXPECT_EQ(FindNode(dumps[1], "LocationMessage")->at("text"),
-              "Nothing in “~/Videos/” begins with “Zz”.");
+    EXPECT_EQ(message->at("text"), "There is no such file or folder.");
+    EXPECT_EQ(FindNode(dumps[1], "LocationMessage")->at("text"), "Nothing here begins with “Zz”.");
     EXPECT_EQ(FindNode(dumps[2], "Location"), nullptr);
     EXPECT_EQ(FindNode(dumps[2], "LocationMessage"), nullptr);
     EXPECT_TRUE(run.Events("alert").empty()) << "no modal alert";
@@ -383,7 +382,7 @@ TEST_F(TypedLocation, APathOutsideTheBrowsersRootIsNotShown) {
     const json dump = run.Single("dump");
     ASSERT_NE(FindNode(dump, "LocationMessage"), nullptr) << run.stdoutText << run.stderrText;
     EXPECT_EQ(FindNode(dump, "LocationMessage")->at("text"),
-              "“~/Documents” is not shown in this browser.");
+              "This browser does not show that place.");
 }
 
 }  // namespace

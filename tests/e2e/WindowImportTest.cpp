@@ -544,4 +544,43 @@ TEST_F(WindowImportTest, ProjectFilesShowTheirServersMark) {
     EXPECT_EQ(marks.size(), 5u);
 }
 
+TEST_F(WindowImportTest, ATypedLocationCompletedWithTabChoosesItsFile) {
+    const std::string display = xserver->Name();
+    tesselhost::testing::ScratchFolder root;
+    std::filesystem::create_directories(root / "Videos" / "Shots");
+    std::filesystem::create_directories(root / "Videos" / "Shot Reel");
+    std::filesystem::create_directories(root / "Documents");
+    const std::filesystem::path project = root / "Videos" / "Shots" / "Odd.kinemoproj";
+    std::filesystem::copy_file(Samples() / "Odd.kinemoproj", project);
+    bool treeShown = false;
+    const auto run = RunWithPerson(
+        [&](const std::string& window) {
+            // "/" opens the field over the browser; Tab makes "Vi" "Videos/", and "O" the file.
+            EXPECT_TRUE(XDo(display, "type --delay 40 '" + root.Path().string() + "/Vi'"));
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab"));
+            EXPECT_TRUE(XDo(display, "type --delay 40 'Shots/O'"));
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Return"));
+            // The chosen project's sources fill the source pane.
+            const auto geometry = WindowGeometry(window);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!treeShown && std::chrono::steady_clock::now() < deadline) {
+                treeShown = xserver->Capture().CountColours(geometry[0] + 325, geometry[1] + 74,
+                                                            200, 16) > 2;
+            }
+            if (!treeShown) {
+                XDo(display, "key --clearmodifiers Escape Escape");
+                return;
+            }
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
+            XDo(display, "key Return");
+        },
+        root.Path(), "project");
+    EXPECT_TRUE(treeShown) << "the typed project never showed its sources";
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    const json result = run.Single("result");
+    EXPECT_EQ(result["value"], true) << run.stdoutText;
+    EXPECT_EQ(result["project"], project.string()) << run.stdoutText;
+    EXPECT_EQ(result["sources"][0]["name"], "Intro") << run.stdoutText;
+}
+
 }  // namespace

@@ -169,8 +169,8 @@ bool LocationField::Go() {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (text.empty() || error || !fs::exists(status)) {
-        ShowMessage(moxcore::utility::ReplaceInString(
-            Localized("$$$/vell/Location/NotFound=There is no file or folder “@0”."), text));
+        // The field shows the path; the line below it says only what is wrong with it.
+        ShowMessage(Localized("$$$/vell/Location/NotFound=There is no such file or folder."));
         return false;
     }
     hierarchyview::HierarchyEntryBase* entry = nullptr;
@@ -180,8 +180,7 @@ bool LocationField::Go() {
         entry = browser.RevealFile(File(path));
     }
     if (entry == nullptr) {
-        ShowMessage(moxcore::utility::ReplaceInString(
-            Localized("$$$/vell/Location/NotShown=“@0” is not shown in this browser."), text));
+        ShowMessage(Localized("$$$/vell/Location/NotShown=This browser does not show that place."));
         return false;
     }
     browser.DoSelectEntry(entry, false);
@@ -216,8 +215,7 @@ void LocationField::Complete() {
     }
     if (names.empty()) {
         ShowMessage(moxcore::utility::ReplaceInString(
-            Localized("$$$/vell/Location/NoMatch=Nothing in “@0” begins with “@1”."), head,
-            stem));
+            Localized("$$$/vell/Location/NoMatch=Nothing here begins with “@0”."), stem));
         return;
     }
     std::u16string completed = head + CommonPrefix(names);
