@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -247,6 +248,68 @@ TEST_F(PropListEventsFile, TheFileReadersFaultsNameTheFile) {
     } catch (const Error& error) {
         EXPECT_THAT(error.what(), HasSubstr("it is a folder, not a regular file"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadErrorWith(const std::string& xml, const PropListReadLimits& limits) {
+    Recorder recorder;
+    try {
+        ReadPropListEvents(xml, recorder, limits);
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST_F(PropListEventsFile, ATextLongerThanTheLimitIsRefusedWhereverItsPiecesEnd) {
+    // Longer than a piece of the file reader, so that it arrives in several.
+    const std::size_t length = 300'000;
+    const std::string xml =
+        Document(Pair("k", "<ustring>" + std::string(length, 'x') + "</ustring>"));
+    PropListReadLimits limits;
+    limits.maxTextBytes = length;
+    Recorder recorder;
+    EXPECT_NO_THROW(ReadPropListFileEvents(Write("long.plist", xml), recorder,
+                                           std::numeric_limits<std::uintmax_t>::max(), limits));
+    limits.maxTextBytes = length - 1;
+    try {
+        ReadPropListFileEvents(Write("long.plist", xml), recorder,
+                               std::numeric_limits<std::uintmax_t>::max(), limits);
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), HasSubstr("a text longer than 299999 bytes"));
+    }
+    // Keys are texts too.
+    limits.maxTextBytes = 3;
+    EXPECT_THAT(ReadErrorWith(Document(Pair("abcd", "<true/>")), limits),
+                HasSubstr("a text longer than 3 bytes"));
+    EXPECT_EQ(ReadErrorWith(Document(Pair("abc", "<string>xyz</string>")), limits), "no error");
+}
+
+TEST(PropListEvents, KeysOfListsOpenAtOnceAreBoundedAndAClosedListsKeysAreLetGo) {
+    const auto list = [](int keys) {
+        std::string pairs;
+        for (int i = 0; i < keys; ++i) {
+            pairs += Pair("k" + std::to_string(i), "<true/>");
+        }
+        return "<prop.list>" + pairs + "</prop.list>";
+    };
+    PropListReadLimits limits;
+    limits.maxOpenKeys = 5;
+    // Three sibling lists of three keys: at most 2 + 3 keys are held at once, 11 in all.
+    EXPECT_EQ(ReadErrorWith(Document(Pair("a", list(3)) + Pair("b", list(3)) + Pair("c", list(3))),
+                            limits),
+              "no error");
+    // A list of four inside one whose two keys before it are held: 2 + 4 at once.
+    EXPECT_THAT(ReadErrorWith(
+                    Document(Pair("a", "<prop.list>" + Pair("x", "<true/>") + Pair("z", "<true/>") +
+                                           Pair("zz", list(4)) + "</prop.list>")),
+                    limits),
+                HasSubstr("more than 5 keys in the lists open at once"));
+    EXPECT_THAT(ReadErrorWith(Document(Pair("a", list(6))), limits), HasSubstr("more than 5 keys"));
 }
 
 }  // namespace

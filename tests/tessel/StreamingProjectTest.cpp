@@ -417,3 +417,29 @@ TEST(StreamingProjectTest, TheDefaultCapAdmitsTheLargestGeneratedProject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StreamingProjectTest, TextsNamesAndKeysHeldAtOnceAreBounded) {
+    // Three sources "Aaaa", "Bbbb", "Cccc": 12 bytes of names.
+    const std::string xml =
+        Project(Children({Source("Aaaa", 1), Source("Bbbb", 2), Source("Cccc", 3)}));
+    const auto with = [](std::size_t text, std::size_t names, std::size_t keys) {
+        tessel::ProjectLimits limits;
+        limits.maxTextBytes = text;
+        limits.maxNameBytes = names;
+        limits.maxOpenKeys = keys;
+        return limits;
+    };
+    // The longest text is a guid, 36 bytes. A key counts once its pair has ended, so the most
+    // held at once are the third item's three and the two children before it.
+    EXPECT_EQ(OpenAndDump(xml, with(36, 12, 5)).size(), 1u + 3u + 3u);
+    EXPECT_NE(Refusal(xml, with(35, 12, 5)).find("a text longer than 35 bytes"),
+              std::string::npos);
+    EXPECT_NE(Refusal(xml, with(36, 11, 5)).find("root/child-2: names longer than 11 bytes"),
+              std::string::npos);
+    EXPECT_NE(Refusal(xml, with(36, 12, 4)).find("more than 4 keys in the lists open at once"),
+              std::string::npos);
+}
+
+}  // namespace

@@ -40,13 +40,20 @@ bool Is(const PropScalar* value, PropScalar::Kind kind) {
 }  // namespace
 
 LoadedProject ProjectReader::Read(const moxcore::filesupport::File& file) {
-    moxcore::proplist::ReadPropListFileEvents(file, *this, limits.maxFileBytes);
+    moxcore::proplist::ReadPropListFileEvents(file, *this, limits.maxFileBytes, ReadLimits());
     return Finish(file);
 }
 
 LoadedProject ProjectReader::Read(std::string_view xml, moxcore::filesupport::File file) {
-    moxcore::proplist::ReadPropListEvents(xml, *this);
+    moxcore::proplist::ReadPropListEvents(xml, *this, ReadLimits());
     return Finish(std::move(file));
+}
+
+moxcore::proplist::PropListReadLimits ProjectReader::ReadLimits() const {
+    moxcore::proplist::PropListReadLimits read;
+    read.maxTextBytes = limits.maxTextBytes;
+    read.maxOpenKeys = limits.maxOpenKeys;
+    return read;
 }
 
 LoadedProject ProjectReader::Finish(moxcore::filesupport::File file) {
@@ -174,6 +181,13 @@ void ProjectReader::ItemValue(ItemState& item, std::string_view key, const PropS
     } else if (key == "name") {
         item.name = Is(value, PropScalar::Kind::UString) ? Field::Good : Field::Bad;
         if (item.name == Field::Good) {
+            nameBytes += value->text.size();
+            if (nameBytes > limits.maxNameBytes) {
+                // Names are held: this keeps a file of huge names from exhausting memory.
+                Refuse(Where("names longer than " + std::to_string(limits.maxNameBytes) +
+                             " bytes together"));
+                return;
+            }
             item.nameValue = moxcore::utility::UTF8to16(value->text);
             // Held for as long as the project is open: no room beyond the text.
             if (item.nameValue.capacity() > item.nameValue.size()) {
@@ -340,9 +354,13 @@ void ProjectReader::CountItem(std::uint32_t index) {
     if (++itemCount <= limits.maxItems) {
         return;
     }
-    failure = WhereChild(index, "more than " + std::to_string(limits.maxItems) + " items");
-    // Nothing more is kept; the rest of the file is still read, so that a fault of the file
-    // itself is reported before this one.
+    Refuse(WhereChild(index, "more than " + std::to_string(limits.maxItems) + " items"));
+}
+
+// Nothing more is kept; the rest of the file is still read, so that a fault of the file itself
+// is reported before this one.
+void ProjectReader::Refuse(std::string why) {
+    failure = std::move(why);
     overLimit = true;
     lists = {};
     items = {};

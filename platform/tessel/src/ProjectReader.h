@@ -94,9 +94,11 @@ private:
     void EndChildren();
     void EndTop();
     void CountItem(std::uint32_t index);
+    void Refuse(std::string why);
     LoadedProject Finish(moxcore::filesupport::File file);
     void Link(ContainerId rootList);
 
+    moxcore::proplist::PropListReadLimits ReadLimits() const;
     ContainerId AddList(ItemList list);
     // Drops a list read for nothing, with every list below it.
     void DropList(ContainerId list);
@@ -108,6 +110,7 @@ private:
     LoadedProject project;
     std::size_t itemCount = 0;
     std::size_t sourceCount = 0;
+    std::size_t nameBytes = 0;  // of every name read, in UTF-8
 
     std::vector<Frame> frames;
     TopState top;
@@ -122,7 +125,7 @@ private:
     // Why the project is refused; thrown once the property list has been read to its end, so
     // that a fault of the file itself is reported first.
     std::optional<std::string> failure;
-    bool overLimit = false;  // too many items: nothing more is kept
+    bool overLimit = false;  // beyond a limit: nothing more is kept
 };
 
 }  // namespace tessel

@@ -144,8 +144,9 @@ void KeySet::Clear() {
 void PropListEvents::ArrayElement(std::string_view) {}
 void PropListEvents::ArrayEnd() {}
 
-PropListParser::PropListParser(PropListEvents& events, std::string where)
-    : events(events), where(std::move(where)), parser(*this) {
+PropListParser::PropListParser(PropListEvents& events, std::string where,
+                               const PropListReadLimits& limits)
+    : events(events), where(std::move(where)), limits(limits), parser(*this) {
     frames.reserve(64);
     slots.reserve(32);
 }
@@ -351,7 +352,7 @@ void PropListParser::EndElement(const char*) {
             break;
         }
         case Kind::List:
-            --listLevel;
+            openKeys -= keySets[--listLevel]->Size();
             events.ListEnd();
             break;
         case Kind::Bool: {
@@ -379,6 +380,10 @@ void PropListParser::EndPair() {
     }
     if (!keySets[listLevel - 1]->Insert(slot.key)) {
         Fail(utility::Concat({"duplicate key '", slot.key, "'"}));
+    }
+    if (++openKeys > limits.maxOpenKeys) {
+        Fail(utility::Concat(
+            {"more than ", std::to_string(limits.maxOpenKeys), " keys in the lists open at once"}));
     }
     --pairLevel;
 }
@@ -436,6 +441,11 @@ void PropListParser::Characters(std::string_view piece) {
         case Kind::String:
         case Kind::UString:
         case Kind::ArrayElement:
+            // The text never grows past the limit, so the difference cannot wrap.
+            if (piece.size() > limits.maxTextBytes - text.size()) {
+                Fail(utility::Concat(
+                    {"a text longer than ", std::to_string(limits.maxTextBytes), " bytes"}));
+            }
             text.append(piece);
             return;
         default:

@@ -27,6 +27,7 @@ public:
     // False when `key` is in the set already.
     bool Insert(std::string_view key);
     void Clear();
+    std::size_t Size() const { return ends.size(); }
 
 private:
     struct Hash {
@@ -57,7 +58,8 @@ class PropListParser : private xml::ExpatEvents {
 public:
     // `where` goes before each message of the parser's own (not the events'), such as a path
     // and ": ".
-    explicit PropListParser(PropListEvents& events, std::string where = {});
+    explicit PropListParser(PropListEvents& events, std::string where = {},
+                            const PropListReadLimits& limits = {});
     PropListParser(const PropListParser&) = delete;
     PropListParser& operator=(const PropListParser&) = delete;
 
@@ -116,12 +118,14 @@ private:
 
     PropListEvents& events;
     const std::string where;
+    const PropListReadLimits limits;
     xml::ExpatParser parser;
     std::vector<Frame> frames;
     std::vector<PairSlot> slots;
     // One per open prop.list, reused by every list at the same nesting.
     std::vector<std::unique_ptr<KeySet>> keySets;
     std::size_t listLevel = 0;
+    std::size_t openKeys = 0;  // in every KeySet of an open list
     std::size_t pairLevel = 0;
     std::string text;
 };

@@ -135,14 +135,15 @@ PropList ReadPropListFile(const filesupport::File& file, std::uintmax_t maxBytes
     return reader.Take();
 }
 
-void ReadPropListEvents(std::string_view xml, PropListEvents& events) {
-    PropListParser(events).ParseAll(xml);
+void ReadPropListEvents(std::string_view xml, PropListEvents& events,
+                        const PropListReadLimits& limits) {
+    PropListParser(events, {}, limits).ParseAll(xml);
 }
 
 void ReadPropListFileEvents(const filesupport::File& file, PropListEvents& events,
-                            std::uintmax_t maxBytes) {
+                            std::uintmax_t maxBytes, const PropListReadLimits& limits) {
     const Descriptor in{OpenToRead(file, maxBytes)};
-    PropListParser parser(events, utility::Concat({DisplayPath(file), ": "}));
+    PropListParser parser(events, utility::Concat({DisplayPath(file), ": "}), limits);
     // Large enough that expat's per-call cost vanishes, small enough to stay in cache.
     std::vector<char> buffer(std::size_t(1) << 18);
     std::uintmax_t total = 0;

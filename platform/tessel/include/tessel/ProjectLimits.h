@@ -17,6 +17,14 @@ struct ProjectLimits {
     // Levels of items: the root's own items stand at level 1, the items of a container at
     // level L at L + 1. The storage form itself holds no more than about 62.
     std::size_t maxDepth = 60;
+    // What a file from outside may cost beyond its items. Each text of the file (a key, a name,
+    // any string) is gathered whole before it is read, the names are held, and each open map
+    // keeps its keys until it ends, to refuse a repeated one. 256 MiB was the whole file's cap
+    // before files were streamed, so no file that opened then is refused by these; the largest
+    // generated project has maxItems + 1 keys in its biggest map and 48 MB of names.
+    std::size_t maxTextBytes = std::size_t{256} << 20;
+    std::size_t maxNameBytes = std::size_t{256} << 20;  // of every name together, in UTF-8
+    std::size_t maxOpenKeys = 8'000'000;                // in the maps open at once
 };
 
 }  // namespace tessel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -49,13 +50,26 @@ protected:
     ~PropListEvents() = default;
 };
 
+// What reading a document from outside may cost beyond the handler's own keeping; a document
+// beyond either is refused with Error. Unbounded by default.
+struct PropListReadLimits {
+    // The longest text (a key, string, ustring or array element), in UTF-8 bytes: each is
+    // gathered whole before it is given.
+    std::size_t maxTextBytes = std::numeric_limits<std::size_t>::max();
+    // Keys of the lists open at once: each list keeps its keys until it ends, to refuse a
+    // repeated one.
+    std::size_t maxOpenKeys = std::numeric_limits<std::size_t>::max();
+};
+
 // Reads the storage form (see PropListXML.h) and gives its contents to `events`. Throws Error
 // exactly as ReadPropList does for a document that ReadPropList refuses.
-void ReadPropListEvents(std::string_view xml, PropListEvents& events);
+void ReadPropListEvents(std::string_view xml, PropListEvents& events,
+                        const PropListReadLimits& limits = {});
 
 // The same for a file, read in pieces: the document is never held whole in memory. Refuses what
 // ReadPropListFile refuses, with the same messages; a failure may come after some events.
 void ReadPropListFileEvents(const filesupport::File& file, PropListEvents& events,
-                            std::uintmax_t maxBytes = std::numeric_limits<std::uintmax_t>::max());
+                            std::uintmax_t maxBytes = std::numeric_limits<std::uintmax_t>::max(),
+                            const PropListReadLimits& limits = {});
 
 }  // namespace moxcore::proplist
