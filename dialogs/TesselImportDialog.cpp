@@ -135,6 +135,7 @@ TesselImportDialog::TesselImportDialog(ServerList& servers, tessel::Server& serv
     okButton->SetText(Localized("$$$/tesselui/ImportDlog/OK=OK"));
     cancelButton->SetText(Localized("$$$/tesselui/ImportDlog/Cancel=Cancel"));
     SetButtons(okButton, cancelButton);
+    NameViewsByLabels();
     // A browser node without a track view ends construction here, without an error.
     if (!FindShellView()) {
         return;
@@ -157,6 +158,18 @@ TesselImportDialog::TesselImportDialog(ServerList& servers, tessel::Server& serv
     GetNodeForID(kOkButton)->UI_SetDisabled(true);
     ShowRestoredProject();
     FocusViewOf(kShellView);
+}
+
+void TesselImportDialog::NameViewsByLabels() {
+    // A screen reader says a view by the label above it; the labels' own texts change with a
+    // one-server dialog's kind, so the views are named by id, not by a copy of the text.
+    const std::pair<const char*, const char*> named[] = {
+        {kShellView, kProjectLabel}, {kCompView, kSourceLabel}, {kServerPopup, kServerStatic}};
+    for (const auto& [view, label] : named) {
+        if (const moxui::ui::UI_Node::Ptr node = GetNodeForID(view)) {
+            node->SetAccessibleLabelID(label);
+        }
+    }
 }
 
 void TesselImportDialog::FocusViewOf(const std::string& id) {

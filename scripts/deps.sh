@@ -8,10 +8,13 @@ set -euo pipefail
 # and the Debian packages (dpkg-shlibdeps and file work out their dependencies).
 core=(cmake ninja-build g++ clang-14 doxygen dpkg-dev file pkg-config libboost-dev libexpat1-dev uuid-dev
       libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-      libcairo2-dev libpango1.0-dev libglib2.0-dev libsdl2-dev libx11-dev
+      libcairo2-dev libpango1.0-dev libglib2.0-dev libsdl2-dev libx11-dev libatk1.0-dev
+      libatk-bridge2.0-dev
       fonts-dejavu-core fonts-noto-color-emoji)
 fuzz=(libclang-rt-14-dev)
-e2e=(xvfb xdotool openbox x11-utils)
+# The accessibility tests: a session bus of their own, the AT-SPI bus and registry, and pyatspi
+# (for Debian's /usr/bin/python3) as the assistive client.
+e2e=(xvfb xdotool openbox x11-utils dbus dbus-x11 at-spi2-core python3-pyatspi)
 
 wanted=("${core[@]}")
 for group in "$@"; do

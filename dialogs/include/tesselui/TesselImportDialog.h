@@ -153,6 +153,7 @@ private:
     /// Construction, in order; each returns what the next steps need.
     moxui::controls::UI_Popup* SetUpServerPopup();
     moxui::controls::UI_StaticText* FindServerStatic();
+    void NameViewsByLabels();
     bool FindShellView();
     void AddServerFileTypes(moxui::controls::UI_Popup* popup);
     void ApplySingleServer(moxui::controls::UI_Popup* popup,

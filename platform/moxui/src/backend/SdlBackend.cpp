@@ -1,17 +1,21 @@
 #include "SdlBackend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "X11DialogWindow.h"
 #include "XftDpi.h"
+#include "accessibility/AccessibilityHooks.h"
 #include "moxcore/utility/Error.h"
 #include "moxcore/utility/UnicodeString.h"
+#include "moxui/accessibility/Accessibility.h"
 #include "moxui/backend/CautionAlert.h"
 #include "moxui/backend/DisplayScale.h"
 #include "moxui/backend/TaskQueue.h"
@@ -176,8 +180,13 @@ public:
         shown = rect;
         placement = SDL_Point{ToDevice(rect.left), ToDevice(rect.top)};
         placementDeadline = SDL_GetTicks() + kPlacementMilliseconds;
+        displayFd = DisplayConnectionOf(window);
+        accessibility::WindowOpened(dialog);
     }
-    ~ModalWindow() { SDL_DestroyWindow(window); }
+    ~ModalWindow() {
+        accessibility::WindowClosed(dialog);
+        SDL_DestroyWindow(window);
+    }
     ModalWindow(const ModalWindow&) = delete;
     ModalWindow& operator=(const ModalWindow&) = delete;
 
@@ -222,9 +231,10 @@ public:
             }
             SDL_Event event;
             if (!WaitForEvent(event, observer != nullptr, tasks)) {
-                dirty = dialog.UI_RunDueTimers() > 0 || dirty;
+                dirty = dialog.UI_RunDueTimers() > 0 || TakeBridgeWork() || dirty;
                 continue;
             }
+            TakeBridgeWork();
             do {
                 Handle(event);
             } while (dialog.IsOpen() && SDL_PollEvent(&event) != 0);
@@ -246,6 +256,23 @@ private:
     // queue's next deadline is due (and kObservedWaitMilliseconds while observed); a posted
     // task wakes it with an event of its own. False when the wait ended without an event.
     bool WaitForEvent(SDL_Event& event, bool observed, const TaskQueue& tasks) {
+        const std::optional<int> timeout = WaitTimeout(observed, tasks);
+        if (accessibility::IsBridgeRunning()) {
+            return WaitWithBridge(event, timeout);
+        }
+        if (!timeout) {
+            return SDL_WaitEvent(&event) != 0;
+        }
+        return SDL_WaitEventTimeout(&event, *timeout) != 0;
+    }
+
+    // Whether the last wait ran work of the accessibility bridge: a client's call may have
+    // changed what the window shows.
+    bool TakeBridgeWork() { return std::exchange(bridgeWork, false); }
+
+    // How long the loop may sleep: until the dialog's next timer or the task queue's next
+    // deadline, no longer than kObservedWaitMilliseconds while observed; empty for no limit.
+    std::optional<int> WaitTimeout(bool observed, const TaskQueue& tasks) const {
         std::optional<std::chrono::steady_clock::duration> until =
             dialog.UI_GetTimers().TimeUntilNext(dialog.UI_Now());
         const auto next = tasks.NextDeadline();
@@ -264,10 +291,35 @@ private:
             timeout =
                 std::min(timeout.value_or(kObservedWaitMilliseconds), kObservedWaitMilliseconds);
         }
-        if (!timeout) {
-            return SDL_WaitEvent(&event) != 0;
+        return timeout;
+    }
+
+    // SDL cannot wait on the bridge's D-Bus connection, so the loop waits in GLib on both that
+    // and the display connection (SDL has read what the display sent when it found no event
+    // queued), and takes the event afterwards. A task posted from another thread wakes GLib's
+    // wait as well as SDL's.
+    bool WaitWithBridge(SDL_Event& event, std::optional<int> timeout) {
+        if (SDL_PollEvent(&event) != 0) {
+            bridgeWork = accessibility::WaitAndDispatch(-1, 0) || bridgeWork;
+            return true;
         }
-        return SDL_WaitEventTimeout(&event, *timeout) != 0;
+        bridgeWork = accessibility::WaitAndDispatch(displayFd, timeout.value_or(-1)) || bridgeWork;
+        return SDL_PollEvent(&event) != 0;
+    }
+
+    // The X connection's descriptor, or -1 (another video driver): then the wait polls for
+    // SDL's events at a short interval.
+    static int DisplayConnectionOf(SDL_Window* window) {
+#if MOXUI_HAVE_X11
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+            return ConnectionNumber(info.info.x11.display);
+        }
+#else
+        (void)window;
+#endif
+        return -1;
     }
 
     void ApplyMinimumSize() {
@@ -344,7 +396,9 @@ private:
         return true;
     }
 
-    bool IsMine(std::uint32_t windowID) const { return windowID == GetID(); }
+    bool IsMine(std::uint32_t windowID) const {
+        return windowID == GetID();
+    }
 
     void Handle(const SDL_Event& event) {
         switch (event.type) {
@@ -526,6 +580,8 @@ private:
     std::optional<SDL_Point> placement;
     std::uint32_t placementDeadline = 0;
     int corrections = 0;
+    int displayFd = -1;  // the X connection's descriptor, while the bridge waits on it
+    bool bridgeWork = false;
 };
 
 SdlBackend::SdlBackend(std::optional<float> requestedScale) {
@@ -545,6 +601,7 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         FailWithSdl("cannot open the display");
     }
+    accessibility::StartBridge();
     scale = DisplayScale::Resolve(requestedScale, DisplayScaleOfScreen());
     supplier = std::make_unique<WindowSupplier>(scale);
     // A posted task wakes the loop's wait with an event of its own type (SDL_PushEvent may be
@@ -555,6 +612,7 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
             SDL_Event event{};
             event.type = wakeType;
             SDL_PushEvent(&event);
+            accessibility::WakeUpWait();
         });
     }
 }

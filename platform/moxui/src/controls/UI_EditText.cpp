@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "accessibility/AccessibilityHooks.h"
 #include "moxui/backend/DisplayBackend.h"
 #include "moxui/render/TextLayout.h"
 
@@ -85,6 +86,9 @@ void UI_EditText::TextChanged() {
     layout.reset();
     shownLayout.reset();
     KeepCaretInView();
+    if (accessibility::AccessibilityHooks* hooks = accessibility::GetHooks()) {
+        hooks->TextChanged(*this);
+    }
     if (changeAction) {
         const ChangeAction run = changeAction;  // the action may replace itself
         run();

@@ -1,5 +1,6 @@
 #include "moxui/controls/UI_Popup.h"
 
+#include "accessibility/AccessibilityHooks.h"
 #include "moxcore/utility/Error.h"
 #include "moxui/controls/UI_ControlChangedMessage.h"
 #include "moxui/controls/UI_PopupMenu.h"
@@ -33,7 +34,11 @@ void UI_Popup::SetItemText(std::int32_t index, const std::u16string& text) {
 
 void UI_Popup::SetValue(std::int32_t index) {
     CheckIndex(index, items.size(), -1, "SetValue");
+    const bool changed = index != value;
     value = index;
+    if (accessibility::AccessibilityHooks* hooks = accessibility::GetHooks(); hooks && changed) {
+        hooks->ValueChanged(*this);
+    }
     if (alwaysNotify) {
         Notify();
     }
@@ -43,6 +48,9 @@ void UI_Popup::PickItem(std::int32_t index) {
     CheckIndex(index, items.size(), 0, "PickItem");
     const bool changed = index != value;
     value = index;
+    if (accessibility::AccessibilityHooks* hooks = accessibility::GetHooks(); hooks && changed) {
+        hooks->ValueChanged(*this);
+    }
     if (changed || alwaysNotify) {
         Notify();
     }

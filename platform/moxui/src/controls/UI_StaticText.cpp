@@ -1,5 +1,6 @@
 #include "moxui/controls/UI_StaticText.h"
 
+#include "accessibility/AccessibilityHooks.h"
 #include "moxui/ui/NodeArchive.h"
 
 namespace moxui::controls {
@@ -34,6 +35,21 @@ void UI_StaticText::ReadArchive(const ui::NodeArchive& archive) {
 
 std::string UI_StaticText::DefaultAdapterName() const {
     return "moxui::controls::UI_StaticText";
+}
+
+void UI_StaticText::SetValue(const std::u16string& text) {
+    if (text == value) {
+        return;
+    }
+    value = text;
+    if (accessibility::AccessibilityHooks* hooks = accessibility::GetHooks()) {
+        hooks->TextChanged(*this);
+    }
+}
+
+std::u16string UI_StaticText::UI_GetAccessibleName() const {
+    std::u16string name = UI_ControlView::UI_GetAccessibleName();
+    return name.empty() ? value : name;
 }
 
 }  // namespace moxui::controls

@@ -28,4 +28,9 @@ std::string UI_TextButton::DefaultAdapterName() const {
     return "moxui::controls::UI_TextButton";
 }
 
+std::u16string UI_TextButton::UI_GetAccessibleName() const {
+    std::u16string name = UI_Button::UI_GetAccessibleName();
+    return name.empty() ? text : name;
+}
+
 }  // namespace moxui::controls

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "accessibility/AccessibilityHooks.h"
+
 namespace moxui::ui {
 
 namespace {
@@ -250,6 +252,9 @@ void OS_Window::UI_SetFocus(UI_Node* node) {
     }
     if (node != nullptr && focusNode == node) {
         node->UI_FocusChanged(true);
+    }
+    if (accessibility::AccessibilityHooks* hooks = accessibility::GetHooks()) {
+        hooks->FocusChanged(*this, focusNode);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "accessibility/AccessibilityHooks.h"
 #include "moxcore/utility/Error.h"
 #include "moxui/ui/NodeArchive.h"
 #include "moxui/ui/OS_Window.h"
@@ -17,10 +18,29 @@ constexpr const char* kNodeSection = "moxui::ui::UI_Node";
 UI_Node::UI_Node() = default;
 
 UI_Node::~UI_Node() {
+    if (accessibility::AccessibilityHooks* hooks = accessibility::GetHooks()) {
+        hooks->NodeGone(*this);
+    }
     // Children still held elsewhere must not point back at a node that is gone.
     for (const Ptr& child : children) {
         child->parent = nullptr;
     }
+}
+
+std::u16string UI_Node::UI_GetAccessibleName() const {
+    if (!accessibleName.empty() || accessibleLabelID.empty()) {
+        return accessibleName;
+    }
+    const UI_Node* top = this;
+    while (top->parent != nullptr) {
+        top = top->parent;
+    }
+    const ConstPtr label = top->GetNodeForID(accessibleLabelID);
+    return label && label.get() != this ? label->UI_GetAccessibleName() : std::u16string();
+}
+
+accessibility::AccessibleRows* UI_Node::UI_GetAccessibleRows() const {
+    return nullptr;
 }
 
 std::string UI_Node::GetAdapterName() const {
@@ -81,7 +101,11 @@ void UI_Node::UI_LayoutIfNeeded() {
 void UI_Node::UI_LayoutPending() {}
 
 void UI_Node::UI_Hide(bool hide) {
+    const bool changed = visible == hide;
     visible = !hide;
+    if (accessibility::AccessibilityHooks* hooks = accessibility::GetHooks(); hooks && changed) {
+        hooks->StatesChanged(*this);
+    }
     if (hide) {
         if (OS_Window* window = GetWindow(); window != nullptr && window != this) {
             window->ForgetSubtree(this);
@@ -90,7 +114,11 @@ void UI_Node::UI_Hide(bool hide) {
 }
 
 void UI_Node::UI_SetDisabled(bool disabled) {
+    const bool changed = enabled == disabled;
     enabled = !disabled;
+    if (accessibility::AccessibilityHooks* hooks = accessibility::GetHooks(); hooks && changed) {
+        hooks->StatesChanged(*this);
+    }
     if (disabled) {
         if (OS_Window* window = GetWindow(); window != nullptr && window != this) {
             window->ForgetSubtree(this);
@@ -132,6 +160,9 @@ void UI_Node::AddChild(Ptr child) {
     if (childNeedsLayout) {
         MarkSubtreeNeedsLayout();
     }
+    if (accessibility::AccessibilityHooks* hooks = accessibility::GetHooks()) {
+        hooks->ChildAdded(*this, *children.back());
+    }
 }
 
 void UI_Node::DetachChild(UI_Node& child) {
@@ -139,6 +170,9 @@ void UI_Node::DetachChild(UI_Node& child) {
         window->ForgetSubtree(&child);
     }
     child.parent = nullptr;
+    if (accessibility::AccessibilityHooks* hooks = accessibility::GetHooks()) {
+        hooks->ChildRemoved(*this, child);
+    }
 }
 
 bool UI_Node::RemoveChild(UI_Node* child) {

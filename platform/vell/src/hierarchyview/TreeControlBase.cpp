@@ -403,6 +403,9 @@ void TreeControlBase::ResizeHierarchy() {
 
 void TreeControlBase::Broadcast(TreeChangeMessage::Kind kind, HierarchyEntryBase* entry) {
     changeNotifier.BroadcastMessage(TreeChangeMessage(*this, kind, entry));
+    if (rowsObserver != nullptr) {
+        TellRowsObserver(kind, entry);
+    }
 }
 
 void TreeControlBase::MoveOutOfCollapsed(HierarchyEntryBase& collapsed) {

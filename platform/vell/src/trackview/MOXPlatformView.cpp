@@ -1,5 +1,6 @@
 #include "vell/trackview/MOXPlatformView.h"
 
+#include "moxui/accessibility/AccessibleRows.h"
 #include "moxui/controls/UI_ScrollView.h"
 #include "moxui/ui/OS_Window.h"
 
@@ -120,6 +121,21 @@ void MOXPlatformView::UI_LocalRectChanged() {
 
 std::string MOXPlatformView::DefaultAdapterName() const {
     return "vell::MOXPlatformView";
+}
+
+moxui::accessibility::AccessibleRows* MOXPlatformView::UI_GetAccessibleRows() const {
+    for (Overlay* overlay : trackView->GetOverlays()) {
+        if (auto* rows = dynamic_cast<moxui::accessibility::AccessibleRows*>(overlay)) {
+            return rows;
+        }
+    }
+    return nullptr;
+}
+
+std::u16string MOXPlatformView::UI_GetAccessibleName() const {
+    std::u16string name = UI_SubView::UI_GetAccessibleName();
+    const moxui::controls::UI_ScrollView* scroll = GetEnclosingScrollView();
+    return name.empty() && scroll != nullptr ? scroll->UI_GetAccessibleName() : name;
 }
 
 }  // namespace vell::trackview

@@ -20,7 +20,7 @@ public:
 
     UI_StaticText() = default;
 
-    void SetValue(const std::u16string& text) { value = text; }
+    void SetValue(const std::u16string& text);
     const std::u16string& GetValue() const { return value; }
 
     Alignment GetAlignment() const { return alignment; }
@@ -33,6 +33,8 @@ public:
     void SetMultiLine(bool on) { multiLine = on; }
 
     void ReadArchive(const ui::NodeArchive& archive) override;
+    // Its own name, else its text.
+    std::u16string UI_GetAccessibleName() const override;
 
 protected:
     std::string DefaultAdapterName() const override;

@@ -21,6 +21,8 @@ public:
     float GetTextIndent() const { return textIndent; }
 
     void ReadArchive(const ui::NodeArchive& archive) override;
+    // Its own name, else its text.
+    std::u16string UI_GetAccessibleName() const override;
 
 protected:
     std::string DefaultAdapterName() const override;

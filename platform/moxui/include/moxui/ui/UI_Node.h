@@ -8,6 +8,9 @@
 #include "moxcore/utility/RefCountedObject.h"
 #include "moxui/ui/Event.h"
 
+namespace moxui::accessibility {
+class AccessibleRows;
+}
 namespace moxui::pictor {
 class SupplierInterface;
 }
@@ -59,6 +62,16 @@ public:
     // True when this node and every parent up to the root are visible and enabled: what a
     // person can reach with the mouse or the keyboard.
     bool UI_IsReachable() const;
+
+    // What assistive clients (screen readers) call the node: the name set here, else the text
+    // of the label whose id is set with SetAccessibleLabelID (found in the node's window, read
+    // each time, so a label that changes renames the node), else the text the node shows.
+    void SetAccessibleName(std::u16string name) { accessibleName = std::move(name); }
+    void SetAccessibleLabelID(std::string labelID) { accessibleLabelID = std::move(labelID); }
+    const std::string& GetAccessibleLabelID() const { return accessibleLabelID; }
+    virtual std::u16string UI_GetAccessibleName() const;
+    // The rows a node shows that are not nodes of their own (a tree's), or null: the base.
+    virtual accessibility::AccessibleRows* UI_GetAccessibleRows() const;
 
     const std::u16string& GetTooltip() const { return tooltip; }
     void SetTooltip(std::u16string text) { tooltip = std::move(text); }
@@ -161,6 +174,8 @@ private:
     std::string id;
     std::string adapterName;
     std::u16string tooltip;
+    std::u16string accessibleName;
+    std::string accessibleLabelID;
     moxcore::geom::RectF rect_;
     moxcore::geom::RectF previousRect;
     bool visible = true;

@@ -9,6 +9,7 @@
 
 #include "moxcore/geom/Rect.h"
 #include "moxcore/utility/Flags.h"
+#include "moxui/accessibility/AccessibleRows.h"
 #include "moxui/ui/Event.h"
 #include "vell/hierarchyview/HierarchyEntryBase.h"
 #include "vell/hierarchyview/HierarchyGeometry.h"
@@ -74,7 +75,13 @@ using TreeChangeNotifier = messaging::Broadcaster<const TreeChangeMessage&>;
 //
 // Changes: after each change it has taken in, the tree broadcasts a TreeChangeMessage
 // (GetTreeChangeNotifier), so a listener can follow the tree without being an entry.
-class TreeControlBase : public trackview::Overlay, private HierarchyObserver {
+//
+// Assistive clients read the shown rows through AccessibleRows: a row is an entry, named by
+// its text (column 0); "activate" is a click on the row and a double-click, as a person would
+// do it. Selecting a row through it moves the focus and the anchor there, as a click does.
+class TreeControlBase : public trackview::Overlay,
+                        public moxui::accessibility::AccessibleRows,
+                        private HierarchyObserver {
 public:
     using Color = std::uint32_t;  // 0xAARRGGBB
 
@@ -166,6 +173,27 @@ public:
     // True when `entry` is in this tree (the root or under it).
     bool ContainsEntry(const HierarchyEntryBase* entry) const;
 
+    // AccessibleRows: the shown rows, each an entry of this tree.
+    std::size_t CountRows() const override;
+    Row* GetRowAt(std::size_t index) const override;
+    std::optional<std::size_t> FindRow(const Row& row) const override;
+    std::u16string GetRowName(const Row& row) const override;
+    std::size_t GetRowLevel(const Row& row) const override;
+    Row* GetRowParent(const Row& row) const override;
+    moxui::accessibility::RowStates GetRowStates(const Row& row) const override;
+    moxcore::geom::RectF GetRowRect(const Row& row) const override;
+    std::vector<std::string> GetRowActions(const Row& row) const override;
+    bool DoRowAction(Row& row, const std::string& action) override;
+    bool IsMultiSelect() const override { return !singleSelect; }
+    std::vector<Row*> GetSelectedRows() const override;
+    bool SelectRow(Row& row, bool add) override;
+    bool DeselectRow(Row& row) override;
+    void DeselectAllRows() override;
+    Row* GetFocusRow() const override { return focus; }
+    void SetRowsObserver(moxui::accessibility::RowsObserver* observer) override {
+        rowsObserver = observer;
+    }
+
 protected:
     // Whether the control handles navigation keys (true by default).
     void SetHandlesKeys(bool on) { handlesKeys = on; }
@@ -199,6 +227,10 @@ private:
     // Brings the content size up to date with the row count and repaints.
     void ResizeHierarchy();
     void Broadcast(TreeChangeMessage::Kind kind, HierarchyEntryBase* entry);
+    void TellRowsObserver(TreeChangeMessage::Kind kind, HierarchyEntryBase* entry);
+    // The entry a row of this tree is (rows come from GetRowAt, so each is one of ours).
+    static HierarchyEntryBase& EntryOfRow(const Row& row);
+    void ActivateRow(HierarchyEntryBase& entry);
     // Focus and anchor leave the rows that `collapsed` now hides.
     void MoveOutOfCollapsed(HierarchyEntryBase& collapsed);
 
@@ -241,6 +273,7 @@ private:
     std::optional<moxcore::geom::PointF> hoverPoint;  // track coordinates
     TypeAheadBuffer typeAhead;
     TypeAheadClock typeAheadClock;
+    moxui::accessibility::RowsObserver* rowsObserver = nullptr;  // not owned; it unsets itself
 };
 
 }  // namespace vell::hierarchyview

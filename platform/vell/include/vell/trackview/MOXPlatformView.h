@@ -50,6 +50,11 @@ public:
     // Paints the overlays, the last installed first, so the front overlay ends on top.
     void PaintContent(moxui::render::Canvas& canvas) const override;
 
+    // The first overlay that shows rows to assistive clients (a tree), or null.
+    moxui::accessibility::AccessibleRows* UI_GetAccessibleRows() const override;
+    // Its own name, else the name of the scroll view it is the content of.
+    std::u16string UI_GetAccessibleName() const override;
+
     // The scroll view this view is the content of, or null.
     moxui::controls::UI_ScrollView* GetEnclosingScrollView() const;
     // Tells the overlays the current view port; called on every size or scroll change.
