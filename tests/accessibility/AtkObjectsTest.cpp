@@ -172,7 +172,6 @@ TEST_F(DialogObjectsTest, ThePopupsValueAndMenu) {
     gchar* text = nullptr;
     atk_value_get_value_and_text(ATK_VALUE(combo), &value, &text);
     EXPECT_EQ(value, 1);
-    EXPECT_STREQ(text, "First");
     g_free(text);
     AtkRange* range = atk_value_get_range(ATK_VALUE(combo));
     EXPECT_EQ(atk_range_get_upper_limit(range), 2);

@@ -1,9 +1,9 @@
 """The dialogs as a screen reader meets them: tessel-host in a real window on Xvfb, read and
 driven over the AT-SPI bus with pyatspi, a client of the desktop's own.
 
-Run under dbus-run-session (the session bus starts the accessibility bus and its registry on
-demand) with Debian's python3:
-    dbus-run-session -- /usr/bin/python3 atspi_dialogs.py HOST SAMPLES import|select
+It runs itself under dbus-run-session (the session bus starts the accessibility bus and its
+registry on demand); run it with Debian's python3:
+    /usr/bin/python3 atspi_dialogs.py HOST SAMPLES import|select
 Every wait is for a condition, with a deadline; nothing sleeps for a fixed time.
 """
 
@@ -23,8 +23,9 @@ SAMPLES = None
 DEADLINE = 20.0  # seconds for any one condition; the machines are shared
 
 
-def wait_for(condition, what):
-    """Pumps events until condition() gives something true; fails after DEADLINE."""
+def wait_for(condition, what, describe=None):
+    """Pumps events until condition() gives something true; fails after DEADLINE, saying what
+    describe() gives of the state then."""
     end = time.monotonic() + DEADLINE
     # The GLib wait below ends at the latest at this timer, so the deadline is kept.
     timer = GLib.timeout_add(20, lambda: True)
@@ -37,7 +38,8 @@ def wait_for(condition, what):
             if value:
                 return value
             if time.monotonic() > end:
-                raise AssertionError("timed out waiting for " + what)
+                raise AssertionError("timed out waiting for " + what +
+                                     (": " + describe() if describe else ""))
             GLib.MainContext.default().iteration(True)
     finally:
         GLib.source_remove(timer)
@@ -116,7 +118,14 @@ class Host:
         environment.update(env or {})
         self.process = subprocess.Popen([HOST, "--no-settings"] + list(args), stdout=self.out,
                                         stderr=self.err, env=environment)
-        self.app = wait_for(self.find_app, "tessel-host on the bus")
+        try:
+            self.app = wait_for(self.find_app, "tessel-host on the bus")
+        except AssertionError:
+            desktop = pyatspi.Registry.getDesktop(0)
+            listed = [(a.name, a.get_process_id()) for a in
+                      (desktop.getChildAtIndex(i) for i in range(desktop.childCount)) if a]
+            sys.stderr.write("pid %d; on the bus: %s\n" % (self.process.pid, listed))
+            raise
 
     def find_app(self):
         if self.process.poll() is not None:
@@ -150,6 +159,8 @@ class Host:
 
     def wait_exit(self):
         wait_for(lambda: self.process.poll() is not None, "tessel-host's exit")
+        if self.process.returncode != 0:
+            sys.stderr.write(self.stderr())  # what went wrong, beside the failure
         return self.process.returncode
 
     def close(self):
@@ -295,13 +306,18 @@ class ImportDialogTest(DialogTestCase):
                  if c.getRole() == pyatspi.ROLE_LABEL]
         self.assertTrue(any(t for t in texts))
         self.assertIn(alert.description, texts)
-        alerted = [l for l in host.lines() if l["event"] == "alert"]
         wait_for(lambda: [l for l in host.lines() if l["event"] == "alert"], "the alert line")
         alerted = [l for l in host.lines() if l["event"] == "alert"]
         self.assertEqual(alert.name, alerted[0]["title"])
         self.assertIn(alerted[0]["message"], texts)
         do_named_action(find(alert, pyatspi.ROLE_PUSH_BUTTON, "OK"), "press")
-        wait_for(lambda: host.app.childCount == 1, "the alert closed")
+        def closed():
+            alert.clear_cache()
+            return "showing" not in states(alert)
+        wait_for(closed, "the alert closed",
+                 lambda: "the alert's states: %s" % sorted(states(alert)))
+        dialog.clear_cache()
+        wait_for(lambda: "active" in states(dialog), "the dialog active again")
         do_named_action(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Cancel"), "press")
         self.assertEqual(host.wait_exit(), 0)
 
@@ -380,7 +396,23 @@ def start_display():
     return server
 
 
+def run_in_own_session():
+    """Runs this script again under a session bus of its own. The accessibility bus it starts
+    keeps its socket in XDG_RUNTIME_DIR, so each run gets a directory of its own: two runs at
+    once would otherwise take each other's bus."""
+    runtime = tempfile.mkdtemp(prefix="atspi-test-")  # 0700, as the bus launcher wants
+    environment = dict(os.environ, XDG_RUNTIME_DIR=runtime, ATSPI_TEST_SESSION=runtime)
+    environment.pop("AT_SPI_BUS_ADDRESS", None)
+    try:
+        return subprocess.call(["dbus-run-session", "--", sys.executable, "-u",
+                                os.path.abspath(__file__)] + sys.argv[1:], env=environment)
+    finally:
+        subprocess.call(["rm", "-rf", runtime])
+
+
 if __name__ == "__main__":
+    if not os.environ.get("ATSPI_TEST_SESSION"):
+        sys.exit(run_in_own_session())
     HOST, SAMPLES, which = sys.argv[1], sys.argv[2], sys.argv[3]
     display = start_display()
     try:

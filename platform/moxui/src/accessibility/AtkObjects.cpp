@@ -124,6 +124,7 @@ public:
         g_signal_emit_by_name(tree, "selection-changed");
     }
     void RowFocusChanged(const Row*) override { TreeFocusRowChanged(tree); }
+    void RowsGone() override { TreeRowsGone(tree); }
 
 private:
     AtkObject* tree;
@@ -621,10 +622,10 @@ void ComboGetValueAndText(AtkValue* value, gdouble* current, gchar** text) {
     if (current != nullptr) {
         *current = index;
     }
+    // No text: the ATK bridge asks for it and never frees it. A client reads the chosen text
+    // as the name of the menu's selected item.
     if (text != nullptr) {
-        const bool shown = popup != nullptr && index >= 0 &&
-                           static_cast<std::size_t>(index) < popup->GetItems().size();
-        *text = shown ? g_strdup(UTF16to8(popup->GetItems()[index]).c_str()) : nullptr;
+        *text = nullptr;
     }
 }
 
@@ -1554,6 +1555,12 @@ AtkObject* MakeRootObject() {
     AtkObject* root = ATK_OBJECT(g_object_new(mox_app_get_type(), nullptr));
     root->role = ATK_ROLE_APPLICATION;
     return root;
+}
+
+void TreeRowsGone(AtkObject* object) {
+    MoxNode* tree = AsNode(object);
+    tree->rows = nullptr;  // not told of the relay's going: it has gone first
+    LetRowsGo(tree);
 }
 
 void TreeRowsChanged(AtkObject* object, const AccessibleRows::Row* under) {

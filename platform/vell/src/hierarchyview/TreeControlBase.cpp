@@ -43,6 +43,9 @@ TreeControlBase::TreeControlBase(trackview::TrackView* trackView) : Overlay(trac
 }
 
 TreeControlBase::~TreeControlBase() {
+    if (rowsObserver != nullptr) {
+        rowsObserver->RowsGone();
+    }
     if (root) {
         root->SetObserver(nullptr);
     }

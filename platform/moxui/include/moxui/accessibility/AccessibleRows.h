@@ -82,6 +82,9 @@ public:
     virtual void RowSelectionChanged() = 0;
     // The focus row changed (null: none).
     virtual void RowFocusChanged(const AccessibleRows::Row* row) = 0;
+    // The rows' control is being destroyed: it is not to be called again, not even to unset
+    // the observer.
+    virtual void RowsGone() = 0;
 
 protected:
     ~RowsObserver() = default;
