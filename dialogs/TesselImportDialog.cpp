@@ -391,6 +391,8 @@ void TesselImportDialog::AddSearchField() {
     // Made here rather than in the layouts, which stay as they are.
     boost::intrusive_ptr<SearchField> field(new SearchField);
     field->SetID(kSearchField);
+    // A screen reader's name for the field, which has no label of its own.
+    field->SetAccessibleName(Localized("$$$/tesselui/ImportDlog/SearchName=Search sources"));
     field->SetChangeAction([this] { SearchTextChanged(); });
     boost::intrusive_ptr<UI_StaticText> count(new UI_StaticText);
     count->SetID(kSearchCount);

@@ -273,6 +273,27 @@ class ImportDialogTest(DialogTestCase):
         self.assertTrue(imports[0]["project"].endswith("Trailer.kinemoproj"))
         self.assertEqual(host.stderr(), "")  # the bridge says nothing of its own
 
+    def test_the_search_field_by_its_name_and_text(self):
+        host, dialog = self.open()
+        browser = find(dialog, pyatspi.ROLE_TREE_TABLE, "Project:")
+        sources = find(dialog, pyatspi.ROLE_TREE_TABLE, "Source:")
+        do_named_action(browser.getChildAtIndex(0), "expand")
+        index, _ = wait_for(lambda: row_named(browser, "Trailer.kinemoproj"), "the file row")
+        browser.querySelection().selectChild(index)
+        wait_for(lambda: row_named(sources, "Final Logo"), "the source rows")
+        field = find(dialog, pyatspi.ROLE_ENTRY, "Search sources")
+        self.assertIsNotNone(field)
+        self.assertTrue({"editable", "focusable", "showing"} <= states(field))
+        field.queryEditableText().setTextContents("logo")
+        self.assertEqual(field.queryText().getText(0, -1), "logo")
+        self.assertEqual(field.queryText().characterCount, 4)
+        wait_for(lambda: [r.name for r in rows(sources)] == ["Final Logo"], "the search's rows",
+                 lambda: str([r.name for r in rows(sources)]))
+        field.queryEditableText().setTextContents("")
+        wait_for(lambda: len(rows(sources)) == 4, "the rows back")
+        do_named_action(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Cancel"), "press")
+        self.assertEqual(host.wait_exit(), 0)
+
     def test_tab_announces_focus_in_reading_order(self):
         host, dialog = self.open()
         wait_for(lambda: "active" in states(dialog), "the dialog active")

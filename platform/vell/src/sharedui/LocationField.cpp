@@ -117,6 +117,8 @@ void LocationField::Open(std::u16string text) {
     if (!field) {
         field.reset(new Field(*this));
         field->SetID(kFieldID);
+        // A screen reader's name for the field, which has no label of its own.
+        field->SetAccessibleName(Localized("$$$/vell/Location/Name=Location"));
         message.reset(new moxui::controls::UI_StaticText);
         message->SetID(kMessageID);
     }
