@@ -1,0 +1,191 @@
+// The field for a typed location over a file browser in a window: the keys that open and close
+// it, what Tab completes to, and what Return selects or refuses.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+
+#include "moxcore/utility/UnicodeString.h"
+#include "support/ScopedEnvironmentVariable.h"
+#include "support/TreeWindow.h"
+#include "vell/sharedui/LocationField.h"
+#include "vell/sharedui/UIShellTrackView.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using moxcore::filesupport::Dir;
+using moxcore::filesupport::File;
+using moxui::ui::Key;
+using moxui::ui::KeyEvent;
+using vell::sharedui::LocationField;
+using vell::sharedui::UIShellTrackView;
+
+KeyEvent Character(char16_t c, unsigned char modifiers = 0) {
+    KeyEvent event;
+    event.key = Key::kCharacter;
+    event.character = c;
+    event.modifiers = moxui::ui::Modifiers(modifiers);
+    return event;
+}
+
+KeyEvent Press(Key key) {
+    KeyEvent event;
+    event.key = key;
+    return event;
+}
+
+class LocationFieldTest : public ::testing::Test {
+protected:
+    LocationFieldTest() {
+        root = fs::temp_directory_path() / ("vell-location-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(std::random_device()()));
+        for (const char* folder : {"Videos", "Visuals", ".hidden", "Shots"}) {
+            fs::create_directories(root / folder);
+        }
+        for (const char* file :
+             {"Shots/Trailer.kinemoproj", "Shots/notes.txt", "Shots/.secret.kinemoproj"}) {
+            std::ofstream(root / file) << "x";
+        }
+        auto* track = window.platform->GetTrackView();
+        browser = static_cast<UIShellTrackView*>(
+            track->InstallOverlay(std::make_unique<UIShellTrackView>(track), false));
+        browser->SetRootFolders({Dir(root)});
+        browser->AddFileType(u".kinemoproj", false);
+        browser->Reset();
+        field = std::make_unique<LocationField>(*browser, *window.scroll);
+        window.dialog->UI_SetFocus(window.platform.get());
+    }
+    ~LocationFieldTest() override {
+        field.reset();
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    // A key as the window routes it: to whatever has the focus.
+    void Send(const KeyEvent& event) { window.dialog->UI_DispatchKeyDown(event); }
+    std::string FocusID() const {
+        auto* focus = window.dialog->UI_GetFocus();
+        return focus == nullptr ? "(none)" : focus->GetID();
+    }
+    std::u16string Home(const std::string& relative = "") const {
+        return File(relative.empty() ? root : root / relative).GetPath();
+    }
+    std::vector<std::u16string> Selected() const {
+        std::vector<std::u16string> paths;
+        for (const File& file : browser->SelectedFiles()) {
+            paths.push_back(file.GetPath());
+        }
+        return paths;
+    }
+
+    fs::path root;
+    testsupport::TreeWindow window{{0, 0, 600, 400}, {10, 40, 280, 300}};
+    UIShellTrackView* browser = nullptr;  // owned by the platform view's track view
+    std::unique_ptr<LocationField> field;
+};
+
+TEST_F(LocationFieldTest, CtrlLSlashAndTildeOpenTheFieldAndEscapeGivesTheFocusBack) {
+    struct Case {
+        const char* what;
+        KeyEvent key;
+        std::u16string text;
+    } cases[] = {
+        {"Ctrl+L", Character(u'l', moxui::ui::kModControl), u""},
+        {"Ctrl+Shift+L", Character(u'L', moxui::ui::kModControl | moxui::ui::kModShift), u""},
+        {"/", Character(u'/'), u"/"},
+        {"~", Character(u'~'), u"~"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Send(c.key);
+        ASSERT_TRUE(field->IsOpen());
+        EXPECT_EQ(field->GetText(), c.text);
+        EXPECT_EQ(FocusID(), LocationField::kFieldID);
+        const auto node = window.dialog->GetNodeForID(LocationField::kFieldID);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->UI_GetLocalRectF(true).left, 10.0f) << "over the browser's view";
+        EXPECT_EQ(node->UI_GetLocalRectF(true).top, 40.0f);
+        EXPECT_EQ(node->UI_GetLocalRectF(true).width, 280.0f);
+        Send(Press(Key::kEscape));
+        EXPECT_FALSE(field->IsOpen());
+        EXPECT_FALSE(window.dialog->GetNodeForID(LocationField::kFieldID));
+        EXPECT_FALSE(window.dialog->GetNodeForID(LocationField::kMessageID));
+        EXPECT_EQ(window.dialog->UI_GetFocus(), window.platform.get());
+    }
+    Send(Character(u'/', moxui::ui::kModAlt));
+    EXPECT_FALSE(field->IsOpen()) << "Alt+/ is not typing";
+
+    field.reset();
+    Send(Character(u'l', moxui::ui::kModControl));
+    EXPECT_FALSE(window.dialog->GetNodeForID(LocationField::kFieldID)) << "no field, no request";
+}
+
+TEST_F(LocationFieldTest, TabCompletesAsFarAsTheMatchingEntriesAgree) {
+    const testsupport::ScopedEnvironmentVariable home("HOME", root.string());
+    const std::u16string top = File(root).GetPath();
+    struct Case {
+        std::u16string typed;
+        std::u16string completed;
+        bool message;
+    } cases[] = {
+        {u"~", u"~/", false},
+        {u"~/V", u"~/Vi", false},
+        {u"~/Vid", u"~/Videos/", false},
+        {u"~/.", u"~/.hidden/", false},
+        {u"~/Shots/", u"~/Shots/Trailer.kinemoproj", false},
+        {u"~/Shots/n", u"~/Shots/n", true},
+        {top + u"/Sh", top + u"/Shots/", false},
+        {u"Vis", u"Visuals/", false},
+        {u"~/Zz", u"~/Zz", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(moxcore::utility::UTF16to8(c.typed));
+        field->Open(c.typed);
+        Send(Press(Key::kTab));
+        EXPECT_EQ(field->GetText(), c.completed);
+        EXPECT_EQ(!field->GetMessage().empty(), c.message);
+        EXPECT_EQ(FocusID(), LocationField::kFieldID) << "Tab stays in the field";
+    }
+}
+
+TEST_F(LocationFieldTest, ReturnSelectsWhatThePathNamesOrSaysWhyNot) {
+    const testsupport::ScopedEnvironmentVariable home("HOME", root.string());
+    struct Case {
+        std::u16string typed;
+        bool found;
+        std::vector<std::u16string> selectedFiles;
+    } cases[] = {
+        {u"~/Shots/Trailer.kinemoproj", true, {Home("Shots/Trailer.kinemoproj")}},
+        {u"~/Videos/../Shots/", true, {}},
+        {u"~/Shots/notes.txt", false, {}},
+        {u"~/Shots/missing.kinemoproj", false, {}},
+        {u"/", false, {}},
+        {u"", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(moxcore::utility::UTF16to8(c.typed));
+        browser->DoDeselectAll();
+        field->Open(c.typed);
+        Send(Press(Key::kReturn));
+        EXPECT_EQ(field->IsOpen(), !c.found);
+        EXPECT_EQ(field->GetMessage().empty(), c.found);
+        EXPECT_EQ(Selected(), c.selectedFiles);
+        if (!c.found) {
+            field->Close();
+        }
+    }
+    // The folder named with ".." is the one selected, its parents expanded.
+    field->Open(u"~/Videos/../Shots");
+    Send(Press(Key::kReturn));
+    ASSERT_EQ(browser->NumSelectedEntries(), 1u);
+    std::u16string text;
+    browser->SelectedEntries().front()->GetNodeText(0, text);
+    EXPECT_EQ(text, u"Shots");
+    EXPECT_TRUE(browser->GetRootEntry()->GetChildren().front()->IsExpanded());
+}
+
+}  // namespace
