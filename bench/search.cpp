@@ -253,6 +253,16 @@ public:
         field->SetText(kTyped);
         driver->Settle();
     }
+    // Timed: `text` pasted into the empty field (one change, one search), until the frame is
+    // painted.
+    double Paste(const std::u16string& text) {
+        const auto start = Clock::now();
+        field->SetText(text);
+        driver->Settle();
+        benchmark::DoNotOptimize(moxui::render::RenderWindow(*dialog));
+        found = dialog->GetTesselTrackView()->GetSearchSourcesFound();
+        return Seconds(Clock::now() - start);
+    }
     // Timed: the last keystroke until the frame that shows its results is painted.
     double Keystroke() {
         const auto start = Clock::now();
@@ -368,6 +378,32 @@ void BM_SocketVersusEmbedded(benchmark::State& state) {
     state.counters["socket_ms"] = 1000 * remoteSeconds / double(state.iterations());
 }
 
+// The first search of a freshly opened project, the text pasted at once, which also folds every
+// name once, against the bare scan: "vs_scan", for reference.
+void BM_FirstSearchOfAProject(benchmark::State& state) {
+    const std::vector<std::u16string>& names = Names(kSources);
+    double searches = 0;
+    double scans = 0;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SearchingDialog dialog(Embedded(), Project(kSources));
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(Scan(names, Searched()));
+        scans += Seconds(Clock::now() - start);
+        state.ResumeTiming();
+        searches += dialog.Paste(Searched());
+        found = dialog.found;
+    }
+    if (found != kSources / 100) {
+        state.SkipWithError("the search found the wrong sources");
+        return;
+    }
+    state.counters["vs_scan"] = searches / scans;
+    state.counters["first_ms"] = 1000 * searches / double(state.iterations());
+    state.counters["scan_ms"] = 1000 * scans / double(state.iterations());
+}
+
 BENCHMARK(BM_KeystrokeToFrame)
     ->Args({kSources, 0})
     ->Args({kSources, 1})
@@ -375,6 +411,7 @@ BENCHMARK(BM_KeystrokeToFrame)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenTimesTheProject)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SocketVersusEmbedded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSearchOfAProject)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
