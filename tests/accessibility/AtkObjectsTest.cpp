@@ -296,9 +296,14 @@ TEST_F(RowObjectsTest, SelectionThroughTheTree) {
     EXPECT_TRUE(Has(TreeObject(), ATK_STATE_MULTISELECTABLE));
     SignalCount changed(TreeObject(), "selection-changed");
     EXPECT_TRUE(atk_selection_add_selection(selection, 1));
+    RunDeferred();
+    EXPECT_EQ(changed.count, 1);
     EXPECT_TRUE(atk_selection_add_selection(selection, 3));
-    EXPECT_EQ(atk_selection_get_selection_count(selection), 2);
-    EXPECT_EQ(changed.count, 2);
+    EXPECT_TRUE(atk_selection_add_selection(selection, 4));
+    EXPECT_EQ(atk_selection_get_selection_count(selection), 3);
+    RunDeferred();
+    EXPECT_EQ(changed.count, 2);  // the changes of one turn of the loop, announced once
+    atk_selection_remove_selection(selection, 2);
     EXPECT_TRUE(Has(Row(3), ATK_STATE_SELECTED));
     EXPECT_TRUE(atk_selection_is_child_selected(selection, 1));
     AtkObject* first = atk_selection_ref_selection(selection, 0);
@@ -307,6 +312,7 @@ TEST_F(RowObjectsTest, SelectionThroughTheTree) {
     EXPECT_TRUE(atk_selection_remove_selection(selection, 0));
     EXPECT_EQ(tree->SelectedEntries().size(), 1u);
     EXPECT_FALSE(Has(Row(1), ATK_STATE_SELECTED));
+    EXPECT_FALSE(Has(Row(4), ATK_STATE_SELECTED));
     EXPECT_TRUE(atk_selection_clear_selection(selection));
     EXPECT_EQ(tree->NumSelectedEntries(), 0u);
     EXPECT_FALSE(atk_selection_add_selection(selection, 5));  // no such row

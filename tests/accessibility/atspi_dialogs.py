@@ -111,13 +111,15 @@ class Events:
 class Host:
     """tessel-host in a window, its output collected once it has exited."""
 
-    def __init__(self, *args, env=None):
+    def __init__(self, *args, env=None, on_bus=True):
         self.out = tempfile.TemporaryFile()
         self.err = tempfile.TemporaryFile()
         environment = dict(os.environ)
         environment.update(env or {})
         self.process = subprocess.Popen([HOST, "--no-settings"] + list(args), stdout=self.out,
                                         stderr=self.err, env=environment)
+        if not on_bus:
+            return
         try:
             self.app = wait_for(self.find_app, "tessel-host on the bus")
         except AssertionError:
@@ -170,8 +172,8 @@ class Host:
 
 
 class DialogTestCase(unittest.TestCase):
-    def start(self, *args, env=None):
-        host = Host(*args, env=env)
+    def start(self, *args, env=None, on_bus=True):
+        host = Host(*args, env=env, on_bus=on_bus)
         self.addCleanup(host.close)
         return host
 
@@ -293,6 +295,31 @@ class ImportDialogTest(DialogTestCase):
         wait_for(lambda: len(rows(sources)) == 4, "the rows back")
         do_named_action(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Cancel"), "press")
         self.assertEqual(host.wait_exit(), 0)
+
+    def run_without_bridge(self, env):
+        """The dialog in its window, closed with Escape; returns the host's stderr."""
+        host = self.start("--root", SAMPLES, "import", env=env, on_bus=False)
+        window = subprocess.run(["xdotool", "search", "--sync", "--name", "Import Tessel Source"],
+                                check=True, capture_output=True, text=True, timeout=DEADLINE)
+        self.assertTrue(window.stdout.strip())
+        listed = lambda: [a.get_process_id() for a in
+                          (pyatspi.Registry.getDesktop(0).getChildAtIndex(i)
+                           for i in range(pyatspi.Registry.getDesktop(0).childCount)) if a]
+        self.assertNotIn(host.process.pid, listed())
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        self.assertEqual(host.wait_exit(), 0)
+        events = [l["event"] for l in host.lines()]
+        self.assertNotIn("import", events)  # cancelled
+        self.assertEqual(events[-1], "exit")
+        return host.stderr()
+
+    def test_a_session_bus_that_does_not_answer_leaves_the_dialog_as_it_was(self):
+        gone = os.path.join(os.environ["ATSPI_TEST_SESSION"], "no-bus-here")
+        stderr = self.run_without_bridge({"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + gone})
+        self.assertEqual(stderr, "")
+
+    def test_the_environment_switch_keeps_the_bridge_off(self):
+        self.assertEqual(self.run_without_bridge({"TESSEL_ACCESSIBILITY": "0"}), "")
 
     def test_tab_announces_focus_in_reading_order(self):
         host, dialog = self.open()

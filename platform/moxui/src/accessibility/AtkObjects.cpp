@@ -55,7 +55,8 @@ struct MoxNode {
     std::unordered_map<const Row*, AtkObject*>* rowObjects;
     RowsRelay* relay;
     gboolean rowsRead;
-    AtkObject* menu;  // combo boxes: the menu of items, one reference
+    gboolean selectionPending;  // a selection-changed event waits for the loop's next turn
+    AtkObject* menu;            // combo boxes: the menu of items, one reference
 };
 struct MoxNodeClass {
     AtkObjectClass parent;
@@ -119,10 +120,7 @@ public:
     explicit RowsRelay(AtkObject* treeObject) : tree(treeObject) {}
     void RowsChanged(const Row* under) override { TreeRowsChanged(tree, under); }
     void RowExpansionChanged(const Row&) override { TreeRowStatesChanged(tree); }
-    void RowSelectionChanged() override {
-        TreeRowStatesChanged(tree);
-        g_signal_emit_by_name(tree, "selection-changed");
-    }
+    void RowSelectionChanged() override { TreeSelectionChanged(tree); }
     void RowFocusChanged(const Row*) override { TreeFocusRowChanged(tree); }
     void RowsGone() override { TreeRowsGone(tree); }
 
@@ -1555,6 +1553,28 @@ AtkObject* MakeRootObject() {
     AtkObject* root = ATK_OBJECT(g_object_new(mox_app_get_type(), nullptr));
     root->role = ATK_ROLE_APPLICATION;
     return root;
+}
+
+// A selection that changes many times in one turn of the loop (a range selected, a search
+// restoring it) is announced once, after that turn.
+void TreeSelectionChanged(AtkObject* object) {
+    MoxNode* tree = AsNode(object);
+    if (tree->selectionPending) {
+        return;
+    }
+    tree->selectionPending = TRUE;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer data) -> gboolean {
+            AtkObject* pending = ATK_OBJECT(data);
+            AsNode(pending)->selectionPending = FALSE;
+            if (RowsOf(AsNode(pending)) != nullptr) {
+                TreeRowStatesChanged(pending);
+                g_signal_emit_by_name(pending, "selection-changed");
+            }
+            return G_SOURCE_REMOVE;
+        },
+        g_object_ref(object), g_object_unref);
 }
 
 void TreeRowsGone(AtkObject* object) {

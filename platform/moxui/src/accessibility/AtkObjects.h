@@ -51,6 +51,7 @@ void RunSoon(std::function<void()> action);
 void TreeRowsChanged(AtkObject* tree, const AccessibleRows::Row* under);
 void TreeRowStatesChanged(AtkObject* tree);
 void TreeFocusRowChanged(AtkObject* tree);
+void TreeSelectionChanged(AtkObject* tree);
 // The tree's rows are being destroyed before its node: its row objects become defunct.
 void TreeRowsGone(AtkObject* tree);
 
