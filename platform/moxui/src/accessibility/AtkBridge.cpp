@@ -8,6 +8,7 @@
 
 #include <atk-bridge.h>
 #include <atk/atk.h>
+#include <gio/gio.h>
 
 #include <algorithm>
 #include <atomic>
@@ -308,6 +309,43 @@ bool SomeBusIsNamed() {
     return false;
 }
 
+// How long the check of the bus may take before the toolkit goes on without it.
+constexpr gint kBusCheckMilliseconds = 3000;
+
+// Whether an accessibility bus answers: the one AT_SPI_BUS_ADDRESS names, else the one the
+// session bus gives (its org.a11y.Bus service starts it on demand). Asked on a connection of
+// its own, closed again, so that a bus that is not there fails here, quietly, rather than in
+// the bridge's start.
+bool AccessibilityBusAnswers() {
+    const char* direct = std::getenv("AT_SPI_BUS_ADDRESS");
+    const bool named = direct != nullptr && *direct != '\0';
+    const char* address = named ? direct : std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    GError* error = nullptr;
+    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+        address,
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    if (connection == nullptr) {
+        g_clear_error(&error);
+        return false;
+    }
+    bool answers = named;
+    if (!named) {
+        GVariant* reply = g_dbus_connection_call_sync(
+            connection, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
+            G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, kBusCheckMilliseconds, nullptr, &error);
+        answers = reply != nullptr;
+        if (reply != nullptr) {
+            g_variant_unref(reply);
+        }
+        g_clear_error(&error);
+    }
+    g_dbus_connection_close_sync(connection, nullptr, nullptr);
+    g_object_unref(connection);
+    return answers;
+}
+
 void DropMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
 // The bridge's start without a usable bus fails with warnings of its own; the toolkit then
@@ -329,7 +367,7 @@ bool StartBridge() {
     if (mode != Mode::kUnset) {
         return mode == Mode::kConnected;
     }
-    if (SwitchedOff() || !SomeBusIsNamed()) {
+    if (SwitchedOff() || !SomeBusIsNamed() || !AccessibilityBusAnswers()) {
         mode = Mode::kOff;
         return false;
     }
