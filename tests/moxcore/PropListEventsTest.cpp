@@ -313,3 +313,26 @@ TEST(PropListEvents, KeysOfListsOpenAtOnceAreBoundedAndAClosedListsKeysAreLetGo)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PropListEventsFile, ALongStretchWithoutAnElementOrTextIsBoundedToo) {
+    // A comment is held whole by the parser and reported to nobody.
+    const std::string comment = "<!--" + std::string(600'000, 'c') + "-->";
+    const std::string xml = Document(Pair("a", "<true/>") + comment + Pair("b", "<true/>"));
+    const File file = Write("comment.plist", xml);
+    PropListReadLimits limits;
+    limits.maxTextBytes = 1'000'000;
+    Recorder recorder;
+    ReadPropListFileEvents(file, recorder, std::numeric_limits<std::uintmax_t>::max(), limits);
+    EXPECT_EQ(recorder.lines, (std::vector<std::string>{"begin ", "a = true", "b = true", "end"}));
+    limits.maxTextBytes = 400'000;
+    try {
+        ReadPropListFileEvents(file, recorder, std::numeric_limits<std::uintmax_t>::max(), limits);
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), HasSubstr("more than 400000 bytes without an element or text"));
+    }
+}
+
+}  // namespace

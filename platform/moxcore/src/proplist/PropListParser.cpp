@@ -152,11 +152,23 @@ PropListParser::PropListParser(PropListEvents& events, std::string where,
 }
 
 void PropListParser::Feed(std::string_view piece, bool last) {
+    fed += piece.size();
     Check(parser.Feed(piece, last));
+    // expat holds a tag, comment or declaration whole until it ends, and tells nothing of it
+    // until then: a long stretch without an event is one growing in its buffer.
+    if (fed - lastEvent > limits.maxTextBytes) {
+        Fail(utility::Concat({"more than ", std::to_string(limits.maxTextBytes),
+                              " bytes without an element or text"}));
+    }
 }
 
 void PropListParser::ParseAll(std::string_view xml) {
     Check(parser.ParseAll(xml));
+}
+
+void PropListParser::Seen() {
+    const long long at = parser.ByteIndex();
+    lastEvent = at > 0 ? static_cast<std::uint64_t>(at) : 0;
 }
 
 void PropListParser::Check(xml::ExpatParser::Status status) {
@@ -192,6 +204,7 @@ void PropListParser::OpenList() {
 }
 
 void PropListParser::StartElement(const char* rawName, const char** attributes) {
+    Seen();
     const std::string_view name(rawName);
     if (frames.size() >= std::size_t(kMaxDepth)) {
         Fail(utility::Concat({"nesting deeper than ", std::to_string(kMaxDepth), " elements"}));
@@ -325,6 +338,7 @@ void PropListParser::StartInArray(std::string_view name) {
 }
 
 void PropListParser::EndElement(const char*) {
+    Seen();
     const Frame top = frames.back();
     switch (top.kind) {
         case Kind::Map:
@@ -432,6 +446,7 @@ void PropListParser::EndScalar(Kind kind) {
 }
 
 void PropListParser::Characters(std::string_view piece) {
+    Seen();
     const Kind kind = frames.empty() ? Kind::Map : frames.back().kind;
     switch (kind) {
         case Kind::Key:

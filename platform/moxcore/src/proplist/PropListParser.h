@@ -114,6 +114,7 @@ private:
     PairSlot& CurrentSlot() { return slots[pairLevel - 1]; }
     std::string_view ElementName(Kind kind) const;
     void Check(xml::ExpatParser::Status status);
+    void Seen();
     [[noreturn]] void Fail(const std::string& message);
 
     PropListEvents& events;
@@ -125,7 +126,9 @@ private:
     // One per open prop.list, reused by every list at the same nesting.
     std::vector<std::unique_ptr<KeySet>> keySets;
     std::size_t listLevel = 0;
-    std::size_t openKeys = 0;  // in every KeySet of an open list
+    std::size_t openKeys = 0;     // in every KeySet of an open list
+    std::uint64_t fed = 0;        // bytes fed so far
+    std::uint64_t lastEvent = 0;  // where the last event was raised
     std::size_t pairLevel = 0;
     std::string text;
 };

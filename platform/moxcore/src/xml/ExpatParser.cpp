@@ -134,6 +134,10 @@ unsigned long ExpatParser::Column() const {
     return XML_GetCurrentColumnNumber(parser.get()) + 1;
 }
 
+long long ExpatParser::ByteIndex() const {
+    return static_cast<long long>(XML_GetCurrentByteIndex(parser.get()));
+}
+
 std::string_view ExpatParser::ErrorText() const {
     const XML_LChar* text = XML_ErrorString(XML_GetErrorCode(parser.get()));
     return text != nullptr ? std::string_view(text) : std::string_view();

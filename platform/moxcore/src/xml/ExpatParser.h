@@ -58,6 +58,8 @@ public:
     // Where the parser is: during an event its position, after a failure where it failed.
     unsigned long Line() const;
     unsigned long Column() const;  // from 1
+    // During an event, the offset in the document of the text that raised it.
+    long long ByteIndex() const;
     // expat's description of a Malformed document.
     std::string_view ErrorText() const;
 

@@ -54,7 +54,8 @@ protected:
 // beyond either is refused with Error. Unbounded by default.
 struct PropListReadLimits {
     // The longest text (a key, string, ustring or array element), in UTF-8 bytes: each is
-    // gathered whole before it is given.
+    // gathered whole before it is given. A file read in pieces also bounds by it the bytes
+    // read without an element or text ending (a long tag, comment or declaration).
     std::size_t maxTextBytes = std::numeric_limits<std::size_t>::max();
     // Keys of the lists open at once: each list keeps its keys until it ends, to refuse a
     // repeated one.
