@@ -129,6 +129,25 @@ TEST_F(DialogObjectsTest, RolesNamesAndTheTreeOfObjects) {
     EXPECT_EQ(Name(Object(*view)), "Source:");
 }
 
+// The first target of `object`'s relation of `type`, or null.
+AtkObject* RelationTarget(AtkObject* object, AtkRelationType type) {
+    AtkRelationSet* set = atk_object_ref_relation_set(object);
+    AtkRelation* relation = atk_relation_set_get_relation_by_type(set, type);
+    GPtrArray* targets = relation != nullptr ? atk_relation_get_target(relation) : nullptr;
+    AtkObject* target = targets != nullptr && targets->len > 0
+                            ? ATK_OBJECT(g_ptr_array_index(targets, 0))
+                            : nullptr;
+    g_object_unref(set);
+    return target;
+}
+
+TEST_F(DialogObjectsTest, TheLabelAndTheViewItNamesPointAtEachOther) {
+    EXPECT_EQ(RelationTarget(Object(*view), ATK_RELATION_LABELLED_BY), Object(*label));
+    EXPECT_EQ(RelationTarget(Object(*label), ATK_RELATION_LABEL_FOR), Object(*view));
+    EXPECT_EQ(RelationTarget(Object(*cancel), ATK_RELATION_LABELLED_BY), nullptr);
+    EXPECT_EQ(RelationTarget(Object(*label), ATK_RELATION_LABELLED_BY), nullptr);
+}
+
 TEST_F(DialogObjectsTest, StatesFollowTheNodes) {
     EXPECT_FALSE(Has(Object(*ok), ATK_STATE_ENABLED));
     EXPECT_TRUE(Has(Object(*ok), ATK_STATE_DEFAULT));

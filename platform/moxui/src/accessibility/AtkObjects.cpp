@@ -455,17 +455,39 @@ AtkAttributeSet* NodeGetAttributes(AtkObject* object) {
     return set;
 }
 
-AtkRelationSet* NodeRefRelationSet(AtkObject* object) {
-    MoxNode* self = AsNode(object);
-    AtkRelationSet* set = atk_relation_set_new();
-    if (self->node == nullptr || self->node->GetAccessibleLabelID().empty()) {
-        return set;
-    }
-    const ui::UI_Node* top = self->node;
+const ui::UI_Node& TopOf(const ui::UI_Node& node) {
+    const ui::UI_Node* top = &node;
     while (top->GetParent() != nullptr) {
         top = top->GetParent();
     }
-    const ui::UI_Node::ConstPtr label = top->GetNodeForID(self->node->GetAccessibleLabelID());
+    return *top;
+}
+
+// The label's side: every node of its tree that it names.
+void AddLabelFor(const ui::UI_Node& label, const ui::UI_Node& node, AtkRelationSet* set) {
+    if (&node != &label && node.GetAccessibleLabelID() == label.GetID()) {
+        atk_relation_set_add_relation_by_type(set, ATK_RELATION_LABEL_FOR,
+                                              ObjectForNode(const_cast<ui::UI_Node*>(&node)));
+    }
+    for (const ui::UI_Node::Ptr& child : node.GetChildren()) {
+        AddLabelFor(label, *child, set);
+    }
+}
+
+AtkRelationSet* NodeRefRelationSet(AtkObject* object) {
+    MoxNode* self = AsNode(object);
+    AtkRelationSet* set = atk_relation_set_new();
+    if (self->node == nullptr) {
+        return set;
+    }
+    const ui::UI_Node& top = TopOf(*self->node);
+    if (self->kind == NodeKind::kLabel && !self->node->GetID().empty()) {
+        AddLabelFor(*self->node, top, set);
+    }
+    if (self->node->GetAccessibleLabelID().empty()) {
+        return set;
+    }
+    const ui::UI_Node::ConstPtr label = top.GetNodeForID(self->node->GetAccessibleLabelID());
     if (label) {
         AtkObject* target = ObjectForNode(const_cast<ui::UI_Node*>(label.get()));
         atk_relation_set_add_relation_by_type(set, ATK_RELATION_LABELLED_BY, target);
