@@ -6,6 +6,9 @@
 #if defined(RENDER_TEST_HAVE_SDL2)
 
 #include <SDL.h>
+#if defined(RENDER_TEST_HAVE_X11)
+#include <SDL_syswm.h>
+#endif
 
 #include <boost/intrusive_ptr.hpp>
 #include <functional>
@@ -240,6 +243,40 @@ TEST_F(WindowBackendTest, AnAlertRunsAsANestedModalWindowAndReturnsToTheDialog) 
     EXPECT_TRUE(alertShown);
     EXPECT_EQ(response, OS_Dialog::kResponseCancel);
 }
+
+#if defined(RENDER_TEST_HAVE_X11)
+// SDL wakes a waiting loop by sending an event to one of its windows from the posting thread,
+// over a connection of its own, so a wake-up can reach a window that the loop has just closed.
+// The error that comes back must not end the process (Xlib's own answer to any error), and the
+// backend goes on working.
+TEST_F(WindowBackendTest, AWakeUpThatFindsItsWindowClosedLeavesTheProcessRunning) {
+    SDL_Window* window = SDL_CreateWindow("closed", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(window, &info), SDL_TRUE) << SDL_GetError();
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    Display* connection = info.info.x11.display;
+    const ::Window closed = info.info.x11.window;
+    SDL_DestroyWindow(window);
+    XSync(connection, False);
+
+    XEvent wakeUp{};
+    wakeUp.xclient.type = ClientMessage;
+    wakeUp.xclient.window = closed;
+    wakeUp.xclient.message_type = XInternAtom(connection, "_TESSEL_TEST_WAKEUP", False);
+    wakeUp.xclient.format = 8;
+    XSendEvent(connection, closed, False, NoEventMask, &wakeUp);
+    XSync(connection, False);  // the BadWindow error is handled here
+
+    const std::int32_t response = Run([&](UI_Dialog& running, std::int32_t frame) {
+        if (frame == 1) {
+            running.DefaultCloseOk();
+        }
+    });
+    EXPECT_EQ(response, OS_Dialog::kResponseOk);
+}
+#endif
 
 TEST_F(WindowBackendTest, ClosingTheWindowCancelsTheDialog) {
     const std::int32_t response = Run([&](UI_Dialog&, std::int32_t frame) {

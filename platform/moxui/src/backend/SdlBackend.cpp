@@ -601,6 +601,7 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         FailWithSdl("cannot open the display");
     }
+    IgnoreWakeUpsOfClosedWindows();
     accessibility::StartBridge();
     scale = DisplayScale::Resolve(requestedScale, DisplayScaleOfScreen());
     supplier = std::make_unique<WindowSupplier>(scale);

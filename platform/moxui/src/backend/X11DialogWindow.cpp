@@ -1,8 +1,13 @@
 #include "X11DialogWindow.h"
 
+#include <mutex>
+
 #if defined(MOXUI_HAVE_SDL2)
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(MOXUI_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xproto.h>  // the request codes an error names
+#endif
 #endif
 
 namespace moxui::backend {
@@ -46,7 +51,21 @@ void OfferMoveAndCloseOnly(const X11Window& w) {
                     reinterpret_cast<unsigned char*>(hints), 5);
 }
 
+XErrorHandler handlerBefore = nullptr;
+
+int OnXError(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
+        return 0;  // a wake-up that found its window closed: nobody is waiting on it
+    }
+    return handlerBefore != nullptr ? handlerBefore(display, error) : 0;
+}
+
 }  // namespace
+
+void IgnoreWakeUpsOfClosedWindows() {
+    static std::once_flag once;
+    std::call_once(once, [] { handlerBefore = XSetErrorHandler(&OnXError); });
+}
 
 void MarkAsX11DialogWindow(SDL_Window* window, SDL_Window* parent) {
     X11Window dialog;
@@ -66,6 +85,8 @@ void MarkAsX11DialogWindow(SDL_Window* window, SDL_Window* parent) {
 #else
 
 void MarkAsX11DialogWindow(SDL_Window*, SDL_Window*) {}
+
+void IgnoreWakeUpsOfClosedWindows() {}
 
 #endif
 
