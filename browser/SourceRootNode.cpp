@@ -127,7 +127,20 @@ void SourceRootNode::TakeInOpening(const ProjectOpening& opening) {
     }
     projectFile = opening.GetProjectFile();
     extensions = opening.GetExtensions();
+    PrepareSearch();
     filter->ProjectShown();
+}
+
+void SourceRootNode::PrepareSearch() const {
+    // The server readies the shown project for the search field off the UI thread, so that
+    // the first search costs what a later one does. It is only a head start: a failure (the
+    // project closed meanwhile, the server gone) is for the search itself to meet.
+    BackgroundWork::Current().RunDetached([shown = project] {
+        try {
+            shown.PrepareSearch();
+        } catch (const tessel::LinkError&) {
+        }
+    });
 }
 
 bool SourceRootNode::AddEntries(const std::vector<tessel::Item>& items,

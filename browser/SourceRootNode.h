@@ -133,6 +133,8 @@ private:
                   const tessel::Server* opener);
     void NotifyWork();
     void AbandonOpen();
+    // Readies the server for searches of the shown project, in the background.
+    void PrepareSearch() const;
 
     // Closes a project that OpenProject opened but could not show, ignoring a failure of that
     // close, and unlinks the handle.

@@ -235,6 +235,20 @@ TEST_F(SourceSearchTest, AResultThatCannotBeReadEndsTheSearchThere) {
     EXPECT_EQ(Rows(), kTop);
 }
 
+TEST_F(SourceSearchTest, AShownProjectIsPreparedForSearchesInTheBackground) {
+    // Written first: the browser lists the folder once.
+    const File second = projects.Write("Second.kinemoproj", NestedProject());
+    Show();
+    EXPECT_EQ(GetCallCount("Project.PrepareSearch"), 1u);
+    // A server that fails to prepare is met by the search itself, which works all the same.
+    Inject("Project.PrepareSearch", 2, tessel::errors::kServerLost);
+    ClickFileInBrowser(second);
+    EXPECT_EQ(GetCallCount("Project.PrepareSearch"), 2u);
+    EXPECT_TRUE(backend.GetAlerts().empty());
+    Search(u"uber");
+    EXPECT_EQ(Rows(), (Strings{"Titles", "  Inner", "    Deep Über"}));
+}
+
 TEST_F(SourceSearchTest, ATextThatFoldsToNothingFindsNothingAndAsksNothing) {
     Show();
     Search(u"\u0301");

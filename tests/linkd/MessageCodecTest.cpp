@@ -42,6 +42,7 @@ Request MakeRequest(Operation operation) {
             request.from = 0xFFFFFFFFFFFFFFFFull;
             request.limit = 512;
             break;
+        case Operation::kPrepareSearch:
         case Operation::kCloseProject:
         case Operation::kGetProjectFile:
         case Operation::kGetRootItem:
@@ -55,7 +56,7 @@ Request MakeRequest(Operation operation) {
 
 TEST(MessageCodecTest, EveryRequestRoundTrips) {
     for (int op = static_cast<int>(Operation::kGetServerName);
-         op <= static_cast<int>(Operation::kSearchProject); ++op) {
+         op <= static_cast<int>(Operation::kPrepareSearch); ++op) {
         const Request request = MakeRequest(static_cast<Operation>(op));
         EXPECT_EQ(DecodeRequest(EncodeRequest(request)), request) << "operation " << op;
     }
@@ -191,7 +192,7 @@ TEST(MessageCodecTest, MalformedRequestsAreRefused) {
         {"not a map", Pack(json::array({1, 2}))},
         {"no op", Pack({{"server", server}})},
         {"op 0", Pack({{"op", 0}, {"server", server}})},
-        {"unknown op", Pack({{"op", 12}, {"server", server}})},
+        {"unknown op", Pack({{"op", 13}, {"server", server}})},
         {"op as text", Pack({{"op", "GetServerName"}, {"server", server}})},
         {"no server", Pack({{"op", 1}})},
         {"server as a string", Pack({{"op", 1}, {"server", "Kinemo"}})},
@@ -200,6 +201,7 @@ TEST(MessageCodecTest, MalformedRequestsAreRefused) {
         {"project missing", Pack({{"op", 7}, {"server", server}})},
         {"negative project", Pack({{"op", 7}, {"server", server}, {"project", -1}})},
         {"container missing", Pack({{"op", 9}, {"server", server}, {"project", 1}})},
+        {"prepare without project", Pack({{"op", 12}, {"server", server}})},
         {"search without text",
          Pack({{"op", 11}, {"server", server}, {"project", 1}, {"from", 0}, {"limit", 5}})},
         {"search without limit",

@@ -105,6 +105,23 @@ TEST_F(SocketSearchTest, ClosedAndForeignProjectsAreNotSearched) {
     Project project = server.OpenProject(big);
     server.CloseProject(project);
     EXPECT_EQ(CodeOf([&] { project.Search(u"shot"); }), errors::kProjectNotOpen);
+    EXPECT_EQ(CodeOf([&] { project.PrepareSearch(); }), errors::kProjectNotOpen);
+}
+
+TEST_F(SocketSearchTest, TheDaemonPreparesAProjectForSearches) {
+    daemon.reset();
+    daemon = std::make_unique<linkdtest::DaemonProcess>(linkdtest::DaemonSetup{
+        socket, {}, {}, {{"TESSEL_FAULTS", "Project.PrepareSearch@2=0x80042302"}}});
+    const Server server = SocketServer();
+    Project project = server.OpenProject(big);
+    project.PrepareSearch();  // served: the daemon counts it
+    EXPECT_EQ(CodeOf([&] { project.PrepareSearch(); }), errors::kFileNotFound);
+    std::size_t matches = 0;
+    for (const std::uint8_t matched : project.Search(u"elargi").matched) {
+        matches += matched;
+    }
+    EXPECT_EQ(matches, 300u);
+    server.CloseProject(project);
 }
 
 }  // namespace

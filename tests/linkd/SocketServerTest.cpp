@@ -139,6 +139,7 @@ std::vector<std::pair<std::string, std::function<void()>>> EveryCall(const Serve
         {"Project.GetSource", [&] { project.GetSource(moxcore::utility::Guid()); }},
         {"Container.GetFirstItem", [&] { container.GetFirstItem(); }},
         {"Project.Search", [&] { project.Search(u"e"); }},
+        {"Project.PrepareSearch", [&] { project.PrepareSearch(); }},
     };
 }
 

@@ -195,6 +195,20 @@ TEST_F(ProjectSearchTest, HonoursInjectedFaultsPerBatch) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
 }
 
+TEST_F(ProjectSearchTest, PreparingAheadChangesNoResultAndFailsAsTheOtherCalls) {
+    const auto unprepared = SearchOutline(project, u"uber", 100);
+    project.PrepareSearch();
+    project.PrepareSearch();  // again: nothing more to do
+    EXPECT_EQ(SearchOutline(project, u"uber", 100), unprepared);
+    EXPECT_EQ(faults::GetCallCount("Project.PrepareSearch"), 2u);
+
+    faults::Load("Project.PrepareSearch@3=0x80042329");
+    EXPECT_EQ(CodeOf([&] { project.PrepareSearch(); }), static_cast<std::int32_t>(0x80042329));
+    EXPECT_EQ(CodeOf([] { Project().PrepareSearch(); }), errors::kNotLinked);
+    server.CloseProject(project);
+    EXPECT_EQ(CodeOf([&] { project.PrepareSearch(); }), errors::kProjectNotOpen);
+}
+
 TEST(ProjectSearchWithoutRoot, FindsNothing) {
     const Server server = MakeEmbeddedServer(u"Kinemo", u"Composition", {u".kinemoproj"});
     Project project = server.OpenProject(tesseltest::SampleFile("NoRoot.kinemoproj"));

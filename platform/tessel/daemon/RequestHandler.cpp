@@ -124,6 +124,9 @@ std::string RequestHandler::ServeProjectRequest(EmbeddedServer& server,
             reply.number = batch.next;
             return Frame(reply);
         }
+        case Operation::kPrepareSearch:
+            server.PrepareSearch(request.project);
+            return Frame(reply);
         default:
             throw LinkError(errors::kNotLinked, "not an operation on a project");
     }
@@ -162,6 +165,9 @@ void RequestHandler::CountFaults(Operation operation) {
             break;
         case Operation::kSearchProject:
             name = "Project.Search";
+            break;
+        case Operation::kPrepareSearch:
+            name = "Project.PrepareSearch";
             break;
         default:
             return;

@@ -198,6 +198,10 @@ SearchBatch EmbeddedServer::SearchProject(ProjectId project, const std::u16strin
     return builder.Take(kSearchDone);
 }
 
+void EmbeddedServer::PrepareSearch(ProjectId project) {
+    FindProject(project)->GetSearchOrder();
+}
+
 std::size_t EmbeddedServer::GetOpenProjectCount() {
     std::lock_guard lock(mutex);
     return openProjects.size();

@@ -21,6 +21,7 @@ enum class Operation : std::size_t {
     kProjectGetSource,
     kProjectGetRootItem,
     kProjectSearch,
+    kProjectPrepareSearch,
     kContainerGetFirstItem,
     kContainerGetNextItem,
     kItemGetName,
@@ -32,11 +33,11 @@ enum class Operation : std::size_t {
 inline constexpr std::size_t kOperationCount = static_cast<std::size_t>(Operation::kCount);
 
 inline constexpr std::array<std::string_view, kOperationCount> kOperationNames = {
-    "Server.GetServerName",   "Server.GetSourceKind",  "Server.GetProjectExtensions",
-    "Server.OpenProject",     "Server.CloseProject",   "Project.GetFile",
-    "Project.GetSource",      "Project.GetRootItem",   "Project.Search",
-    "Container.GetFirstItem", "Container.GetNextItem", "Item.GetName",
-    "Item.GetGuid",           "Item.GetType",
+    "Server.GetServerName",  "Server.GetSourceKind",   "Server.GetProjectExtensions",
+    "Server.OpenProject",    "Server.CloseProject",    "Project.GetFile",
+    "Project.GetSource",     "Project.GetRootItem",    "Project.Search",
+    "Project.PrepareSearch", "Container.GetFirstItem", "Container.GetNextItem",
+    "Item.GetName",          "Item.GetGuid",           "Item.GetType",
 };
 
 std::optional<Operation> FindOperation(std::string_view name);

@@ -53,6 +53,11 @@ SearchBatch Project::Search(const std::u16string& text, SearchPosition from,
     return Linked().SearchProject(id, folded, from, maxMatches);
 }
 
+void Project::PrepareSearch() const {
+    CountCall(Operation::kProjectPrepareSearch);
+    Linked().PrepareSearch(id);
+}
+
 ServerBackend& Project::Linked() const {
     if (!backend) {
         throw LinkError(errors::kNotLinked, "the project handle is not linked");

@@ -117,6 +117,10 @@ SearchBatch SocketBackend::SearchProject(ProjectId project, const std::u16string
     return batch;
 }
 
+void SocketBackend::PrepareSearch(ProjectId project) {
+    CallForProject(FindProject(project), MakeRequest(Operation::kPrepareSearch));
+}
+
 std::size_t SocketBackend::GetOpenProjectCount() {
     return static_cast<std::size_t>(CallOnAny(MakeRequest(Operation::kGetOpenProjectCount)).number);
 }

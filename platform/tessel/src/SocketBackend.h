@@ -45,6 +45,8 @@ public:
     SearchBatch SearchProject(ProjectId project, const std::u16string& foldedText,
                               SearchPosition from, std::size_t maxMatches) override;
 
+    void PrepareSearch(ProjectId project) override;
+
     std::size_t GetOpenProjectCount() override;
     // Answered here, without a request: the projects of the current connection.
     std::size_t GetOwnOpenProjectCount() override;

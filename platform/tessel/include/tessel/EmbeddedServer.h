@@ -52,6 +52,9 @@ public:
     SearchBatch SearchProject(ProjectId project, const std::u16string& foldedText,
                               SearchPosition from, std::size_t maxMatches) override;
 
+    // Folds the project's names now (what its first search would do).
+    void PrepareSearch(ProjectId project) override;
+
     std::size_t GetOpenProjectCount() override;
 
 private:

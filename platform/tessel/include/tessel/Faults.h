@@ -14,7 +14,8 @@ namespace tessel::faults {
 // slow servers can be played; other threads' calls are not held up by it. Operation names:
 // "Server.GetServerName", "Server.GetSourceKind", "Server.GetProjectExtensions",
 // "Server.OpenProject", "Server.CloseProject", "Project.GetFile", "Project.GetSource",
-// "Project.GetRootItem", "Project.Search" (one call per batch), "Container.GetFirstItem",
+// "Project.GetRootItem", "Project.Search" (one call per batch), "Project.PrepareSearch",
+// "Container.GetFirstItem",
 // "Container.GetNextItem", "Item.GetName", "Item.GetGuid", "Item.GetType".
 //
 // The environment variable TESSEL_FAULTS holds rules in the form Load takes. It is read once,

@@ -34,6 +34,11 @@ public:
     SearchBatch Search(const std::u16string& text, SearchPosition from = kSearchStart,
                        std::size_t maxMatches = kSearchBatchMatches) const;
 
+    // Readies the server for searches of this project, ahead of the first (one request; the
+    // embedded server folds the project's names once, and keeps them until it closes). A
+    // search works without it. Throws LinkError as the other calls do.
+    void PrepareSearch() const;
+
     // How many matches a batch holds unless the caller says otherwise.
     static constexpr std::size_t kSearchBatchMatches = 512;
     // The longest folded text a search takes: no name is looked for by more.

@@ -73,6 +73,9 @@ public:
     // containers alike, from `from` on; a batch may also stop early to keep its size bounded.
     virtual SearchBatch SearchProject(ProjectId project, const std::u16string& foldedText,
                                       SearchPosition from, std::size_t maxMatches) = 0;
+    // Readies the project for searches ahead of the first, so that it costs what a later one
+    // does. A server that keeps nothing for searches does nothing, as the base does.
+    virtual void PrepareSearch(ProjectId /*project*/) {}
 
     // The number of projects open on this server now.
     virtual std::size_t GetOpenProjectCount() = 0;

@@ -235,6 +235,7 @@ bool NamesProject(Operation operation) {
         case Operation::kGetSource:
         case Operation::kGetContainerItems:
         case Operation::kSearchProject:
+        case Operation::kPrepareSearch:
             return true;
         default:
             return false;
@@ -244,7 +245,7 @@ bool NamesProject(Operation operation) {
 Operation ReadOperation(const Json& value) {
     const std::uint64_t number = ReadUnsigned(value, "\"op\"");
     if (number < static_cast<std::uint64_t>(Operation::kGetServerName) ||
-        number > static_cast<std::uint64_t>(Operation::kSearchProject)) {
+        number > static_cast<std::uint64_t>(Operation::kPrepareSearch)) {
         Malformed("unknown operation " + std::to_string(number));
     }
     return static_cast<Operation>(number);

@@ -22,6 +22,7 @@ enum class Operation : std::uint8_t {
     kGetContainerItems,
     kGetOpenProjectCount,
     kSearchProject,
+    kPrepareSearch,
 };
 
 // One request. Every request names its server; `project` goes with the operations on a
@@ -48,7 +49,7 @@ struct Request {
 // kGetOpenProjectCount: `number`. kGetProjectFile: `path`. kGetRootItem, kGetSource: one item
 // in `items`. kGetContainerItems: a run of frames, each with part of `items`, `more` set on
 // all but the last. kSearchProject: one frame, with `items`, `parents` and `matched` (a
-// SearchBatch) and the batch's `next` in `number`. kCloseProject: nothing.
+// SearchBatch) and the batch's `next` in `number`. kCloseProject, kPrepareSearch: nothing.
 struct Reply {
     std::int32_t error = 0;
     std::string detail;
