@@ -378,8 +378,9 @@ void BM_SocketVersusEmbedded(benchmark::State& state) {
     state.counters["socket_ms"] = 1000 * remoteSeconds / double(state.iterations());
 }
 
-// The first search of a freshly opened project, the text pasted at once, which also folds every
-// name once, against the bare scan: "vs_scan", for reference.
+// The first search of a freshly opened project, the text pasted at once, against the bare scan:
+// "vs_scan". The source tree has the server prepare a project it shows (fold its names) in the
+// background as it opens, which the dialog's opening here waits for, as a person does.
 void BM_FirstSearchOfAProject(benchmark::State& state) {
     const std::vector<std::u16string>& names = Names(kSources);
     double searches = 0;
