@@ -36,9 +36,10 @@ sanitize: deps
 	    ctest --test-dir build-sanitize -j $(JOBS) --output-on-failure
 
 # The test programs whose code runs on more than one thread (the modal loop's task queue and
-# workers, the fault registry, the socket client and the daemon, the dialogs under a slow link
-# service), built with ThreadSanitizer; only these, to keep CI within its time.
-TSAN_TESTS := test_moxui test_tessel test_linkd test_dialogs
+# workers, the fault registry, the socket client and the daemon, the file browser's folder
+# reading, the source tree's searches, the dialogs under a slow link service), built with
+# ThreadSanitizer; only these, to keep CI within its time.
+TSAN_TESTS := test_moxui test_tessel test_linkd test_vell test_browser test_dialogs
 tsan: deps
 	@[ -f build-tsan/build.ninja ] || cmake -S . -B build-tsan $(CMAKE_COMMON) \
 	    -DCMAKE_BUILD_TYPE=Debug -DTESSEL_TSAN=ON
@@ -48,7 +49,7 @@ tsan: deps
 	GTEST_FILTER=-SocketServerTest.ADaemonThatDoesNotAnswerTimesOut \
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
 	    ctest --test-dir build-tsan -j $(JOBS) --output-on-failure \
-	    -R '^(test_moxui|test_tessel|test_linkd|test_dialogs)$$'
+	    -R '^(test_moxui|test_tessel|test_linkd|test_vell|test_browser|test_dialogs)$$'
 
 bench: deps
 	@[ -f build-bench/build.ninja ] || cmake -S . -B build-bench $(CMAKE_COMMON) \
