@@ -219,6 +219,21 @@ class ImportDialogTest(DialogTestCase):
         items = [menu.getChildAtIndex(i).name for i in range(menu.childCount)]
         self.assertEqual(len(items), 3)
         self.assertIn("selected", states(menu.getChildAtIndex(0)))
+        # Setting the value picks that server, as choosing it from the menu does.
+        combo.queryValue().currentValue = 2
+        def picked():
+            combo.clear_cache()
+            return combo.queryValue().currentValue == 2
+        wait_for(picked, "the third server picked",
+                 lambda: "value %s" % combo.queryValue().currentValue)
+        menu.clear_cache()
+        self.assertIn("selected", states(menu.getChildAtIndex(2)))
+        self.assertNotIn("selected", states(menu.getChildAtIndex(0)))
+        # The browser follows the pick: only that server's project files.
+        browser = find(dialog, pyatspi.ROLE_TREE_TABLE, "Project:")
+        do_named_action(browser.getChildAtIndex(0), "expand")
+        wait_for(lambda: row_named(browser, "Edit.vireoproj"), "the server's files")
+        self.assertIsNone(row_named(browser, "Trailer.kinemoproj"))
         # Extents: the button lies inside its dialog, on the screen.
         box = dialog.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         okBox = ok.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

@@ -409,8 +409,10 @@ const std::vector<ui::OS_Window*>& OpenWindows() {
 
 void RunSoon(std::function<void()> action) {
     auto* held = new std::function<void()>(std::move(action));
+    // At the D-Bus connection's own priority: an idle one waits for as long as a client keeps
+    // the connection busy (a client polling for the action's effect would wait forever).
     g_idle_add_full(
-        G_PRIORITY_DEFAULT_IDLE,
+        G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
             (*static_cast<std::function<void()>*>(data))();
             return G_SOURCE_REMOVE;

@@ -685,10 +685,15 @@ void ComboGetMaximumValue(AtkValue* value, GValue* out) {
 
 gboolean ComboSetCurrentValue(AtkValue* value, const GValue* in) {
     controls::UI_Popup* popup = PopupOf(value);
-    if (popup == nullptr || !G_VALUE_HOLDS_INT(in)) {
+    GValue asInt = G_VALUE_INIT;
+    g_value_init(&asInt, G_TYPE_INT);
+    // Clients send the value as a double; the items are counted.
+    const bool converted = g_value_transform(in, &asInt) != FALSE;
+    const gint index = g_value_get_int(&asInt);
+    g_value_unset(&asInt);
+    if (popup == nullptr || !converted) {
         return FALSE;
     }
-    const gint index = g_value_get_int(in);
     if (index < 0 || static_cast<std::size_t>(index) >= popup->GetItems().size()) {
         return FALSE;
     }
@@ -1585,8 +1590,10 @@ void TreeSelectionChanged(AtkObject* object) {
         return;
     }
     tree->selectionPending = TRUE;
+    // At the D-Bus connection's own priority: an idle one waits for as long as a client keeps
+    // the connection busy.
     g_idle_add_full(
-        G_PRIORITY_DEFAULT_IDLE,
+        G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
             AtkObject* pending = ATK_OBJECT(data);
             AsNode(pending)->selectionPending = FALSE;
