@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "moxui/backend/TaskQueue.h"
 #include "moxui/controls/UI_EditText.h"
@@ -69,7 +70,7 @@ TEST_F(SearchFieldTest, CtrlFTypeDownAndReturnImportTheFirstSourceFound) {
     EXPECT_EQ(response, moxui::ui::OS_Dialog::kResponseOk);
     ASSERT_EQ(selection.size(), 1u);
     EXPECT_EQ(selection.front().second, u"Credits Roll");
-    dialog.reset();  // its tree closes the project it showed
+    dialog.reset();                 // its tree closes the project it showed
     EXPECT_EQ(OpenProjects(), 1u);  // the chosen project, the creator's to close
     servers.front().first.CloseProject(project);
 }
@@ -113,6 +114,11 @@ TEST_F(SearchFieldTest, TheLastTextWinsWhileTheServerIsSlow) {
         // Each letter starts a search; the earlier ones are abandoned while their requests wait.
         Typed(p, u"sp");
         searchingMidway = dialog->GetTesselTrackView()->IsSearching();
+        // The rest is typed while a request is at the server, held there by its delay.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (GetCallCount("Project.Search") == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
         Typed(p, u"ark");
         p.driver.SetWaitsForIdle(true);
         p.driver.Settle();
