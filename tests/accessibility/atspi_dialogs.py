@@ -314,9 +314,12 @@ class ImportDialogTest(DialogTestCase):
     def run_without_bridge(self, env):
         """The dialog in its window, closed with Escape; returns the host's stderr."""
         host = self.start("--root", SAMPLES, "import", env=env, on_bus=False)
-        window = subprocess.run(["xdotool", "search", "--sync", "--name", "Import Tessel Source"],
-                                check=True, capture_output=True, text=True, timeout=DEADLINE)
-        self.assertTrue(window.stdout.strip())
+        def dialog_window():
+            # xdotool gives up on an X error, which a window closing while it looks raises.
+            found = subprocess.run(["xdotool", "search", "--name", "Import Tessel Source"],
+                                   capture_output=True, text=True, timeout=DEADLINE)
+            return found.stdout.strip() if found.returncode == 0 else None
+        self.assertTrue(wait_for(dialog_window, "the dialog's window"))
         listed = lambda: [a.get_process_id() for a in
                           (pyatspi.Registry.getDesktop(0).getChildAtIndex(i)
                            for i in range(pyatspi.Registry.getDesktop(0).childCount)) if a]
