@@ -5,9 +5,6 @@
 // build tree).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,6 +17,7 @@
 
 #include "moxcore/proplist/PropList.h"
 #include "moxcore/proplist/PropListXML.h"
+#include "support/BenchDaemon.h"
 #include "tessel/EmbeddedServer.h"
 #include "tessel/ProjectGenerator.h"
 #include "tessel/SocketServer.h"
@@ -93,53 +91,9 @@ File WriteProject(const std::string& name, std::size_t project, std::size_t sour
     return file;
 }
 
-fs::path FindLinkd() {
-    if (const char* named = std::getenv("TESSEL_LINKD")) {
-        return named;
-    }
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "platform" / "tessel" /
-           "daemon" / "tessel-linkd";
-}
-
 // tessel-linkd serving the built-in servers for the whole run.
-class Daemon {
-public:
-    Daemon() : socket(Folder() / "linkd.sock") {
-        int ready[2];
-        if (::pipe(ready) != 0) {
-            throw std::runtime_error("pipe");
-        }
-        const std::string linkd = FindLinkd().string();
-        pid = ::fork();
-        if (pid == 0) {
-            ::close(ready[0]);
-            const std::string fd = std::to_string(ready[1]);
-            ::execl(linkd.c_str(), linkd.c_str(), "--socket", socket.c_str(), "--ready-fd",
-                    fd.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(ready[1]);
-        char got[8] = {};
-        pollfd entry{ready[0], POLLIN, 0};
-        const bool started = ::poll(&entry, 1, 20000) == 1 && ::read(ready[0], got, 6) == 6;
-        ::close(ready[0]);
-        if (!started) {
-            throw std::runtime_error("tessel-linkd did not start: " + linkd);
-        }
-    }
-    ~Daemon() {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-    }
-    tessel::Server Kinemo() const { return tessel::MakeSocketServer(socket.string(), u"Kinemo"); }
-
-private:
-    fs::path socket;
-    pid_t pid = -1;
-};
-
-const Daemon& TheDaemon() {
-    static const Daemon daemon;
+const benchsupport::BenchDaemon& TheDaemon() {
+    static const benchsupport::BenchDaemon daemon(Folder() / "linkd.sock");
     return daemon;
 }
 
