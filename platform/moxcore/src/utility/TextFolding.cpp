@@ -5,6 +5,8 @@
 #include <array>
 #include <memory>
 
+#include "CodeUnits.h"
+
 namespace moxcore::utility {
 
 namespace {
@@ -31,27 +33,17 @@ char32_t ReadCodePoint(std::u16string_view text, std::size_t at, std::size_t& un
     return kReplacement;
 }
 
-void AppendUnits(std::u16string& out, char32_t codePoint) {
-    if (codePoint < 0x10000) {
-        out.push_back(static_cast<char16_t>(codePoint));
-        return;
-    }
-    codePoint -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
-}
-
 // Full case folding of one character that is not ASCII; it may give several.
 void AppendCaseFolded(std::u16string& out, char32_t codePoint) {
     std::array<gchar, 8> utf8{};
     const gint length = g_unichar_to_utf8(static_cast<gunichar>(codePoint), utf8.data());
     const GlibText folded(g_utf8_casefold(utf8.data(), length));
     if (!folded) {
-        AppendUnits(out, codePoint);
+        AppendUTF16(out, codePoint);
         return;
     }
     for (const gchar* p = folded.get(); *p != '\0'; p = g_utf8_next_char(p)) {
-        AppendUnits(out, g_utf8_get_char(p));
+        AppendUTF16(out, g_utf8_get_char(p));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "CodeUnits.h"
+
 namespace moxcore::utility {
 
 namespace {
@@ -65,16 +67,6 @@ Decoded DecodeOne(std::string_view bytes, std::size_t at) {
     const bool wellFormed = complete && value >= MinimumFor(claimed) && value <= 0x10FFFF &&
                             !(value >= 0xD800 && value <= 0xDFFF);
     return {value, length, wellFormed};
-}
-
-void AppendUTF16(std::u16string& out, char32_t codePoint) {
-    if (codePoint < 0x10000) {
-        out.push_back(static_cast<char16_t>(codePoint));
-        return;
-    }
-    codePoint -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
 }
 
 void AppendUTF8(std::string& out, char32_t codePoint) {
