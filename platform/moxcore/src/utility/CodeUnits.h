@@ -2,6 +2,9 @@
 
 #include <string>
 
+// Internal to libmoxcore: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+
 namespace moxcore::utility {
 
 // Appends one code point in UTF-16: one unit, or a surrogate pair above the basic plane.
@@ -16,3 +19,5 @@ inline void AppendUTF16(std::u16string& out, char32_t codePoint) {
 }
 
 }  // namespace moxcore::utility
+
+#pragma GCC visibility pop
