@@ -50,8 +50,9 @@ std::string DeepProject(const std::string& name, int levels) {
         pair("TesselProject", "<int type='unsigned' size='32'>1</int>") +
         "<prop.pair><key>root</key><prop.list><prop.pair><key>children</key><prop.list>";
     for (int level = 0; level < levels; ++level) {
-        xml += "<prop.pair><key>child-0</key><prop.list>"
-               "<prop.pair><key>children</key><prop.list>";
+        xml +=
+            "<prop.pair><key>child-0</key><prop.list>"
+            "<prop.pair><key>children</key><prop.list>";
     }
     xml += "<prop.pair><key>child-0</key><prop.list>" + item(levels + 1, "needle", 0) +
            "</prop.list></prop.pair>" + count;

@@ -211,6 +211,22 @@ TEST_F(ProjectSearchTest, ADeepWayOfLongNamesIsSplitOverBatches) {
     server.CloseProject(deepProject);
 }
 
+// A search looks at the start of each name only, so that one huge name costs no more than that:
+// a match there is found, one far past it is not.
+TEST_F(ProjectSearchTest, OnlyTheStartOfAHugeNameIsSearched) {
+    std::string huge = "Opening ";
+    for (int i = 0; i < 200'000; ++i) {
+        huge += "\xC3\xA9";  // é, which folds through its decomposition
+    }
+    huge += " pinhole";
+    const auto file = dir.Write("Huge.kinemoproj", testsupport::ProjectFromOutline(huge + "\n"));
+    Project hugeProject = server.OpenProject(file);
+    EXPECT_EQ(SearchOutline(hugeProject, u"opening", 10).size(), 1u);
+    EXPECT_EQ(SearchOutline(hugeProject, u"eeee", 10).size(), 1u);
+    EXPECT_TRUE(SearchOutline(hugeProject, u"pinhole", 10).empty());
+    server.CloseProject(hugeProject);
+}
+
 TEST_F(ProjectSearchTest, BadArgumentsAndClosedProjectsFail) {
     EXPECT_THROW(project.Search(u""), std::invalid_argument);
     EXPECT_THROW(project.Search(u"\u0301"), std::invalid_argument);  // folds to nothing
