@@ -44,8 +44,8 @@ TEST(BackgroundScriptTest, CommandsWaitForASlowOpenAndNowaitSeesItPending) {
     EXPECT_TRUE(run.Events("script-error").empty()) << run.stdoutText;
 }
 
-// Cancel during the open, in process and over a spawned daemon: false, and the project that
-// opens after Cancel is closed before the host counts what is open.
+// Cancel during the open, in process and over a spawned daemon: false, and nothing counted open
+// at exit (the abandoned open is closed as soon as it opens, or never opens before the exit).
 TEST(BackgroundScriptTest, NowaitCancelDuringASlowOpenLeavesNothingOpen) {
     for (const bool spawnLinkd : {false, true}) {
         SCOPED_TRACE(spawnLinkd ? "spawned daemon" : "embedded servers");
