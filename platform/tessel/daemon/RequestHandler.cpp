@@ -77,7 +77,8 @@ std::size_t RequestHandler::CloseAll() {
     return count;
 }
 
-std::uintmax_t RequestHandler::RequireRoomFor(const std::u16string& path) const {
+std::uintmax_t RequestHandler::RequireRoomFor(const EmbeddedServer& server,
+                                              const std::u16string& path) const {
     const ClientLimits& limits = servers.GetClientLimits();
     if (owned.size() >= limits.maxProjects) {
         throw LinkError(errors::kLimitReached,
@@ -87,8 +88,9 @@ std::uintmax_t RequestHandler::RequireRoomFor(const std::u16string& path) const 
     std::error_code error;
     const std::uintmax_t size =
         std::filesystem::file_size(moxcore::filesupport::File(path).GetFSPath(), error);
-    // A file that cannot be sized is for the open to report as it does.
-    const std::uintmax_t bytes = error ? 0 : size;
+    // A file that cannot be sized, or that the server does not read at all, is for the open
+    // to report as it does.
+    const std::uintmax_t bytes = error || size > server.GetLimits().maxFileBytes ? 0 : size;
     if (bytes > limits.maxBytes - std::min(bytesHeld, limits.maxBytes)) {
         throw LinkError(errors::kLimitReached,
                         "this connection holds " + std::to_string(bytesHeld) +
@@ -126,7 +128,7 @@ std::string RequestHandler::Serve(const wire::Request& request) {
             reply.number = server.GetOpenProjectCount();
             return Frame(reply);
         case Operation::kOpenProject: {
-            const std::uintmax_t bytes = RequireRoomFor(request.path);
+            const std::uintmax_t bytes = RequireRoomFor(server, request.path);
             const ProjectId project = server.OpenProject(moxcore::filesupport::File(request.path));
             owned.emplace(&server, project);
             ownedBytes[{&server, project}] = bytes;

@@ -40,8 +40,9 @@ private:
     // Applies TESSEL_FAULTS of the daemon's environment to the request's operation.
     static void CountFaults(wire::Operation operation);
     void RequireOwned(EmbeddedServer& server, ProjectId project) const;
-    // The size of the file about to be opened, once it is known to fit the client's limits.
-    std::uintmax_t RequireRoomFor(const std::u16string& path) const;
+    // The size of the file about to be opened on `server`, once it is known to fit the client's
+    // limits; 0 for one the server itself refuses (its own error says why).
+    std::uintmax_t RequireRoomFor(const EmbeddedServer& server, const std::u16string& path) const;
     void Disown(const OwnedProject& project);
 
     const ServedServers& servers;

@@ -60,6 +60,9 @@ public:
 
     std::size_t GetOpenProjectCount() override;
 
+    // What this server reads.
+    const ProjectLimits& GetLimits() const { return limits; }
+
 private:
     std::shared_ptr<const LoadedProject> FindProject(ProjectId project);
 
