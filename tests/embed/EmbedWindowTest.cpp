@@ -337,7 +337,9 @@ TEST_F(EmbedWindowTest, TheHostRepaintsButTakesNoClicksWhileTheDialogRuns) {
     ASSERT_TRUE(closed);
     EXPECT_FALSE(closed->value("confirmed", true));
     EXPECT_TRUE(host->Events("click").empty()) << "a click reached the host under its dialog";
-    X("xdotool mousemove --sync " + corner + " click 1");
+    // The pointer is still there (a move to where it is would wait for a motion that never
+    // comes).
+    X("xdotool click 1");
     EXPECT_TRUE(host->Await("click")) << "the host took no click after the dialog either";
 
     // The host's signals are its own: SIGTERM ends it, as before any dialog.
