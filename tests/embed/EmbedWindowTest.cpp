@@ -359,15 +359,19 @@ TEST_F(EmbedWindowTest, AnImportCalledWhileTheDialogRunsOpensNoSecondDialog) {
     EXPECT_EQ(host->IndexOf("dialog", "closed"), -1) << "the first dialog went";
 }
 
-TEST_F(EmbedWindowTest, HidingTheHostWindowCancelsItsDialog) {
-    const unsigned long xid = StartHost({"--hide-during"});
-    ASSERT_NE(xid, 0u);
-    PressImport(xid);
-    ASSERT_NE(AwaitDialog(), 0u);
-    const auto closed = host->Await("dialog", "closed");
-    ASSERT_TRUE(closed) << "the dialog stayed after its host window went";
-    EXPECT_FALSE(closed->value("confirmed", true));
-    EXPECT_TRUE(AwaitCondition([] { return DialogWindows().empty(); }));
+TEST_F(EmbedWindowTest, HidingOrDestroyingTheHostWindowCancelsItsDialog) {
+    for (const char* how : {"--hide-during", "--destroy-during"}) {
+        SCOPED_TRACE(how);
+        const unsigned long xid = StartHost({how});
+        ASSERT_NE(xid, 0u);
+        PressImport(xid);
+        ASSERT_NE(AwaitDialog(), 0u);
+        const auto closed = host->Await("dialog", "closed");
+        ASSERT_TRUE(closed) << "the dialog stayed after its host window went";
+        EXPECT_FALSE(closed->value("confirmed", true));
+        EXPECT_TRUE(AwaitCondition([] { return DialogWindows().empty(); }));
+        host.reset();
+    }
 }
 
 TEST_F(EmbedWindowTest, TheNonBlockingFormReturnsAtOnceAndCompletesOnTheHostLoop) {
