@@ -698,4 +698,26 @@ void SdlBackend::SetClipboardText(const std::u16string& text) {
     SDL_SetClipboardText(moxcore::utility::UTF16to8(text).c_str());
 }
 
+std::u16string SdlBackend::GetPrimarySelectionText() const {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    char* text = SDL_GetPrimarySelectionText();
+    if (text == nullptr) {
+        return {};
+    }
+    std::u16string result = moxcore::utility::UTF8to16(text);
+    SDL_free(text);
+    return result;
+#else
+    return DisplayBackend::GetPrimarySelectionText();
+#endif
+}
+
+void SdlBackend::SetPrimarySelectionText(const std::u16string& text) {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_SetPrimarySelectionText(moxcore::utility::UTF16to8(text).c_str());
+#else
+    DisplayBackend::SetPrimarySelectionText(text);
+#endif
+}
+
 }  // namespace moxui::backend
