@@ -44,7 +44,8 @@ void SelectionReveal::Continue() {
     std::vector<Target> current = std::exchange(pending, {});
     std::vector<Target> waiting;
     for (Target& target : current) {
-        if (Advance(target) == Step::kWaiting) {
+        // Selected in their order: one waits while one before it is still on its way.
+        if (Advance(target, waiting.empty()) == Step::kWaiting) {
             waiting.push_back(std::move(target));
         }
     }
@@ -54,7 +55,7 @@ void SelectionReveal::Continue() {
     pending = std::move(waiting);
 }
 
-SelectionReveal::Step SelectionReveal::Advance(const Target& target) {
+SelectionReveal::Step SelectionReveal::Advance(const Target& target, bool maySelect) {
     vell::hierarchyview::TreeControlBase* tree = root.GetTreeControl();
     if (tree == nullptr) {
         return Step::kGone;
@@ -77,6 +78,9 @@ SelectionReveal::Step SelectionReveal::Advance(const Target& target) {
     HierarchyEntryBase* source = ChildWithGuid(*parent, target.source);
     if (source == nullptr) {
         return ChildrenPending(*parent) ? Step::kWaiting : Step::kGone;
+    }
+    if (!maySelect) {
+        return Step::kWaiting;
     }
     Select(*source);
     return Step::kDone;

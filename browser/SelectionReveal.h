@@ -14,7 +14,8 @@ class SourceRootNode;
 
 // Brings selected sources into view in the tree as it is without a search: the containers on
 // each one's way are expanded (listed first when they never were, in the background as any
-// expansion), and the source is added to the selection once its entry is there. A path is the
+// expansion), and the source is added to the selection once its entry is there, in the order
+// of the targets (one waits for those before it). A path is the
 // guids of the containers from the top down to the source's parent, as the search found them.
 //
 // A path whose container or source the project no longer has is dropped. The reveal stops
@@ -40,7 +41,8 @@ public:
 
 private:
     enum class Step { kDone, kWaiting, kGone };
-    Step Advance(const Target& target);
+    // Opens the way to `target` as far as it can; selects it there only with `maySelect`.
+    Step Advance(const Target& target, bool maySelect);
     void Select(vell::hierarchyview::HierarchyEntryBase& entry);
 
     SourceRootNode& root;

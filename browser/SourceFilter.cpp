@@ -138,7 +138,7 @@ void SourceFilter::Restore() {
 }
 
 std::vector<SelectionReveal::Target> SourceFilter::KeptInResults() const {
-    std::vector<SelectionReveal::Target> targets;
+    std::unordered_map<moxcore::utility::Guid, std::vector<moxcore::utility::Guid>> paths;
     std::vector<moxcore::utility::Guid> path;
     // Depth first with the path of containers down to each entry, in row order.
     struct Visit {
@@ -159,7 +159,7 @@ std::vector<SelectionReveal::Target> SourceFilter::KeptInResults() const {
             continue;
         }
         if (keptSet.count(*guid) != 0) {
-            targets.push_back({*guid, path});
+            paths.emplace(*guid, path);
         }
         const auto& children = visit.entry->GetChildren();
         if (!children.empty()) {
@@ -167,6 +167,14 @@ std::vector<SelectionReveal::Target> SourceFilter::KeptInResults() const {
             for (auto it = children.rbegin(); it != children.rend(); ++it) {
                 pending.push_back({it->get(), visit.depth + 1});
             }
+        }
+    }
+    // In the order they were chosen, which is the order OK hands them on in.
+    std::vector<SelectionReveal::Target> targets;
+    for (const moxcore::utility::Guid& guid : kept) {
+        const auto found = paths.find(guid);
+        if (found != paths.end()) {
+            targets.push_back({guid, found->second});
         }
     }
     return targets;

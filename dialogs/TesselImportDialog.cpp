@@ -640,6 +640,20 @@ void TesselImportDialog::DoInitialSizing() {
             UI_SetGlobalStructureRect(*restored);
         }
     }
+    ScrollToRememberedFile();
+}
+
+void TesselImportDialog::ScrollToRememberedFile() {
+    // The browser scrolled to it when it restored its state, for the view the layout had; the
+    // window has its own size now.
+    const moxui::ui::UI_Node::Ptr browser = GetNodeForID(kShellView);
+    if (shellView == nullptr || !browser || !browser->UI_IsVisible()) {
+        return;
+    }
+    UI_LayoutIfNeeded();
+    if (vell::hierarchyview::HierarchyEntryBase* focus = shellView->GetFocusItem()) {
+        shellView->SetFocusItem(focus, true);
+    }
 }
 
 moxcore::geom::PointT<std::int32_t> TesselImportDialog::MinimumWindowSize() const {

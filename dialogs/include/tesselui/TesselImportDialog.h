@@ -177,6 +177,8 @@ private:
     // Ctrl+L: the typed location of the file browser opens (or, open, takes the focus); false
     // when the browser does not show.
     bool OpenTypedLocation();
+    // The browser's focused row (the remembered file) scrolled into view at the window's size.
+    void ScrollToRememberedFile();
 
     void AddFileTypesOf(const tessel::Server& linkServer);
     // The browser's file types for popup entry `value`: 0 all servers, k the server k - 1.
