@@ -189,8 +189,8 @@ std::string At(int x, int y) {
     return "mousemove --sync --window WINDOW " + std::to_string(x) + " " + std::to_string(y);
 }
 
-// A person opens the samples folder, picks the trailer, opens "Main Titles" and Ctrl-clicks
-// its two sources.
+// A person picks the trailer in the samples folder (the one root, open from the start), opens
+// "Main Titles" and Ctrl-clicks its two sources.
 void PickTwoTitles(const std::string& display, const std::string& window) {
     auto act = [&](const std::string& what) {
         std::string command = what;
@@ -200,7 +200,6 @@ void PickTwoTitles(const std::string& display, const std::string& window) {
         }
         EXPECT_TRUE(XDo(display, command)) << command;
     };
-    act(At(23, 82) + " click 1");               // the samples folder's twisty
     act(At(80, 73 + 5 * 18 + 9) + " click 1");  // Trailer.kinemoproj, the fifth file
     act(At(328, 82) + " click 1");              // the twisty of "Main Titles"
     act("keydown ctrl");
@@ -584,3 +583,181 @@ TEST_F(WindowImportTest, ATypedLocationCompletedWithTabChoosesItsFile) {
 }
 
 }  // namespace
+
+// The text fields as on any desktop: what a person selects becomes the primary selection
+// another program pastes (xclip here), a middle click pastes the other program's, a right click
+// offers Cut, Copy, Paste, Delete and Select All.
+
+// The search field's middle, in window coordinates: on the source label's row, over the right
+// half of the source column (320 to 580).
+constexpr int kSearchFieldX = 515;
+constexpr int kSearchFieldY = 60;
+
+// The first line `command` prints, without its line end.
+std::string FirstLineOf(const std::string& command) {
+    std::string line;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char buffer[256] = {};
+        if (fgets(buffer, sizeof buffer, out) != nullptr) {
+            line = buffer;
+        }
+        pclose(out);
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    return line;
+}
+
+// Makes xclip own the display's `selection` with `text`; it serves it until another client
+// takes the selection (or a minute has passed).
+void OfferFromAnotherProgram(const std::string& display, const std::string& selection,
+                             const std::string& text) {
+    const std::string command = "printf '%s' '" + text + "' | DISPLAY=" + display +
+                                " timeout 60 xclip -selection " + selection + " -i";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+// What another program reads from `selection`, once it says `want` or after 10 s.
+std::string AwaitSelection(const std::string& display, const std::string& selection,
+                           const std::string& want) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string text;
+    while (std::chrono::steady_clock::now() < deadline) {
+        text = FirstLineOf("DISPLAY=" + display + " timeout 10 xclip -o -selection " + selection +
+                           " 2>/dev/null");
+        if (text == want) {
+            break;
+        }
+    }
+    return text;
+}
+
+TEST_F(WindowImportTest, AMiddleClickPastesAnotherProgramsSelectionAndSelectingOffersOurs) {
+    ASSERT_TRUE(OnPath("xclip")) << "xclip is not on PATH: install the xclip package";
+    const std::string display = xserver->Name();
+    std::string offered;
+    OfferFromAnotherProgram(display, "primary", "Credits");
+    const auto run = RunWithPerson([&](const std::string& window) {
+        const std::string at = "mousemove --sync --window " + window + " ";
+        EXPECT_TRUE(XDo(display, at + "80 " + std::to_string(73 + 5 * 18 + 9) + " click 1"));
+        // The middle click pastes where it points and the search finds the credits.
+        EXPECT_TRUE(XDo(display, at + std::to_string(kSearchFieldX) + " " +
+                                     std::to_string(kSearchFieldY) + " click 2"));
+        // Shift and the keys select "its": another program now reads that.
+        EXPECT_TRUE(XDo(display,
+                        "key --clearmodifiers --delay 40 shift+Left shift+Left "
+                        "shift+Left"));
+        offered = AwaitSelection(display, "primary", "its");
+        EXPECT_TRUE(XDo(display, "key --clearmodifiers --delay 40 End Down"));
+        XDo(display, "key Return");
+    });
+    EXPECT_EQ(offered, "its");
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Single("import")["sources"], json::array({kTwoTitles[1]})) << run.stdoutText;
+    EXPECT_EQ(run.lines.back()["open_projects"], 0);
+}
+
+TEST_F(WindowImportTest, TheRightClickMenuCutsAndPastesThroughTheClipboard) {
+    ASSERT_TRUE(OnPath("xclip")) << "xclip is not on PATH: install the xclip package";
+    const std::string display = xserver->Name();
+    std::string cut;
+    bool menuShown = false;
+    const auto run = RunWithPerson([&](const std::string& window) {
+        const std::string at = "mousemove --sync --window " + window + " ";
+        const auto [left, top, width, height] = WindowGeometry(window);
+        (void)width;
+        (void)height;
+        EXPECT_TRUE(XDo(display, at + "80 " + std::to_string(73 + 5 * 18 + 9) + " click 1"));
+        EXPECT_TRUE(XDo(display, "key --clearmodifiers ctrl+f"));
+        EXPECT_TRUE(XDo(display, "type --delay 40 'roll'"));
+        EXPECT_TRUE(XDo(display, "key --clearmodifiers ctrl+a"));
+        // The menu opens at the pointer, its rows 22 high: Cut, Copy, Paste, Delete, Select All.
+        const int menuX = kSearchFieldX - 60;
+        const int menuY = kSearchFieldY;
+        const auto menuPainted = [&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < deadline) {
+                // Menu text over its light background, below the field, where the tree's rows
+                // were empty.
+                if (xserver->Capture().CountColours(left + menuX + 10, top + menuY + 22 * 2, 60,
+                                                    22 * 3) > 3) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const bool shownBefore = xserver->Capture().CountColours(
+                                     left + menuX + 10, top + menuY + 22 * 2, 60, 22 * 3) > 3;
+        EXPECT_FALSE(shownBefore) << "the place of the menu was not empty before";
+        EXPECT_TRUE(
+            XDo(display, at + std::to_string(menuX) + " " + std::to_string(menuY) + " click 3"));
+        menuShown = !shownBefore && menuPainted();
+        EXPECT_TRUE(XDo(display, at + std::to_string(menuX + 20) + " " +
+                                     std::to_string(menuY + 11) + " click 1"));  // Cut
+        cut = AwaitSelection(display, "clipboard", "roll");
+        EXPECT_TRUE(
+            XDo(display, at + std::to_string(menuX) + " " + std::to_string(menuY) + " click 3"));
+        EXPECT_TRUE(XDo(display, at + std::to_string(menuX + 20) + " " +
+                                     std::to_string(menuY + 2 * 22 + 11) + " click 1"));  // Paste
+        EXPECT_TRUE(XDo(display, "key --clearmodifiers --delay 40 Down"));
+        XDo(display, "key Return");
+    });
+    EXPECT_TRUE(menuShown) << "the menu was never painted";
+    EXPECT_EQ(cut, "roll") << "Cut put the text on the clipboard";
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    // Pasted back, the text found the credits again.
+    EXPECT_EQ(run.Single("import")["sources"], json::array({kTwoTitles[1]})) << run.stdoutText;
+}
+
+// Down at a person's pace through files that do not open: no alert until the keys rest.
+TEST_F(WindowImportTest, ArrowKeysPassBrokenFilesWithoutAnAlertAndTheRestingOneAlerts) {
+    const std::string display = xserver->Name();
+    tesselhost::testing::ScratchFolder files;
+    for (const char* name : {"A.kinemoproj", "B.kinemoproj", "C.kinemoproj"}) {
+        files.Write(name, "not a project");
+    }
+    std::filesystem::copy_file(Samples() / "Trailer.kinemoproj", files / "D.kinemoproj");
+    bool alertDuringWalk = false;
+    bool alertAtRest = false;
+    const auto run = RunWithPerson(
+        [&](const std::string& window) {
+            const auto alertShows = [&](int seconds) {
+                const auto deadline =
+                    std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+                do {
+                    if (!Output("DISPLAY=" + display +
+                                " xdotool search --onlyvisible --name 'Tessel Error' "
+                                "2>/dev/null | head -n 1")
+                             .empty()) {
+                        return true;
+                    }
+                } while (std::chrono::steady_clock::now() < deadline);
+                return false;
+            };
+            // Down four times, about a tenth of a second apart: past A, B and C to D.
+            EXPECT_TRUE(XDo(display, "key --delay 100 Down Down Down Down"));
+            // D's project shows in the tree (dark text in the source column).
+            const auto [left, top, width, height] = WindowGeometry(window);
+            (void)width;
+            (void)height;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::chrono::steady_clock::now() < deadline &&
+                   xserver->Capture().CountColours(left + 320, top + 74, 200, 60) < 3) {
+            }
+            alertDuringWalk = alertShows(0);
+            // Up once and a rest on C: its alert comes.
+            EXPECT_TRUE(XDo(display, "key Up"));
+            alertAtRest = alertShows(20);
+            XDo(display, "key Return");  // dismisses the alert
+            // Without a window manager nothing gives the dialog the keyboard back: Cancel is
+            // clicked (right of OK at 396, 426).
+            XDo(display, "mousemove --sync --window " + window + " 528 435 click 1");
+        },
+        files.Path(), "project");
+    EXPECT_FALSE(alertDuringWalk) << run.stdoutText;
+    EXPECT_TRUE(alertAtRest) << run.stdoutText;
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Events("alert").size(), 1u) << run.stdoutText;
+    EXPECT_EQ(run.lines.back()["open_projects"], 0);
+}
