@@ -236,7 +236,8 @@ TEST_F(EverydayBehaviour, TheRememberedFileShowsInViewWhateverIsOpenAboveIt) {
         ASSERT_EQ(entries.size(), 123u) << size;
         EXPECT_EQ(entries[122]["selected"], true) << size;
         // The browser's view and, next in the dump, the rows it scrolls.
-        const json& nodes = run.Single("dump")["nodes"];
+        const json dump = run.Single("dump");
+        const json& nodes = dump["nodes"];
         std::size_t at = 0;
         while (at < nodes.size() && nodes[at]["id"] != "ShellView") {
             ++at;
@@ -248,6 +249,20 @@ TEST_F(EverydayBehaviour, TheRememberedFileShowsInViewWhateverIsOpenAboveIt) {
         EXPECT_GE(122 * rowHeight, scrolled) << "the row's top shows: " << size;
         EXPECT_LE(123 * rowHeight, scrolled + viewHeight) << "and its bottom: " << size;
     }
+}
+
+TEST_F(EverydayBehaviour, WaitTakesWholeMillisecondsAndTellsWhatItCannotTake) {
+    const auto run = Run("wait -1\nwait soon\nwait\nwait 0\nwait 30\ncancel\n");
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto errors = run.Events("script-error");
+    ASSERT_EQ(errors.size(), 3u) << run.stdoutText;
+    const int lines[] = {1, 2, 3};
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        EXPECT_EQ(errors[i]["line"], lines[i]);
+    }
+    EXPECT_NE(errors[1]["message"].get<std::string>().find("soon"), std::string::npos);
+    EXPECT_NE(errors[2]["message"].get<std::string>().find("wait MS"), std::string::npos);
+    EXPECT_EQ(run.Single("result")["value"], false) << "the script went on to cancel";
 }
 
 }  // namespace

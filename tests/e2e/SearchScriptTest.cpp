@@ -196,7 +196,8 @@ TEST_F(SearchScript, SourcesChosenAmongTheResultsStayChosenAndImportAfterClearin
         const auto run = Run(c.script, c.command);
         ExpectClean(run);
         EXPECT_EQ(Rows(run.Single("tree")), restored) << c.dialog;
-        for (const json& node : run.Single("dump")["nodes"]) {
+        const json dump = run.Single("dump");
+        for (const json& node : dump["nodes"]) {
             if (node["id"] == "OkButton") {
                 EXPECT_TRUE(node["enabled"].get<bool>()) << c.dialog;
             }

@@ -178,6 +178,41 @@ protected:
         return false;
     }
 
+    // Whether, within 20 s, the source tree's pane of `window` shows what `shows` looks for in
+    // its pixels (the pane: window x 320 to 580, y 74 to 416).
+    static bool AwaitSourcePane(const std::string& window,
+                                const std::function<bool(std::uint32_t pixel)>& counted,
+                                std::size_t atLeast) {
+        const auto [left, top, width, height] = WindowGeometry(window);
+        (void)width;
+        (void)height;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const testsupport::ScreenPixels screen = xserver->Capture();
+            std::size_t count = 0;
+            for (int y = top + 74; y < top + 416 && y < screen.height; ++y) {
+                for (int x = left + 320; x < left + 580 && x < screen.width; ++x) {
+                    count += counted(screen.At(x, y));
+                }
+            }
+            if (count >= atLeast) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // A project walked to with the keys opens once the keys rest: a person waits for its rows
+    // (their dark text) before going on to the tree.
+    static bool AwaitSourceRows(const std::string& window) {
+        return AwaitSourcePane(
+            window, [](std::uint32_t pixel) { return pixel < 0x404040; }, 50);
+    }
+    // The search runs in the background: its matches show marked in yellow.
+    static bool AwaitMarkedMatch(const std::string& window) {
+        return AwaitSourcePane(
+            window, [](std::uint32_t pixel) { return pixel == 0xFFE27A; }, 20);
+    }
+
     static inline std::unique_ptr<VirtualDisplay> xserver;
     static inline std::string startError;
 };
@@ -247,10 +282,13 @@ TEST_F(WindowImportTest, ReturnIsOkAndEscapeIsCancel) {
 // over its two sources and press Return.
 TEST_F(WindowImportTest, TheKeyboardAloneImports) {
     const std::string display = xserver->Name();
-    const auto run = RunWithPerson([&](const std::string&) {
+    const auto run = RunWithPerson([&](const std::string& window) {
         // The dialog has the keyboard as it opens: no click first.
-        for (const char* keys : {"Down", "Right", "Down Down Down Down Down", "Tab", "Down",
-                                 "Right", "Down", "shift+Down"}) {
+        for (const char* keys : {"Down", "Right", "Down Down Down Down Down"}) {
+            EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
+        }
+        EXPECT_TRUE(AwaitSourceRows(window));
+        for (const char* keys : {"Tab", "Down", "Right", "Down", "shift+Down"}) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
         }
         XDo(display, "key Return");
@@ -265,9 +303,12 @@ TEST_F(WindowImportTest, TheKeyboardAloneImports) {
 // chooses a source, Return on OK imports it.
 TEST_F(WindowImportTest, TabFollowsReadingOrderFromTheFocusOnOpen) {
     const std::string display = xserver->Name();
-    const auto run = RunWithPerson([&](const std::string&) {
-        for (const char* keys : {"Down", "Right", "Down Down Down Down Down", "Tab", "Down",
-                                 "Right", "Down", "Tab", "Tab", "shift+Tab"}) {
+    const auto run = RunWithPerson([&](const std::string& window) {
+        for (const char* keys : {"Down", "Right", "Down Down Down Down Down"}) {
+            EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
+        }
+        EXPECT_TRUE(AwaitSourceRows(window));
+        for (const char* keys : {"Tab", "Down", "Right", "Down", "Tab", "Tab", "shift+Tab"}) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
         }
         XDo(display, "key Return");
@@ -302,9 +343,10 @@ TEST_F(WindowImportTest, TypingANameWithASpaceChoosesThatFile) {
                                    shots / (std::string(name) + ".kinemoproj"));
     }
     const auto run = RunWithPerson(
-        [&](const std::string&) {
-            EXPECT_TRUE(XDo(display, "key --delay 30 Down Right"));  // opens the folder
+        [&](const std::string& window) {
+            EXPECT_TRUE(XDo(display, "key --delay 30 Down Right"));
             EXPECT_TRUE(XDo(display, "type --delay 40 'Shot 42'"));
+            EXPECT_TRUE(AwaitSourceRows(window));
             EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
             XDo(display, "key Return");
         },
@@ -315,6 +357,9 @@ TEST_F(WindowImportTest, TypingANameWithASpaceChoosesThatFile) {
     EXPECT_EQ(result["project"], (shots / "Shot 42.kinemoproj").string()) << run.stdoutText;
     EXPECT_EQ(result["sources"][0]["name"], "Intro") << run.stdoutText;
 }
+
+int CountExactly(const testsupport::ScreenPixels& screen, const std::array<int, 4>& window,
+                 int left, int top, int width, int height, std::uint32_t rgb);
 
 // Ctrl+F goes to the search field; typing there filters the tree, the matched part of each name
 // marked; Down goes to the first source found and Return imports it.
@@ -348,9 +393,16 @@ TEST_F(WindowImportTest, CtrlFTypeDownAndReturnImportTheFirstMatch) {
             }
             return count;
         };
-        // Open the folder and go down to the trailer; its project shows in the tree.
+        // Go down to the trailer; its project shows in the tree once the keys rest there (a
+        // project passed on the way may have shown meanwhile: the trailer's row, selected in
+        // the browser's blue, comes first).
         for (const char* keys : {"Down", "Right", "Down Down Down Down Down"}) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline &&
+               CountExactly(xserver->Capture(), WindowGeometry(window), 120, 73 + 5 * 18 + 2, 100,
+                            14, 0x3875D7) < 500) {
         }
         treeShown = awaitTree([&](const testsupport::ScreenPixels& screen) {
             return countInTree(screen, [](std::uint32_t pixel) { return pixel < 0x404040; }) > 50;
@@ -464,7 +516,6 @@ TEST_F(WindowImportTest, TheRememberedProjectShowsItsSourcesInTheNextRun) {
     auto run = RunWithPerson(
         [&](const std::string& window) {
             const std::string w = " --window " + window + " ";
-            EXPECT_TRUE(XDo(display, "mousemove --sync" + w + "23 82 click 1"));
             EXPECT_TRUE(XDo(display, "mousemove --sync" + w + "80 " +
                                          std::to_string(73 + 5 * 18 + 9) + " click 1"));
             XDo(display, "key --clearmodifiers Escape");
@@ -513,10 +564,10 @@ TEST_F(WindowImportTest, ProjectFilesShowTheirServersMark) {
     constexpr std::uint32_t kLayerPurple = 0x9A6BD8;
     std::map<std::string, std::pair<int, int>> marks;  // file: blue, purple pixels of its icon
     const auto run = RunWithPerson([&](const std::string& window) {
-        EXPECT_TRUE(XDo(display, "mousemove --sync --window " + window + " 23 82 click 1"));
         const auto geometry = WindowGeometry(window);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        // The files of the samples, in the browser's order, under the folder's row.
+        // The files of the samples, in the browser's order, under the folder's row (the one
+        // root, open from the start).
         const std::vector<std::string> files = {"Edit.vireoproj", "Empty.vireoproj",
                                                 "NoRoot.kinemoproj", "Odd.kinemoproj",
                                                 "Trailer.kinemoproj"};
@@ -649,6 +700,7 @@ TEST_F(WindowImportTest, AMiddleClickPastesAnotherProgramsSelectionAndSelectingO
                         "key --clearmodifiers --delay 40 shift+Left shift+Left "
                         "shift+Left"));
         offered = AwaitSelection(display, "primary", "its");
+        EXPECT_TRUE(AwaitMarkedMatch(window)) << "the pasted text found nothing";
         EXPECT_TRUE(XDo(display, "key --clearmodifiers --delay 40 End Down"));
         XDo(display, "key Return");
     });
@@ -678,9 +730,9 @@ TEST_F(WindowImportTest, TheRightClickMenuCutsAndPastesThroughTheClipboard) {
         const auto menuPainted = [&] {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (std::chrono::steady_clock::now() < deadline) {
-                // Menu text over its light background, below the field, where the tree's rows
-                // were empty.
-                if (xserver->Capture().CountColours(left + menuX + 10, top + menuY + 22 * 2, 60,
+                // Delete and Select All over the menu's light background, below the tree's
+                // rows.
+                if (xserver->Capture().CountColours(left + menuX + 10, top + menuY + 22 * 3, 60,
                                                     22 * 3) > 3) {
                     return true;
                 }
@@ -688,7 +740,7 @@ TEST_F(WindowImportTest, TheRightClickMenuCutsAndPastesThroughTheClipboard) {
             return false;
         };
         const bool shownBefore = xserver->Capture().CountColours(
-                                     left + menuX + 10, top + menuY + 22 * 2, 60, 22 * 3) > 3;
+                                     left + menuX + 10, top + menuY + 22 * 3, 60, 22 * 3) > 3;
         EXPECT_FALSE(shownBefore) << "the place of the menu was not empty before";
         EXPECT_TRUE(
             XDo(display, at + std::to_string(menuX) + " " + std::to_string(menuY) + " click 3"));
@@ -700,6 +752,7 @@ TEST_F(WindowImportTest, TheRightClickMenuCutsAndPastesThroughTheClipboard) {
             XDo(display, at + std::to_string(menuX) + " " + std::to_string(menuY) + " click 3"));
         EXPECT_TRUE(XDo(display, at + std::to_string(menuX + 20) + " " +
                                      std::to_string(menuY + 2 * 22 + 11) + " click 1"));  // Paste
+        EXPECT_TRUE(AwaitMarkedMatch(window)) << "the pasted text found nothing";
         EXPECT_TRUE(XDo(display, "key --clearmodifiers --delay 40 Down"));
         XDo(display, "key Return");
     });
