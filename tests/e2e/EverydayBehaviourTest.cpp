@@ -253,6 +253,7 @@ TEST_F(EverydayBehaviour, TheRememberedFileShowsInViewWhateverIsOpenAboveIt) {
 
 TEST_F(EverydayBehaviour, WaitTakesWholeMillisecondsAndTellsWhatItCannotTake) {
     const auto run = Run("wait -1\nwait soon\nwait\nwait 0\nwait 30\ncancel\n");
+    // 0: the script went on to its cancel (a script that ends with the dialog open exits 1).
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     const auto errors = run.Events("script-error");
     ASSERT_EQ(errors.size(), 3u) << run.stdoutText;
@@ -262,7 +263,6 @@ TEST_F(EverydayBehaviour, WaitTakesWholeMillisecondsAndTellsWhatItCannotTake) {
     }
     EXPECT_NE(errors[1]["message"].get<std::string>().find("soon"), std::string::npos);
     EXPECT_NE(errors[2]["message"].get<std::string>().find("wait MS"), std::string::npos);
-    EXPECT_EQ(run.Single("result")["value"], false) << "the script went on to cancel";
 }
 
 }  // namespace
