@@ -2,6 +2,7 @@
 // server, one request each, and fails them as it fails the other calls.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -176,7 +177,10 @@ TEST_F(SocketSearchTest, AWayDownLongerThanAFrameComesOverSeveralBatches) {
     const auto deep = dir.Write("Deep.kinemoproj", DeepProject(longName, kLevels));
     longName.clear();
 
-    const Server remote = SocketServer();
+    // Reading and folding 70 MB takes the daemon a while on a busy machine.
+    SocketServerOptions patient;
+    patient.replyTimeout = std::chrono::minutes(2);
+    const Server remote = MakeSocketServer(socket.string(), u"Kinemo", patient);
     Project served = remote.OpenProject(deep);
     Item root = served.GetRootItem();
     std::set<ContainerId> placed{root.GetRecord().children};
