@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "moxcore/proplist/PropList.h"
+#include "sharedui/SettingsPath.h"
 #include "vell/sharedui/ShellPlaces.h"
 #include "vell/sharedui/UIShellFileListNode.h"
 #include "vell/sharedui/UIShellFileNode.h"
@@ -129,7 +130,10 @@ void UIShellTrackView::SaveSelectionState() {
     }
     std::vector<std::u16string> selected;
     for (const File& file : SelectedFiles()) {
-        selected.push_back(file.GetPath());
+        selected.push_back(PathForSettings(file.GetPath()));
+    }
+    for (std::u16string& path : expanded) {
+        path = PathForSettings(path);
     }
     folderSettings->SetUStringArray(kExpandedFoldersKey, std::move(expanded));
     folderSettings->SetUStringArray(kSelectedFilesKey, std::move(selected));
@@ -141,14 +145,14 @@ void UIShellTrackView::RestoreSelectionState() {
     }
     if (const auto* expanded = folderSettings->GetUStringArray(kExpandedFoldersKey)) {
         for (const std::u16string& path : *expanded) {
-            if (UIShellFolderNode* folder = RevealFolder(Dir(path))) {
+            if (UIShellFolderNode* folder = RevealFolder(Dir(PathFromSettings(path)))) {
                 ExpandNode(folder);
             }
         }
     }
     if (const auto* selected = folderSettings->GetUStringArray(kSelectedFilesKey)) {
         for (const std::u16string& path : *selected) {
-            if (UIShellFileNode* file = RevealFile(File(path))) {
+            if (UIShellFileNode* file = RevealFile(File(PathFromSettings(path)))) {
                 DoSelectEntry(file, false);
                 SetFocusItem(file, true);
                 break;  // one file at a time

@@ -33,8 +33,9 @@ class UIShellFolderNode;
 // read, without reading the disk again; entries that stay keep their selection and expansion.
 //
 // Folder state: SaveSelectionState writes the expanded folders and the selected file into the
-// folder settings list (keys kExpandedFoldersKey and kSelectedFilesKey, arrays of paths);
-// RestoreSelectionState expands and selects them again, skipping paths that no longer exist or
+// folder settings list (keys kExpandedFoldersKey and kSelectedFilesKey, arrays of paths; a path
+// whose name is not valid UTF-8 is stored as its file URI, which any settings writer accepts
+// and which reads back to the same bytes); RestoreSelectionState expands and selects them again, skipping paths that no longer exist or
 // no longer show. Without a settings list both do nothing.
 class UIShellTrackView : public UIShellTrackViewBase {
 public:
