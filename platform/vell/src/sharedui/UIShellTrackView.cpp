@@ -1,5 +1,7 @@
 #include "vell/sharedui/UIShellTrackView.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -161,6 +163,16 @@ void UIShellTrackView::RestoreSelectionState() {
     }
 }
 
+// A folder that may be entered but not listed (mode 711) still holds what a full path names.
+bool UIShellTrackView::CanList(const Dir& folder) {
+    DIR* stream = ::opendir(folder.GetFSPath().c_str());
+    if (stream == nullptr) {
+        return false;
+    }
+    ::closedir(stream);
+    return true;
+}
+
 UIShellFolderNode* UIShellTrackView::RevealFolder(const Dir& folder) {
     const std::u16string& path = folder.GetPath();
     UIShellFolderNode* current = FindRootFor(path);
@@ -171,7 +183,12 @@ UIShellFolderNode* UIShellTrackView::RevealFolder(const Dir& folder) {
     for (const std::u16string& name : Components(path.substr(rootPath.size()))) {
         ExpandNode(current);
         current->FinishListing();
-        current = current->FindChildFolder(name);
+        UIShellFolderNode* child = current->FindChildFolder(name);
+        if (child == nullptr && !CanList(current->GetFolder()) &&
+            current->GetFolder().GetChildDir(name).Exists()) {
+            child = dynamic_cast<UIShellFolderNode*>(current->AddKnownEntry({name, true}));
+        }
+        current = child;
         if (current == nullptr) {
             return nullptr;
         }
@@ -186,7 +203,11 @@ UIShellFileNode* UIShellTrackView::RevealFile(const File& file) {
     }
     ExpandNode(folder);
     folder->FinishListing();
-    return folder->FindChildFile(file.GetName());
+    UIShellFileNode* found = folder->FindChildFile(file.GetName());
+    if (found == nullptr && !CanList(folder->GetFolder()) && file.Exists()) {
+        found = dynamic_cast<UIShellFileNode*>(folder->AddKnownEntry({file.GetName(), false}));
+    }
+    return found;
 }
 
 bool UIShellTrackView::DoKeyEvent(const moxui::ui::KeyEvent& event) {
