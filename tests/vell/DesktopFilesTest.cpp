@@ -223,7 +223,10 @@ TEST(RecentListEdit, OtherApplicationsEntriesStayByteForByte) {
     const std::string before = OthersList(scratch.path);
     const fs::path list = scratch.Write("recently-used.xbel", before);
     std::string error;
-    ASSERT_TRUE(AddProject(list, scratch.path / "mine.kinemoproj", error)) << error;
+    testing::internal::CaptureStderr();
+    const bool added = AddProject(list, scratch.path / "mine.kinemoproj", error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing said on the host's stderr";
+    ASSERT_TRUE(added) << error;
     const std::string after = Contents(list);
     // Only added: everything that was there is there in order, the new entry before </xbel>.
     const std::size_t end = before.rfind("</xbel>");
@@ -280,6 +283,18 @@ TEST(RecentListEdit, UsingAnotherApplicationsFileAddsOnlyOurUse) {
     EXPECT_EQ(count, 4u);
     g_bookmark_file_free(file);
     EXPECT_EQ(RecentFiles(list).Files().front(), File(scratch.path / "a.kinemoproj"));
+}
+
+TEST(RecentListEdit, ANameThatIsNotUtf8IsListedWithItsBytes) {
+    const Scratch scratch;
+    const fs::path list = scratch.path / "recently-used.xbel";
+    const fs::path project = scratch.path / "caf\xE9 \xFF.kinemoproj";
+    std::string error;
+    ASSERT_TRUE(AddProject(list, project, error)) << error;
+    EXPECT_NE(Contents(list).find("caf%E9%20%FF.kinemoproj"), std::string::npos) << Contents(list);
+    const std::vector<File> files = RecentFiles(list).Files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].GetFSPath().native(), project.native());
 }
 
 TEST(RecentListEdit, TheListKeepsItsModeItsOwnerAndItsLink) {
