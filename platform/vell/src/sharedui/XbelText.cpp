@@ -241,7 +241,7 @@ int XbelText::Child(int parent, std::string_view name, std::string_view attribut
     // Children follow their parent, and end before the parent's end tag.
     const Element& p = elements[static_cast<std::size_t>(parent)];
     for (std::size_t i = static_cast<std::size_t>(parent) + 1;
-         i < elements.size() && elements[i].start < p.end + (p.empty ? 1 : 0); ++i) {
+         i < elements.size() && elements[i].start < p.end; ++i) {
         if (elements[i].parent == parent && elements[i].name == name &&
             (attribute.empty() || Attribute(static_cast<int>(i), attribute) == value)) {
             return static_cast<int>(i);
