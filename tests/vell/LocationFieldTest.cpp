@@ -262,6 +262,17 @@ TEST_F(LocationFieldTest, WithoutRightsEachPathSaysWhyOrOpensByItsFullPath) {
                 }
                 field->Close();
             }
+            // Tab in a folder that may not be listed says so, not that nothing matches.
+            for (const char* typed : {"~/Shared/op", "~/Locked/in"}) {
+                field->Open(moxcore::utility::UTF8to16(typed));
+                Send(Press(Key::kTab));
+                const std::string message = moxcore::utility::UTF16to8(field->GetMessage());
+                if (message != "You do not have permission to open that place.") {
+                    std::fprintf(stderr, "Tab after %s: said \"%s\"\n", typed, message.c_str());
+                    ++wrong;
+                }
+                field->Close();
+            }
             std::_Exit(wrong == 0 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

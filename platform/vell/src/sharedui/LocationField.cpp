@@ -1,5 +1,6 @@
 #include "vell/sharedui/LocationField.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -58,6 +59,16 @@ fs::path Normal(const fs::path& path) {
         return normal;
     }
     return normal.parent_path();
+}
+
+// False for a folder that exists but may not be read (EACCES), which lists as empty.
+bool CanBeListed(const Dir& folder) {
+    DIR* stream = ::opendir(folder.GetFSPath().c_str());
+    if (stream != nullptr) {
+        ::closedir(stream);
+        return true;
+    }
+    return errno != EACCES;
 }
 
 std::u16string Localized(const char* keyWithDefault) {
@@ -228,6 +239,10 @@ void LocationField::Complete() {
             names.push_back(entry.name);
             onlyFolder = entry.isFolder;
         }
+    }
+    if (names.empty() && !CanBeListed(folder)) {
+        ShowMessage(Localized(kNoAccess));  // what is there may not be read
+        return;
     }
     if (names.empty()) {
         ShowMessage(moxcore::utility::ReplaceInString(
