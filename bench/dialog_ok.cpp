@@ -89,8 +89,8 @@ public:
         if (source.empty()) {
             throw std::runtime_error("the tree shows no source");
         }
-        Write("ok.txt", "select " + source + "\nok\n");
-        Write("cancel.txt", "select " + source + "\ncancel\n");
+        Write("ok.txt", "select \"" + source + "\"\nok\n");
+        Write("cancel.txt", "select \"" + source + "\"\ncancel\n");
     }
     ~Setting() {
         std::error_code ignored;
