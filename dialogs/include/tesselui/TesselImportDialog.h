@@ -221,13 +221,10 @@ private:
     std::vector<ListedServer> listedServers;
     moxui::controls::UI_EditText* searchField = nullptr;    ///< owned by the node tree; may be null
     moxui::controls::UI_StaticText* searchCount = nullptr;  ///< owned by the node tree; may be null
-<<<<<<< HEAD
+    bool placedFromSettings = false;  ///< DoInitialSizing restored a saved rectangle
     /// The OK whose project is still opening; null otherwise.
     struct PendingOk;
     std::shared_ptr<PendingOk> pendingOk;
-=======
-    bool placedFromSettings = false;  ///< DoInitialSizing restored a saved rectangle
->>>>>>> main
 };
 
 }  // namespace tesselui
