@@ -125,6 +125,9 @@ public:
     void DoDraw(moxui::render::Canvas& canvas, bool viewHasFocus) const override;
     /// True while the busy row shows.
     bool ShowsBusyRow() const { return busyRowShown; }
+    /// Shows the busy row, as for the project opening, while `opening` holds: for a dialog that
+    /// opens the shown project once more before it closes.
+    void ShowOpening(bool opening);
 
 protected:
     /// Makes a new root without a project, registered with the file browser's selection
@@ -143,10 +146,13 @@ private:
     void StopBusyRow();
     void RepaintBusyRow();
     void PaintBusyRow(moxui::render::Canvas& canvas) const;
+    // True while the busy row is wanted; `itemsRead` what the root's open has read so far.
+    bool IsBusy(std::size_t& itemsRead) const;
 
     std::shared_ptr<moxui::backend::TaskQueue> timers;  // the loop the busy row's timers run on
     std::uint64_t busyTimer = 0;                        // 0 when none is set
     bool busyRowShown = false;
+    bool openingShown = false;  // ShowOpening
     std::uint32_t busyFrame = 0;
     std::shared_ptr<UiLink<TesselTrackView>> link;
     std::function<void()> searchObserver;

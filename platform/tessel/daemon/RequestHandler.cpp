@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "moxcore/utility/UnicodeString.h"
@@ -157,6 +158,8 @@ std::string RequestHandler::ServeProjectRequest(EmbeddedServer& server,
             return ItemFrame(server.GetRootItem(request.project));
         case Operation::kGetSource:
             return ItemFrame(server.GetSource(request.project, request.guid));
+        case Operation::kGetSources:
+            return SourceFrames(server, request);
         case Operation::kGetContainerItems: {
             std::string frames;
             wire::AppendItemFrames(frames,
@@ -178,6 +181,34 @@ std::string RequestHandler::ServeProjectRequest(EmbeddedServer& server,
         default:
             throw LinkError(errors::kNotLinked, "not an operation on a project");
     }
+}
+
+// Each source is counted and looked up as a kGetSource request would be, in turn; the first
+// that fails ends the run with its error.
+std::string RequestHandler::SourceFrames(EmbeddedServer& server, const wire::Request& request) {
+    ItemList found;
+    found.reserve(request.guids.size());
+    std::optional<LinkError> failure;
+    for (const moxcore::utility::Guid& guid : request.guids) {
+        try {
+            faults::CountServedCall("Project.GetSource");
+            found.push_back(server.GetSource(request.project, guid));
+        } catch (const LinkError& error) {
+            failure = error;
+            break;
+        }
+    }
+    std::string frames;
+    if (!found.empty() || !failure) {
+        wire::AppendItemFrames(frames, found, failure.has_value());
+    }
+    if (failure) {
+        wire::Reply reply;
+        reply.error = failure->errorCode;
+        reply.detail = DetailOf(*failure);
+        frames += Frame(reply);
+    }
+    return frames;
 }
 
 void RequestHandler::CountFaults(Operation operation) {

@@ -36,6 +36,7 @@ private:
     // The reply frames, or LinkError.
     std::string Serve(const wire::Request& request);
     std::string ServeProjectRequest(EmbeddedServer& server, const wire::Request& request);
+    static std::string SourceFrames(EmbeddedServer& server, const wire::Request& request);
     EmbeddedServer& RequireServer(const std::u16string& name) const;
     // Applies TESSEL_FAULTS of the daemon's environment to the request's operation.
     static void CountFaults(wire::Operation operation);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -88,6 +89,20 @@ LoadedProject LoadProject(const moxcore::filesupport::File& file, const ProjectL
     } catch (const std::exception& error) {
         throw LinkError(errors::kNotAProjectFile, WithPath(file, error.what()));
     }
+}
+
+// A file changed within this long before it was read may change again without its times
+// moving (they advance by the file system's clock tick): its table is not shared.
+constexpr std::chrono::milliseconds kUnsettledChange{20};
+
+std::int64_t Nanoseconds(const struct timespec& time) {
+    return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
+
+std::int64_t NowNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 // Where a search batch stops growing: the names it carries, in bytes, keep it well inside one
@@ -199,24 +214,79 @@ std::vector<std::u16string> EmbeddedServer::GetProjectExtensions() {
     return extensions;
 }
 
+std::optional<EmbeddedServer::FileStamp> EmbeddedServer::StampOf(
+    const moxcore::filesupport::File& file) {
+    struct stat status {};
+    if (::stat(file.GetFSPath().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    EmbeddedServer::FileStamp stamp;
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.size = static_cast<std::uint64_t>(status.st_size);
+    stamp.modifiedNs = Nanoseconds(status.st_mtim);
+    stamp.changedNs = Nanoseconds(status.st_ctim);
+    return stamp;
+}
+
 ProjectId EmbeddedServer::OpenProject(const moxcore::filesupport::File& file) {
+    const std::int64_t readStart = NowNanoseconds();
+    const std::optional<FileStamp> before = StampOf(file);
+    if (before) {
+        std::lock_guard lock(mutex);
+        const auto shared = sharedTables.find(*before);
+        if (shared != sharedTables.end()) {
+            return AddHandle({shared->second.loaded, file, before});
+        }
+    }
     // Loaded outside the lock, and only counted once it is complete.
     auto loaded = std::make_shared<const LoadedProject>(LoadProject(file, limits));
+    // Shared only when the file did not change while it was read, nor just before.
+    std::optional<FileStamp> stamp = StampOf(file);
+    const auto settled = std::chrono::nanoseconds(kUnsettledChange).count();
+    if (!stamp || stamp != before || readStart - stamp->modifiedNs < settled ||
+        readStart - stamp->changedNs < settled) {
+        stamp.reset();
+    }
     std::lock_guard lock(mutex);
+    if (stamp) {
+        // Another open of the same file may have finished first: its table is the one shared.
+        loaded = sharedTables.try_emplace(*stamp, SharedTable{loaded, 0}).first->second.loaded;
+    }
+    return AddHandle({std::move(loaded), file, stamp});
+}
+
+ProjectId EmbeddedServer::AddHandle(OpenHandle handle) {
+    if (handle.stamp) {
+        ++sharedTables.at(*handle.stamp).handles;
+    }
     const ProjectId id = nextProjectId++;
-    openProjects.emplace(id, std::move(loaded));
+    openProjects.emplace(id, std::move(handle));
     return id;
 }
 
 void EmbeddedServer::CloseProject(ProjectId project) {
     std::lock_guard lock(mutex);
-    if (openProjects.erase(project) == 0) {
+    const auto found = openProjects.find(project);
+    if (found == openProjects.end()) {
         throw LinkError(errors::kProjectNotOpen, "project " + std::to_string(project));
     }
+    if (const std::optional<FileStamp>& stamp = found->second.stamp) {
+        const auto shared = sharedTables.find(*stamp);
+        if (--shared->second.handles == 0) {
+            sharedTables.erase(shared);
+        }
+    }
+    openProjects.erase(found);
 }
 
 moxcore::filesupport::File EmbeddedServer::GetProjectFile(ProjectId project) {
-    return FindProject(project)->file;
+    std::lock_guard lock(mutex);
+    const auto found = openProjects.find(project);
+    if (found == openProjects.end()) {
+        throw LinkError(errors::kProjectNotOpen, "project " + std::to_string(project));
+    }
+    return found->second.file;
 }
 
 ItemRecord EmbeddedServer::GetRootItem(ProjectId project) {
@@ -285,7 +355,7 @@ std::shared_ptr<const LoadedProject> EmbeddedServer::FindProject(ProjectId proje
     if (found == openProjects.end()) {
         throw LinkError(errors::kProjectNotOpen, "project " + std::to_string(project));
     }
-    return found->second;
+    return found->second.loaded;
 }
 
 Server MakeEmbeddedServer(std::u16string name, std::u16string sourceKind,

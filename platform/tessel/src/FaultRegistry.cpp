@@ -1,5 +1,6 @@
 #include "FaultRegistry.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,10 @@ std::optional<Operation> FindOperation(std::string_view name) {
 
 void CountCall(Operation operation) {
     FaultRegistry::Get().CountCall(operation);
+}
+
+std::size_t CallsBeforeFault(Operation operation, std::size_t calls) {
+    return FaultRegistry::Get().CallsBeforeFault(operation, calls);
 }
 
 FaultRegistry& FaultRegistry::Get() {
@@ -77,6 +82,26 @@ void FaultRegistry::CountCall(Operation operation) {
         throw LinkError(*code, "injected fault at call " + std::to_string(callNumber) + " of " +
                                    std::string(kOperationNames[index]));
     }
+}
+
+std::size_t FaultRegistry::CallsBeforeFault(Operation operation, std::size_t calls) const {
+    if (!hasRules.load(std::memory_order_acquire)) {
+        return calls;
+    }
+    const std::uint64_t counted = counters[static_cast<std::size_t>(operation)].load();
+    std::lock_guard lock(mutex);
+    std::size_t before = calls;
+    for (const FaultRule& rule : rules) {
+        if (rule.IsDelay() || rule.operation != operation) {
+            continue;
+        }
+        // The first call numbered `counted + 1` on that the rule names.
+        const std::uint64_t first = std::max(rule.call, counted + 1);
+        if (rule.Matches(operation, first) && first - counted - 1 < before) {
+            before = static_cast<std::size_t>(first - counted - 1);
+        }
+    }
+    return before;
 }
 
 void FaultRegistry::Add(const std::vector<FaultRule>& newRules) {

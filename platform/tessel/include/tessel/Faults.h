@@ -13,7 +13,10 @@ namespace tessel::faults {
 // the call wait on its own thread first and then proceed (or meet a later error rule), so that
 // slow servers can be played; other threads' calls are not held up by it. Operation names:
 // "Server.GetServerName", "Server.GetSourceKind", "Server.GetProjectExtensions",
-// "Server.OpenProject", "Server.CloseProject", "Project.GetFile", "Project.GetSource",
+// "Server.OpenProject", "Server.CloseProject", "Project.GetFile", "Project.GetSource" (one call
+// per source, Project::GetSources included, which sends many in one request: a batch counts its
+// calls once the server has answered, each source in turn up to the one that failed, and one a
+// rule names fails just as GetSource would, ending the batch),
 // "Project.GetRootItem", "Project.Search" (one call per batch), "Project.PrepareSearch",
 // "Container.GetFirstItem",
 // "Container.GetNextItem", "Item.GetName", "Item.GetGuid", "Item.GetType".

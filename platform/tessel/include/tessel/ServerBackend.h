@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "moxcore/filesupport/File.h"
 #include "moxcore/utility/Guid.h"
 #include "tessel/ItemType.h"
+#include "tessel/LinkError.h"
 
 namespace tessel {
 
@@ -50,6 +52,13 @@ struct SearchBatch {
     SearchPosition next = kSearchDone;
 };
 
+// What a lookup of many sources found, in the order they were asked for: the sources up to the
+// first that failed, and why that one failed (unset when every one was found).
+struct SourceBatch {
+    ItemList found;
+    std::optional<LinkError> failure;
+};
+
 // The server side behind the value handles: the embedded server, or a transport to a daemon.
 // Every operation throws LinkError on failure.
 class ServerBackend {
@@ -68,6 +77,10 @@ public:
     virtual ItemRecord GetRootItem(ProjectId project) = 0;
     // A source anywhere in the project, by its guid.
     virtual ItemRecord GetSource(ProjectId project, const moxcore::utility::Guid& guid) = 0;
+    // Several sources at once, as GetSource for each in turn until one throws. The base calls
+    // GetSource; a transport asks for them in as few requests as it can.
+    virtual SourceBatch GetSources(ProjectId project,
+                                   const std::vector<moxcore::utility::Guid>& guids);
     // All items of a container, in file order, in one call.
     virtual std::shared_ptr<const ItemList> GetContainerItems(ProjectId project,
                                                               ContainerId container) = 0;
