@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <moxcore/proplist/PropList.h>
+#include <tesselui/Diagnostics.h>
+#include <tesselui/ImportTypes.h>
+
+#include "DialogParent.h"
+#include "HostOptions.h"
+#include "ImportRecord.h"
+
+namespace examplehost {
+
+// What a toolkit host keeps for the library from start to exit: its link servers, its settings
+// list, the file browser's root, the diagnostics sink and the parent its dialogs open over.
+// Every call belongs on the host's UI thread.
+class HostSession {
+public:
+    // `program` names the host in its warnings on stderr. Throws moxcore::utility::Error for a
+    // servers file that cannot be read as one.
+    HostSession(std::string program, const HostOptions& options);
+    // Writes the settings back (SaveSettings).
+    ~HostSession();
+    HostSession(const HostSession&) = delete;
+    HostSession& operator=(const HostSession&) = delete;
+
+    tesselui::ServerList& GetServers() { return servers; }
+    // Null with --no-settings, as the library takes it.
+    moxcore::proplist::PropList* GetSettings() { return noSettings ? nullptr : &settings; }
+    // The library's parent node for the host's top-level X11 window.
+    moxui::ui::UI_Node* ParentFor(std::uint64_t x11Window) { return parent.For(x11Window); }
+
+    // The blocking import, callback form, over the host's window: returns once the dialog has
+    // closed; a confirmed choice goes to `sink` first.
+    void RunImport(std::uint64_t x11Window, const ImportSink& sink);
+    // The clip data import, no dialog; each project's import goes to `sink`. The library's
+    // result: false when the document did not parse.
+    bool ImportClipData(const std::string& clipData, const ImportSink& sink);
+    // The projects still open on the host's servers.
+    std::size_t CountOpenProjects() const;
+    // Writes the settings to the --settings file; a settings file that could not be read is
+    // left as it was, so that nothing in it is lost. False, with a warning, when writing fails.
+    bool SaveSettings();
+
+private:
+    void ReadSettings();
+
+    std::string program;
+    tesselui::StderrDiagnosticsSink diagnostics;
+    tesselui::ServerList servers;
+    moxcore::proplist::PropList settings;
+    std::string settingsFile;
+    bool noSettings = false;
+    bool keepSettingsFile = false;
+    DialogParent parent;
+};
+
+}  // namespace examplehost

@@ -1,0 +1,28 @@
+#include "QtAlertPresenter.h"
+
+#include <QMessageBox>
+#include <vell/uisupport/Alert.h>
+
+#include "QtJsonLines.h"
+
+namespace qthost {
+
+QtAlertPresenter::QtAlertPresenter(QWidget* window)
+    : window(window), previous(vell::uisupport::Alert::SetPresenter(this)) {}
+
+QtAlertPresenter::~QtAlertPresenter() {
+    vell::uisupport::Alert::SetPresenter(previous);
+}
+
+void QtAlertPresenter::Present(vell::uisupport::AlertKind, const std::u16string& title,
+                               const std::u16string& message, moxui::ui::UI_Node*) {
+    const QString titleText = QString::fromStdU16String(title);
+    const QString messageText = QString::fromStdU16String(message);
+    lines::Alert(titleText, messageText);
+    // The library waits for the alert to be dismissed: a modal message box does that, and
+    // keeps the host's loop running meanwhile.
+    QMessageBox box(QMessageBox::Warning, titleText, messageText, QMessageBox::Ok, window);
+    box.exec();
+}
+
+}  // namespace qthost
