@@ -5,12 +5,12 @@
 
 #include <boost/intrusive_ptr.hpp>
 #include <moxui/backend/DisplayBackend.h>
-#include <moxui/ui/OS_Window.h>
+#include <tesselui/HostWindow.h>
 
 namespace examplehost {
 
-// The node the library's dialogs open over, for the host's top-level window. Made on the
-// first dialog, so that a host that only imports clip data never opens the window stack.
+// The parent the library's dialogs open over: the host's top-level window, as a
+// tesselui::HostWindow, kept while the host asks for the same window.
 class DialogParent {
 public:
     DialogParent();
@@ -18,12 +18,16 @@ public:
     DialogParent(const DialogParent&) = delete;
     DialogParent& operator=(const DialogParent&) = delete;
 
+    // Null for window id 0 (a host window that is not an X11 one): the dialog then opens
+    // without an owner, centred on the screen.
     moxui::ui::UI_Node* For(std::uint64_t x11Window);
 
 private:
+    void MakeBackendCurrent();
+
     std::unique_ptr<moxui::backend::DisplayBackend> backend;
     std::unique_ptr<moxui::backend::ScopedDisplayBackend> current;
-    boost::intrusive_ptr<moxui::ui::OS_Window> window;
+    boost::intrusive_ptr<tesselui::HostWindow> window;
 };
 
 }  // namespace examplehost

@@ -77,8 +77,13 @@ class Display:
                               timeout=20).returncode == 0
 
     def windows(self, title):
-        found = self.out("xdotool", "search", "--onlyvisible", "--name", "^%s$" % title)
-        return [int(w) for w in found.split()]
+        """The viewable windows named `title`. Read from the window tree: xdotool cannot read
+        a name the client wrote as UTF8_STRING (as SDL does in a UTF-8 locale)."""
+        tree = self.out("xwininfo", "-root", "-tree")
+        named = [int(w, 16) for w, name in re.findall(r'(0x[0-9a-f]+) "((?:[^"\\]|\\.)*)"', tree)
+                 if name == title]
+        return [w for w in named
+                if "IsViewable" in self.out("xwininfo", "-id", str(w))]
 
     def await_window(self, title):
         return wait_for(lambda: (self.windows(title) or [None])[0], "a window named " + title)
