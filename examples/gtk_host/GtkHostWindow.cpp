@@ -126,9 +126,20 @@ void GtkHostWindow::StartImport() {
 }
 
 void GtkHostWindow::Paste() {
-    gtk_clipboard_request_contents(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
-                                   gdk_atom_intern(ClipDataTarget().c_str(), FALSE),
-                                   OnClipboardContents, this);
+    // The owner's targets first: some owners answer any target with what they hold.
+    gtk_clipboard_request_targets(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), OnClipboardTargets,
+                                  this);
+}
+
+void GtkHostWindow::OnClipboardTargets(GtkClipboard* clipboard, GdkAtom* targets, gint count,
+                                       gpointer self) {
+    const GdkAtom clipData = gdk_atom_intern(ClipDataTarget().c_str(), FALSE);
+    for (gint i = 0; i < count; ++i) {
+        if (targets[i] == clipData) {
+            gtk_clipboard_request_contents(clipboard, clipData, OnClipboardContents, self);
+            return;
+        }
+    }
 }
 
 void GtkHostWindow::OnClipboardContents(GtkClipboard*, GtkSelectionData* data, gpointer self) {

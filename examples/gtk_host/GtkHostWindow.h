@@ -28,6 +28,8 @@ private:
     static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self);
     static void OnDragDataReceived(GtkWidget* widget, GdkDragContext* context, gint x, gint y,
                                    GtkSelectionData* data, guint info, guint time, gpointer self);
+    static void OnClipboardTargets(GtkClipboard* clipboard, GdkAtom* targets, gint count,
+                                   gpointer self);
     static void OnClipboardContents(GtkClipboard* clipboard, GtkSelectionData* data,
                                     gpointer self);
     static void OnDestroy(GtkWidget* widget, gpointer self);
