@@ -7,10 +7,10 @@
 
 namespace gtkhost {
 
-GtkAlertPresenter::GtkAlertPresenter(GtkWindow* window)
-    : window(window), previous(vell::uisupport::Alert::SetPresenter(this)) {
+GtkAlertPresenter::GtkAlertPresenter(GtkWindow* hostWindow)
+    : window(hostWindow), previous(vell::uisupport::Alert::SetPresenter(this)) {
     // A window closed first leaves the alerts without a parent, not with a dangling one.
-    g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&this->window));
+    g_object_add_weak_pointer(G_OBJECT(hostWindow), reinterpret_cast<gpointer*>(&window));
 }
 
 GtkAlertPresenter::~GtkAlertPresenter() {

@@ -30,8 +30,8 @@ struct PendingClipData {
 
 }  // namespace
 
-GtkHostWindow::GtkHostWindow(examplehost::HostSession& session)
-    : session(session),
+GtkHostWindow::GtkHostWindow(examplehost::HostSession& hostSession)
+    : session(hostSession),
       window(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
       area(gtk_drawing_area_new()) {
     gtk_window_set_title(GTK_WINDOW(window), "GTK host");

@@ -27,8 +27,8 @@ std::vector<tessel::Server> MakeHostServers(const HostOptions& options) {
 
 }  // namespace
 
-HostSession::HostSession(std::string program, const HostOptions& options)
-    : program(std::move(program)), noSettings(options.noSettings) {
+HostSession::HostSession(std::string programName, const HostOptions& options)
+    : program(std::move(programName)), noSettings(options.noSettings) {
     tesselui::SetDiagnosticsSink(&diagnostics);
     std::int32_t number = 0;
     for (tessel::Server& server : MakeHostServers(options)) {

@@ -32,7 +32,7 @@ ImportRecord MakeImportRecord(const tessel::Server& server,
 // The callback the library calls with each import; it passes a copy on to `sink`.
 class SinkImportFunc : public tesselui::TesselImportFunc {
 public:
-    explicit SinkImportFunc(ImportSink sink) : sink(std::move(sink)) {}
+    explicit SinkImportFunc(ImportSink importSink) : sink(std::move(importSink)) {}
     void Import(tessel::Server& server, moxcore::filesupport::File& projectFile,
                 tesselui::SourceSelection& selection) override;
 

@@ -7,8 +7,8 @@
 
 namespace qthost {
 
-QtAlertPresenter::QtAlertPresenter(QWidget* window)
-    : window(window), previous(vell::uisupport::Alert::SetPresenter(this)) {}
+QtAlertPresenter::QtAlertPresenter(QWidget* hostWindow)
+    : window(hostWindow), previous(vell::uisupport::Alert::SetPresenter(this)) {}
 
 QtAlertPresenter::~QtAlertPresenter() {
     vell::uisupport::Alert::SetPresenter(previous);

@@ -24,7 +24,7 @@ QString ClipDataFormat() {
 
 }  // namespace
 
-QtHostWindow::QtHostWindow(examplehost::HostSession& session) : session(session) {
+QtHostWindow::QtHostWindow(examplehost::HostSession& hostSession) : session(hostSession) {
     setWindowTitle("Qt host");
     resize(640, 400);
     setAcceptDrops(true);
