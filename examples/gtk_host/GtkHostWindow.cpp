@@ -59,6 +59,12 @@ GtkHostWindow::~GtkHostWindow() {
 
 void GtkHostWindow::Show() {
     gtk_widget_show_all(window);
+    // The dialogs draw at the scale the host's window has, unless the user chose one.
+    const gchar* chosen = g_getenv("TESSEL_SCALE");
+    if (chosen == nullptr || *chosen == '\0') {
+        g_setenv("TESSEL_SCALE", std::to_string(gtk_widget_get_scale_factor(window)).c_str(),
+                 TRUE);
+    }
 }
 
 gboolean GtkHostWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {

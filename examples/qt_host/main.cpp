@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
         examplehost::HostSession session("qt_host", options);
         qthost::QtHostWindow window(session);
         const qthost::QtAlertPresenter alerts(&window);
+        // The dialogs draw at the scale the host's window has, unless the user chose one.
+        if (qEnvironmentVariableIsEmpty("TESSEL_SCALE")) {
+            qputenv("TESSEL_SCALE", QByteArray::number(window.devicePixelRatioF()));
+        }
         window.show();
         QApplication::exec();
         openProjects = session.CountOpenProjects();
