@@ -8,13 +8,21 @@
 
 namespace tesselui {
 
-bool RunSourceDialog(TesselImportDialog& dialog) {
+void PrepareSourceDialog(TesselImportDialog& dialog) {
     std::unique_ptr<DoubleClickCallback> handler =
         std::make_unique<DialogDoubleClickCallback>(&dialog);
     dialog.GetTesselTrackView()->SetDoubleClickHandler(handler);
-    dialog.RunModal();
+}
+
+bool FinishSourceDialog(TesselImportDialog& dialog) {
     dialog.SaveSettings();
     return dialog.GetResponse() == 1;
+}
+
+bool RunSourceDialog(TesselImportDialog& dialog) {
+    PrepareSourceDialog(dialog);
+    dialog.RunModal();
+    return FinishSourceDialog(dialog);
 }
 
 }  // namespace tesselui
