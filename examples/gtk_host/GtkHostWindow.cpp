@@ -127,8 +127,8 @@ void GtkHostWindow::RunBlockingImport() {
 }
 
 void GtkHostWindow::StartImport() {
-    // The non-blocking form comes with the library's native parents.
-    RunBlockingImport();
+    // Returns at once; the choice comes later, from GTK's loop (GLib's main context).
+    session.StartImport(NativeWindow(), lines::Import);
 }
 
 void GtkHostWindow::Paste() {

@@ -45,6 +45,8 @@ HostSession::HostSession(std::string programName, const HostOptions& options)
 }
 
 HostSession::~HostSession() {
+    // A dialog still open saves into the settings as it closes: close it before they are saved.
+    operation.reset();
     SaveSettings();
     vell::sharedui::UIShellTrackView::SetDefaultRootFolders({});
     tesselui::SetDiagnosticsSink(nullptr);
@@ -86,6 +88,31 @@ bool HostSession::SaveSettings() {
 void HostSession::RunImport(std::uint64_t x11Window, const ImportSink& sink) {
     SinkImportFunc importFunc(sink);
     tesselui::ImportTesselSource(servers, ParentFor(x11Window), importFunc, GetSettings());
+}
+
+bool HostSession::StartImport(std::uint64_t x11Window, ImportSink sink) {
+    auto started = tesselui::StartImportTesselSource(
+        servers, ParentFor(x11Window), GetSettings(),
+        [sink = std::move(sink)](tesselui::ImportOutcome& outcome) {
+            if (!outcome.confirmed) {
+                return;
+            }
+            sink(MakeImportRecord(outcome.server, outcome.project.GetFile(), outcome.selection));
+            // The outcome's project is open, as the blocking project form leaves it: the host
+            // closes it.
+            outcome.server.CloseProject(outcome.project);
+        });
+    if (!started) {
+        return false;
+    }
+    operation = std::move(started);
+    return true;
+}
+
+void HostSession::CancelImport() {
+    if (operation) {
+        operation->Cancel();
+    }
 }
 
 bool HostSession::ImportClipData(const std::string& clipData, const ImportSink& sink) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <moxcore/proplist/PropList.h>
+#include <tesselui/DialogOperation.h>
 #include <tesselui/Diagnostics.h>
 #include <tesselui/ImportTypes.h>
 
@@ -37,6 +38,15 @@ public:
     // The blocking import, callback form, over the host's window: returns once the dialog has
     // closed; a confirmed choice goes to `sink` first.
     void RunImport(std::uint64_t x11Window, const ImportSink& sink);
+    // The non-blocking import over the host's window: opens the dialog and returns at once;
+    // the host's loop later delivers a confirmed choice to `sink`, and the project it opened is
+    // closed again. False when the library opened no dialog (one of its dialogs runs already,
+    // or the dialog could not be built).
+    bool StartImport(std::uint64_t x11Window, ImportSink sink);
+    // True while a non-blocking dialog is open.
+    bool IsImportRunning() const { return operation && operation->IsRunning(); }
+    // Closes a non-blocking dialog as its Cancel button would.
+    void CancelImport();
     // The clip data import, no dialog; each project's import goes to `sink`. The library's
     // result: false when the document did not parse.
     bool ImportClipData(const std::string& clipData, const ImportSink& sink);
@@ -57,6 +67,8 @@ private:
     bool noSettings = false;
     bool keepSettingsFile = false;
     DialogParent parent;
+    // Declared last: destroyed first, it closes a dialog still open and drops its completion.
+    std::unique_ptr<tesselui::DialogOperation> operation;
 };
 
 }  // namespace examplehost

@@ -55,8 +55,8 @@ void QtHostWindow::RunBlockingImport() {
 }
 
 void QtHostWindow::StartImport() {
-    // The non-blocking form comes with the library's native parents.
-    RunBlockingImport();
+    // Returns at once; the choice comes later, from Qt's loop (GLib's main context).
+    session.StartImport(winId(), lines::Import);
 }
 
 void QtHostWindow::Paste() {
