@@ -2,12 +2,11 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <gdk/gdkx.h>
+#include <moxcore/utility/UnicodeString.h>
+#include <tesselui/DragAndDrop.h>
 
 #include <memory>
 #include <utility>
-
-#include <moxcore/utility/UnicodeString.h>
-#include <tesselui/DragAndDrop.h>
 
 #include "GtkJsonLines.h"
 
@@ -62,8 +61,7 @@ void GtkHostWindow::Show() {
     // The dialogs draw at the scale the host's window has, unless the user chose one.
     const gchar* chosen = g_getenv("TESSEL_SCALE");
     if (chosen == nullptr || *chosen == '\0') {
-        g_setenv("TESSEL_SCALE", std::to_string(gtk_widget_get_scale_factor(window)).c_str(),
-                 TRUE);
+        g_setenv("TESSEL_SCALE", std::to_string(gtk_widget_get_scale_factor(window)).c_str(), TRUE);
     }
 }
 

@@ -30,8 +30,7 @@ private:
                                    GtkSelectionData* data, guint info, guint time, gpointer self);
     static void OnClipboardTargets(GtkClipboard* clipboard, GdkAtom* targets, gint count,
                                    gpointer self);
-    static void OnClipboardContents(GtkClipboard* clipboard, GtkSelectionData* data,
-                                    gpointer self);
+    static void OnClipboardContents(GtkClipboard* clipboard, GtkSelectionData* data, gpointer self);
     static void OnDestroy(GtkWidget* widget, gpointer self);
 
     void Draw(GtkWidget* widget, cairo_t* cr);

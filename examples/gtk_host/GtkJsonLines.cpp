@@ -64,8 +64,8 @@ void Import(const examplehost::ImportRecord& record) {
 }
 
 void Alert(const std::string& title, const std::string& message) {
-    Write("{\"event\":\"alert\",\"title\":" + JsonText(title) + ",\"message\":" +
-          JsonText(message) + "}");
+    Write("{\"event\":\"alert\",\"title\":" + JsonText(title) +
+          ",\"message\":" + JsonText(message) + "}");
 }
 
 void Exit(std::size_t openProjects) {

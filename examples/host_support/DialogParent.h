@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
+#include <tesselui/HostWindow.h>
 
 #include <boost/intrusive_ptr.hpp>
-#include <tesselui/HostWindow.h>
+#include <cstdint>
 
 namespace examplehost {
 

@@ -1,8 +1,5 @@
 #include "HostSession.h"
 
-#include <filesystem>
-#include <iostream>
-
 #include <moxcore/filesupport/Dir.h>
 #include <moxcore/filesupport/File.h>
 #include <moxcore/proplist/PropListXML.h>
@@ -12,6 +9,9 @@
 #include <tesselui/ClipDataImport.h>
 #include <tesselui/InteractiveImport.h>
 #include <vell/sharedui/UIShellTrackView.h>
+
+#include <filesystem>
+#include <iostream>
 
 namespace examplehost {
 

@@ -1,14 +1,14 @@
 #pragma once
 
+#include <moxcore/proplist/PropList.h>
+#include <tesselui/Diagnostics.h>
+#include <tesselui/DialogOperation.h>
+#include <tesselui/ImportTypes.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include <moxcore/proplist/PropList.h>
-#include <tesselui/DialogOperation.h>
-#include <tesselui/Diagnostics.h>
-#include <tesselui/ImportTypes.h>
 
 #include "DialogParent.h"
 #include "HostOptions.h"

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <tesselui/ImportTypes.h>
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <tesselui/ImportTypes.h>
 
 namespace examplehost {
 

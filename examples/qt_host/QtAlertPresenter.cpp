@@ -1,7 +1,8 @@
 #include "QtAlertPresenter.h"
 
-#include <QMessageBox>
 #include <vell/uisupport/Alert.h>
+
+#include <QMessageBox>
 
 #include "QtJsonLines.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <vell/uisupport/AlertPresenter.h>
+
 #include <QPointer>
 #include <QWidget>
-#include <vell/uisupport/AlertPresenter.h>
 
 namespace qthost {
 

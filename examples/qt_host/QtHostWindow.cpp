@@ -1,5 +1,7 @@
 #include "QtHostWindow.h"
 
+#include <tesselui/DragAndDrop.h>
+
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -8,7 +10,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QShortcut>
-#include <tesselui/DragAndDrop.h>
 
 #include "QtJsonLines.h"
 

@@ -44,8 +44,7 @@ void Import(const examplehost::ImportRecord& record) {
 }
 
 void Alert(const QString& title, const QString& message) {
-    Write("{\"event\":\"alert\",\"title\":" + Text(title) + ",\"message\":" + Text(message) +
-          "}");
+    Write("{\"event\":\"alert\",\"title\":" + Text(title) + ",\"message\":" + Text(message) + "}");
 }
 
 void Exit(std::size_t openProjects) {
