@@ -38,6 +38,7 @@ GtkHostWindow::GtkHostWindow(examplehost::HostSession& hostSession)
     gtk_container_add(GTK_CONTAINER(window), area);
     g_signal_connect(area, "draw", G_CALLBACK(OnDraw), this);
     g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), this);
+    g_signal_connect(window, "delete-event", G_CALLBACK(OnDeleteEvent), this);
     g_signal_connect(window, "destroy", G_CALLBACK(OnDestroy), this);
 
     GtkTargetEntry target{const_cast<gchar*>(ClipDataTarget().c_str()), 0, 0};
@@ -177,6 +178,13 @@ void GtkHostWindow::ImportClipDataLater(std::string clipData) {
             return G_SOURCE_REMOVE;
         },
         pending);
+}
+
+gboolean GtkHostWindow::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
+    // Not under the blocking dialog, which runs inside a call of this window's: as GTK's own
+    // modal dialogs keep their parent. A non-blocking dialog is cancelled by the window's
+    // closing instead.
+    return static_cast<GtkHostWindow*>(self)->session.IsBlockingDialogRunning() ? TRUE : FALSE;
 }
 
 void GtkHostWindow::OnDestroy(GtkWidget*, gpointer self) {

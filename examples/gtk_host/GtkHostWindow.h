@@ -31,6 +31,7 @@ private:
     static void OnClipboardTargets(GtkClipboard* clipboard, GdkAtom* targets, gint count,
                                    gpointer self);
     static void OnClipboardContents(GtkClipboard* clipboard, GtkSelectionData* data, gpointer self);
+    static gboolean OnDeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
     static void OnDestroy(GtkWidget* widget, gpointer self);
 
     void Draw(GtkWidget* widget, cairo_t* cr);

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         const gtkhost::GtkAlertPresenter alerts(window.GetWindow());
         window.Show();
         gtk_main();
+        session.EndImport();
         openProjects = session.CountOpenProjects();
     } catch (const std::exception& error) {
         std::cerr << "gtk_host: " << error.what() << '\n';

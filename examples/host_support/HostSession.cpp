@@ -87,7 +87,14 @@ bool HostSession::SaveSettings() {
 
 void HostSession::RunImport(std::uint64_t x11Window, const ImportSink& sink) {
     SinkImportFunc importFunc(sink);
-    tesselui::ImportTesselSource(servers, ParentFor(x11Window), importFunc, GetSettings());
+    blockingDialogRunning = true;
+    try {
+        tesselui::ImportTesselSource(servers, ParentFor(x11Window), importFunc, GetSettings());
+    } catch (...) {
+        blockingDialogRunning = false;
+        throw;
+    }
+    blockingDialogRunning = false;
 }
 
 bool HostSession::StartImport(std::uint64_t x11Window, ImportSink sink) {

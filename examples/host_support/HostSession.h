@@ -38,6 +38,10 @@ public:
     // The blocking import, callback form, over the host's window: returns once the dialog has
     // closed; a confirmed choice goes to `sink` first.
     void RunImport(std::uint64_t x11Window, const ImportSink& sink);
+    // True while RunImport's dialog runs: the host then refuses to close its window, as it
+    // would under a modal dialog of its own toolkit (the window manager's close button still
+    // reaches the host's toolkit).
+    bool IsBlockingDialogRunning() const { return blockingDialogRunning; }
     // The non-blocking import over the host's window: opens the dialog and returns at once;
     // the host's loop later delivers a confirmed choice to `sink`, and the project it opened is
     // closed again. False when the library opened no dialog (one of its dialogs runs already,
@@ -50,6 +54,9 @@ public:
     // The clip data import, no dialog; each project's import goes to `sink`. The library's
     // result: false when the document did not parse.
     bool ImportClipData(const std::string& clipData, const ImportSink& sink);
+    // Closes a non-blocking dialog that is still open (its completion is dropped) and lets the
+    // library go of what a finished one still holds; before the host counts its projects.
+    void EndImport() { operation.reset(); }
     // The projects still open on the host's servers.
     std::size_t CountOpenProjects() const;
     // Writes the settings to the --settings file; a settings file that could not be read is
@@ -66,6 +73,7 @@ private:
     std::string settingsFile;
     bool noSettings = false;
     bool keepSettingsFile = false;
+    bool blockingDialogRunning = false;
     DialogParent parent;
     // Declared last: destroyed first, it closes a dialog still open and drops its completion.
     std::unique_ptr<tesselui::DialogOperation> operation;

@@ -3,6 +3,7 @@
 #include <tesselui/DragAndDrop.h>
 
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -85,6 +86,17 @@ void QtHostWindow::dropEvent(QDropEvent* event) {
     // The import runs once the drop has finished, so the drag source is not kept waiting
     // through it (or through an alert it shows).
     QTimer::singleShot(0, this, [this, clipData] { ImportClipData(clipData); });
+}
+
+void QtHostWindow::closeEvent(QCloseEvent* event) {
+    // Not under the blocking dialog, which runs inside a call of this window's: as Qt refuses
+    // to close a window that its own modal dialog blocks. A non-blocking dialog is cancelled by
+    // the window's closing instead.
+    if (session.IsBlockingDialogRunning()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
 }
 
 void QtHostWindow::ImportClipData(const QByteArray& clipData) {

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         }
         window.show();
         QApplication::exec();
+        session.EndImport();
         openProjects = session.CountOpenProjects();
     } catch (const std::exception& error) {
         std::cerr << "qt_host: " << error.what() << '\n';

@@ -267,6 +267,12 @@ class ToolkitHostTest(unittest.TestCase):
                           self.display.prop(window, "WM_TRANSIENT_FOR"))
         return int(found.group(1), 16) if found else None
 
+    def click_close_button(self, window):
+        """A click on the close button openbox puts at the right end of the window's title."""
+        x, y, w, _ = self.display.rect(window)
+        self.display.do("mousemove", "--sync", str(x + w - 10), str(y - 10))
+        self.display.do("click", "1")
+
     def open_dialog(self, host, window, keys="ctrl+i"):
         self.press(window, keys)
         return self.display.await_window(DIALOG)
@@ -443,6 +449,12 @@ class ToolkitHostTest(unittest.TestCase):
         stacking = self.display.out("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
         ids = [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", stacking)]
         self.assertGreater(ids.index(dialog), ids.index(window), stacking)
+        # The window manager's close button on the host's frame: the host stays open under
+        # its dialog, as under a modal dialog of its own toolkit.
+        self.click_close_button(window)
+        host.await_ticks(10)
+        self.assertEqual(self.display.windows(TITLE), [window])
+        self.assertEqual(len(self.display.windows(DIALOG)), 1)
 
         self.press(dialog, "Escape")
         wait_for(lambda: not self.display.windows(DIALOG), "the dialog to close")
@@ -450,34 +462,38 @@ class ToolkitHostTest(unittest.TestCase):
         self.assertEqual(host.events("import"), [])
         self.close_host(host, window)
 
-    def test_the_keyboard_alone_imports_through_the_blocking_dialog(self):
-        host, window = self.start_in_samples()
-        dialog = self.open_dialog(host, window)
-        wait_for(lambda: self.display.focus() == dialog, "the dialog to have the keyboard")
-        for keys in ("Down", "Right", "Down Down Down Down Down", "Tab", "Down", "Right", "Down",
-                     "shift+Down"):
-            self.assertTrue(self.display.do("key", "--delay", "30", *keys.split()))
-        self.display.do("key", "Return")
-        wait_for(lambda: host.events("import"), "the import line")
-        self.assertEqual(host.events("import"),
-                         [{"event": "import", "server": "Kinemo",
-                           "project": os.path.join(SAMPLES, "Trailer.kinemoproj"),
-                           "sources": [TITLE_CARD, CREDITS_ROLL]}])
-        wait_for(lambda: not self.display.windows(DIALOG), "the dialog to close")
-        self.close_host(host, window)
+    def test_the_keyboard_alone_imports_through_either_form(self):
+        trailer = os.path.join(SAMPLES, "Trailer.kinemoproj")
+        for keys in ("ctrl+i", "ctrl+shift+i"):
+            with self.subTest(keys=keys):
+                host, window = self.start_in_samples()
+                dialog = self.open_dialog(host, window, keys)
+                wait_for(lambda: self.display.focus() == dialog, "the dialog to have the keyboard")
+                for step in ("Down", "Right", "Down Down Down Down Down", "Tab", "Down", "Right",
+                             "Down", "shift+Down"):
+                    self.assertTrue(self.display.do("key", "--delay", "30", *step.split()))
+                self.display.do("key", "Return")
+                wait_for(lambda: host.events("import"), "the import line")
+                self.assertEqual(host.events("import"),
+                                 [{"event": "import", "server": "Kinemo", "project": trailer,
+                                   "sources": [TITLE_CARD, CREDITS_ROLL]}])
+                wait_for(lambda: not self.display.windows(DIALOG), "the dialog to close")
+                # The non-blocking form's project was closed by the host: none stays open.
+                self.close_host(host, window)
 
-    def test_the_non_blocking_import_returns_at_once_and_delivers_on_the_hosts_loop(self):
+    def test_the_non_blocking_import_returns_at_once_and_closing_the_host_cancels_it(self):
         host, window = self.start_in_samples()
         before = host.rate(1.0)
         dialog = self.open_dialog(host, window, "ctrl+shift+i")
         self.assertEqual(self.transient_for(dialog), window)
+        self.assertIn("_NET_WM_STATE_MODAL", self.display.prop(dialog, "_NET_WM_STATE"))
         during = host.rate(2.0)
         self.assertGreaterEqual(during, 0.7 * before, (before, during))
-        self.press(dialog, "Escape")
-        wait_for(lambda: not self.display.windows(DIALOG), "the dialog to close")
-        host.await_ticks(3)
+        self.click_close_button(window)
+        self.assertEqual(host.finish(), 0, host.stderr())
+        self.assertEqual(host.events("exit")[-1:], [{"event": "exit", "open_projects": 0}])
+        wait_for(lambda: not self.display.windows(DIALOG), "the dialog to go with the host")
         self.assertEqual(host.events("import"), [])
-        self.close_host(host, window)
 
     def test_after_a_dialog_no_thread_stays_and_sigterm_still_ends_the_host(self):
         host, window = self.start_in_samples()
