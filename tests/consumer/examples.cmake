@@ -100,7 +100,10 @@ foreach(host ${toolkit_hosts})
     if(name STREQUAL "gtk_host")
         set(title "GTK host")
     endif()
-    execute_process(COMMAND /usr/bin/python3 -u ${HOSTS_TEST} ${WORK_DIR}/${host} ${title}
+    get_filename_component(hosts_tests_dir ${HOSTS_TEST} DIRECTORY)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env
+                            "LSAN_OPTIONS=suppressions=${hosts_tests_dir}/lsan-toolkits.supp:print_suppressions=0"
+                            /usr/bin/python3 -u ${HOSTS_TEST} ${WORK_DIR}/${host} ${title}
                             ${samples} ${WORK_DIR}/screens
                             ToolkitHostTest.test_window_repaints_ten_times_a_second_and_closing_prints_the_exit_line
                             ToolkitHostTest.test_ctrl_v_imports_the_clip_data_on_the_clipboard
