@@ -96,7 +96,8 @@ gboolean GtkHostWindow::OnRepaintTimer(gpointer self) {
 
 gboolean GtkHostWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
     auto* host = static_cast<GtkHostWindow*>(self);
-    const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    const guint modifiers =
+        event->state & static_cast<guint>(gtk_accelerator_get_default_mod_mask());
     const guint key = gdk_keyval_to_lower(event->keyval);
     if (modifiers == GDK_CONTROL_MASK && key == GDK_KEY_i) {
         host->RunBlockingImport();

@@ -62,9 +62,9 @@ void QtHostWindow::StartImport() {
 }
 
 void QtHostWindow::Paste() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data != nullptr && data->hasFormat(ClipDataFormat())) {
-        ImportClipData(data->data(ClipDataFormat()));
+    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+    if (offered != nullptr && offered->hasFormat(ClipDataFormat())) {
+        ImportClipData(offered->data(ClipDataFormat()));
     }
 }
 
