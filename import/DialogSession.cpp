@@ -54,7 +54,11 @@ void DialogSession::Drop() {
     if (dialog) {
         moxui::backend::ScopedDisplayBackend scope(*backend);
         backend->EndModeless(*dialog);
+        // Nothing runs it any more: it goes now, and then what it wrote to (a project a
+        // confirmed choice opened is closed there).
+        dialog.reset();
     }
+    kept.reset();
     slot->Release();
 }
 
@@ -68,6 +72,8 @@ void DialogSession::Closed() {
     {
         moxui::backend::ScopedDisplayBackend scope(*backend);
         confirmed = FinishSourceDialog(*dialog);
+        // Its tree lets go of the project it showed as it goes, before the host hears of it.
+        dialog.reset();
     }
     running = false;
     slot->Release();

@@ -18,7 +18,7 @@ fuzz=(libclang-rt-14-dev)
 # (for Debian's /usr/bin/python3) as the assistive client.
 # The toolkit hosts' tests: xclip as the other clipboard client, GTK's Python bindings for the
 # drag source and the screenshots.
-e2e=(xvfb xdotool openbox x11-utils dbus dbus-x11 at-spi2-core python3-pyatspi
+e2e=(xvfb xdotool openbox x11-utils dbus dbus-x11 at-spi2-core python3-pyatspi libgtk-3-dev
      xclip python3-gi gir1.2-gtk-3.0)
 
 wanted=("${core[@]}")

@@ -201,7 +201,9 @@ X11OwnerHold::X11OwnerHold(SDL_Window* dialog, std::uint64_t owner)
     constexpr long kPointer =
         ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
     shieldAttributes.event_mask = kPointer;
-    shieldAttributes.do_not_propagate_mask = kPointer | KeyPressMask | KeyReleaseMask;
+    // Crossing events never propagate, and the server refuses them in this mask.
+    shieldAttributes.do_not_propagate_mask =
+        ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask | KeyReleaseMask;
     shieldAttributes.override_redirect = True;
     state->shield = XCreateWindow(
         state->display, state->owner, 0, 0, static_cast<unsigned>(std::max(attributes.width, 1)),
