@@ -64,8 +64,12 @@ class Display:
         self.env = dict(os.environ, DISPLAY=self.name)
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: "window id" in self.out("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-                 "openbox")
+        # A loaded machine can take a while to start it; one that ended has failed.
+        wait_for(lambda: self.wm.poll() is not None or
+                 "window id" in self.out("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
+                 "openbox", deadline=3 * DEADLINE)
+        if self.wm.poll() is not None:
+            raise RuntimeError("openbox ended with %d: install openbox" % self.wm.returncode)
 
     def out(self, *command):
         result = subprocess.run(list(command), env=self.env, capture_output=True, text=True,
