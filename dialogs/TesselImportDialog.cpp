@@ -600,10 +600,9 @@ void TesselImportDialog::DoInitialSizing() {
         const moxcore::geom::Rect32 saved = moxcore::proplist::ReadRect32(kGeometryKey, *settings);
         if (const auto restored = RestoredRect(saved, placed, CurrentScreens(), minimum)) {
             UI_SetGlobalStructureRect(*restored);
-            return;
+            placedFromSettings = true;
         }
     }
-    PlaceOverOwner(*this, GetParentNode(), CurrentScreens());
 }
 
 moxcore::geom::PointT<std::int32_t> TesselImportDialog::MinimumWindowSize() const {

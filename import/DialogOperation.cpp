@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "import/DialogRun.h"
 #include "import/DialogSession.h"
 #include "import/DialogSlot.h"
 #include "import/ErrorReporting.h"
@@ -87,6 +88,7 @@ std::unique_ptr<DialogOperation> StartImportTesselSource(
             "ImportLiveCompDlog", ImportDialogTitle(), settings, parent, true,
             moxcore::geom::PointT<float>{0.0f, 0.0f}));
         dialog->DoInitialSizing();
+        PlaceOverHost(*dialog, parent);
     } catch (const tessel::LinkError& error) {
         ReportLinkError(error, {"build the import dialog", {}});
         return nullptr;
@@ -125,6 +127,7 @@ std::unique_ptr<DialogOperation> StartSelectSourcesFromProject(
             GetLibraryResourceManager(), "SelectCompDlog", ImportDialogTitle(), &settings,
             projectFile, parent, true, moxcore::geom::PointT<float>{0.0f, 0.0f}));
         dialog->DoInitialSizing();
+        PlaceOverHost(*dialog, parent);
     } catch (const tessel::LinkError& error) {
         ReportLinkError(error, {"open the select dialog's project", projectFile});
         return nullptr;

@@ -2,11 +2,18 @@
 
 #include <memory>
 
+#include "dialogs/WindowPlacement.h"
 #include "tesselui/DialogDoubleClickCallback.h"
 #include "tesselui/TesselImportDialog.h"
 #include "tesselui/TesselTrackView.h"
 
 namespace tesselui {
+
+void PlaceOverHost(TesselImportDialog& dialog, moxui::ui::UI_Node* parent) {
+    if (!dialog.WasPlacedFromSettings()) {
+        PlaceOverOwner(dialog, parent, CurrentScreens());
+    }
+}
 
 void PrepareSourceDialog(TesselImportDialog& dialog) {
     std::unique_ptr<DoubleClickCallback> handler =

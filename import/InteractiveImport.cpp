@@ -45,6 +45,7 @@ bool ImportTesselSource(ServerList& servers, moxui::ui::UI_Node* parent,
             "ImportLiveCompDlog", ImportDialogTitle(), settings, parent, true,
             moxcore::geom::PointT<float>{0.0f, 0.0f}));
         dialog->DoInitialSizing();
+        PlaceOverHost(*dialog, parent);
     } catch (const tessel::LinkError& error) {
         ReportLinkError(error, {"build the import dialog", {}});
         return false;

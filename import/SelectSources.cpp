@@ -41,6 +41,7 @@ bool SelectSourcesFromProject(const tessel::Server& linkServer, std::int32_t val
             GetLibraryResourceManager(), "SelectCompDlog", ImportDialogTitle(), &settings,
             projectFile, parent, true, moxcore::geom::PointT<float>{0.0f, 0.0f}));
         dialog->DoInitialSizing();
+        PlaceOverHost(*dialog, parent);
         // The dialog keeps its own copy of the list.
         servers.reset();
     } catch (const tessel::LinkError& error) {

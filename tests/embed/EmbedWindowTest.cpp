@@ -337,7 +337,9 @@ TEST_F(EmbedWindowTest, TheHostRepaintsButTakesNoClicksWhileTheDialogRuns) {
     ASSERT_TRUE(closed);
     EXPECT_FALSE(closed->value("confirmed", true));
     EXPECT_TRUE(host->Events("click").empty()) << "a click reached the host under its dialog";
-    X("xdotool mousemove --sync " + corner + " click 1");
+    // The pointer is still there (a move to where it is would wait for a motion that never
+    // comes).
+    X("xdotool click 1");
     EXPECT_TRUE(host->Await("click")) << "the host took no click after the dialog either";
 
     // The host's signals are its own: SIGTERM ends it, as before any dialog.
@@ -357,15 +359,19 @@ TEST_F(EmbedWindowTest, AnImportCalledWhileTheDialogRunsOpensNoSecondDialog) {
     EXPECT_EQ(host->IndexOf("dialog", "closed"), -1) << "the first dialog went";
 }
 
-TEST_F(EmbedWindowTest, HidingTheHostWindowCancelsItsDialog) {
-    const unsigned long xid = StartHost({"--hide-during"});
-    ASSERT_NE(xid, 0u);
-    PressImport(xid);
-    ASSERT_NE(AwaitDialog(), 0u);
-    const auto closed = host->Await("dialog", "closed");
-    ASSERT_TRUE(closed) << "the dialog stayed after its host window went";
-    EXPECT_FALSE(closed->value("confirmed", true));
-    EXPECT_TRUE(AwaitCondition([] { return DialogWindows().empty(); }));
+TEST_F(EmbedWindowTest, HidingOrDestroyingTheHostWindowCancelsItsDialog) {
+    for (const char* how : {"--hide-during", "--destroy-during"}) {
+        SCOPED_TRACE(how);
+        const unsigned long xid = StartHost({how});
+        ASSERT_NE(xid, 0u);
+        PressImport(xid);
+        ASSERT_NE(AwaitDialog(), 0u);
+        const auto closed = host->Await("dialog", "closed");
+        ASSERT_TRUE(closed) << "the dialog stayed after its host window went";
+        EXPECT_FALSE(closed->value("confirmed", true));
+        EXPECT_TRUE(AwaitCondition([] { return DialogWindows().empty(); }));
+        host.reset();
+    }
 }
 
 TEST_F(EmbedWindowTest, TheNonBlockingFormReturnsAtOnceAndCompletesOnTheHostLoop) {

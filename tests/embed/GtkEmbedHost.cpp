@@ -9,11 +9,12 @@
 //   {"event":"started"}              the non-blocking form returned
 //   {"event":"completion","confirmed":B}
 //
-//   gtk_embed_host [--start] [--reenter] [--hide-during] [--cancel-during] [--null-parent]
+//   gtk_embed_host [--start] [--reenter] [--hide-during | --destroy-during] [--cancel-during]
+//                  [--null-parent]
 //
 // --start runs the non-blocking form; --reenter calls the blocking import again from a timer
-// while the dialog runs; --hide-during hides the host window from a timer while the dialog
-// runs; --cancel-during cancels the non-blocking dialog from a timer.
+// while the dialog runs; --hide-during hides (--destroy-during destroys) the host window from a
+// timer while the dialog runs; --cancel-during cancels the non-blocking dialog from a timer.
 #include <gdk/gdkkeysyms.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -38,6 +39,7 @@ struct Host {
     bool start = false;
     bool reenter = false;
     bool hideDuring = false;
+    bool destroyDuring = false;
     bool cancelDuring = false;
     bool nullParent = false;
     bool dialogRunning = false;
@@ -94,6 +96,9 @@ gboolean DuringDialog(gpointer data) {
     }
     if (host.hideDuring) {
         gtk_widget_hide(host.window);
+    }
+    if (host.destroyDuring) {
+        gtk_widget_destroy(host.window);
     }
     if (host.cancelDuring && host.operation) {
         host.operation->Cancel();
@@ -167,6 +172,8 @@ int main(int argc, char** argv) {
             host.reenter = true;
         } else if (arg == "--hide-during") {
             host.hideDuring = true;
+        } else if (arg == "--destroy-during") {
+            host.destroyDuring = true;
         } else if (arg == "--cancel-during") {
             host.cancelDuring = true;
         } else if (arg == "--null-parent") {

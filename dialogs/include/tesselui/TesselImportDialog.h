@@ -106,6 +106,8 @@ public:
     /// column margins from the labels, lays the columns out, sets the window's minimum size
     /// (MinimumWindowSize) and restores the saved rectangle.
     void DoInitialSizing();
+    /// Whether DoInitialSizing put the window at a rectangle saved in the settings.
+    bool WasPlacedFromSettings() const { return placedFromSettings; }
     /// Saves the browser's folder state into its folder settings, when it has any, and, with
     /// settings and a shown server popup, the popup's choice under kServerFilterKey.
     void SaveSettings();
@@ -202,6 +204,7 @@ private:
     std::vector<ListedServer> listedServers;
     moxui::controls::UI_EditText* searchField = nullptr;    ///< owned by the node tree; may be null
     moxui::controls::UI_StaticText* searchCount = nullptr;  ///< owned by the node tree; may be null
+    bool placedFromSettings = false;  ///< DoInitialSizing restored a saved rectangle
 };
 
 }  // namespace tesselui

@@ -28,10 +28,10 @@ class DialogSession;
 /// When `confirmed`, `server` serves the chosen project, `project` is open (the host closes it
 /// through `server`) and `selection` holds the chosen sources; otherwise all three are empty.
 struct TESSELUI_API ImportOutcome {
-    bool confirmed = false;
-    tessel::Server server;
-    tessel::Project project;
-    SourceSelection selection;
+    bool confirmed = false;     ///< true when the user chose with OK or a double-click
+    tessel::Server server;      ///< the server of the chosen project
+    tessel::Project project;    ///< the chosen project, open; the host closes it
+    SourceSelection selection;  ///< the chosen sources, in the order they were chosen
 };
 
 /// A dialog started by StartImportTesselSource or StartSelectSourcesFromProject. The

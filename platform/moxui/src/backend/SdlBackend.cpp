@@ -405,11 +405,17 @@ private:
     // wait. A task posted from another thread wakes it.
     bool WaitWithHost(SDL_Event& event, std::optional<int> timeout) {
         if (SDL_PollEvent(&event) != 0) {
-            bridgeWork = WaitForDisplayAndHost(-1, 0) || bridgeWork;
+            NoteGlibWork(WaitForDisplayAndHost(-1, 0));
             return true;
         }
-        bridgeWork = WaitForDisplayAndHost(displayFd, timeout) || bridgeWork;
+        NoteGlibWork(WaitForDisplayAndHost(displayFd, timeout));
         return SDL_PollEvent(&event) != 0;
+    }
+    // What GLib ran may have been the bridge's, which can change what the dialog shows; the
+    // host's own sources (its repaints, its timers) never do, so without a bridge the dialog
+    // is not painted again for them.
+    void NoteGlibWork(bool dispatched) {
+        bridgeWork = (dispatched && accessibility::IsBridgeRunning()) || bridgeWork;
     }
 
     // Keeps the dialog over what it holds off: the owner's focus goes to the dialog, a click
