@@ -26,6 +26,23 @@ TITLE_CARD = {"id": "a1000000-0000-4000-8000-000000000002", "name": "Title Card"
 CREDITS_ROLL = {"id": "a1000000-0000-4000-8000-000000000003", "name": "Credits Roll"}
 
 
+# A servers file of one embedded server, its name given, serving the trailer's extension.
+SERVERS_FILE = """<?xml version='1.0'?>
+<prop.map version='4'><prop.list>
+<prop.pair><key>TesselServers</key><int type='unsigned' size='32'>1</int></prop.pair>
+<prop.pair><key>servers</key><prop.list>
+<prop.pair><key>count</key><int type='unsigned' size='32'>1</int></prop.pair>
+<prop.pair><key>server-0</key><prop.list>
+<prop.pair><key>extensions</key><array><array.type><ustring/></array.type>
+<ustring>.kinemoproj</ustring></array></prop.pair>
+<prop.pair><key>kind</key><ustring>Composition</ustring></prop.pair>
+<prop.pair><key>name</key><ustring>%s</ustring></prop.pair>
+</prop.list></prop.pair>
+</prop.list></prop.pair>
+</prop.list></prop.map>
+"""
+
+
 def wait_for(condition, what, describe=None, deadline=DEADLINE):
     end = time.monotonic() + deadline
     while True:
@@ -350,6 +367,23 @@ class ToolkitHostTest(unittest.TestCase):
         self.assertEqual(host.events("import"), [{"event": "import", "server": "Kinemo",
                                                   "project": trailer,
                                                   "sources": [TITLE_CARD, CREDITS_ROLL]}])
+        self.close_host(host, window)
+
+    def test_the_import_line_keeps_any_path_exact_and_servers_come_from_the_servers_file(self):
+        # One server of the host's own name for the trailer's extension: the line names it.
+        servers = self.file("servers.plist", SERVERS_FILE % "Cut &amp; \"Print\"")
+        folder = os.path.join(self.scratch, 'we"ird\\ \tfolder \u00fc\u6f22 \U0001f3ac')
+        os.makedirs(folder)
+        trailer = os.path.join(folder, "Trailer.kinemoproj")
+        shutil.copy(os.path.join(SAMPLES, "Trailer.kinemoproj"), trailer)
+        host, window = self.start("--no-settings", "--servers", servers)
+        self.offer_clipboard("tesselsourcelist",
+                             clip_xml(trailer.replace("&", "&amp;"), TITLE_CARD["id"]))
+        self.press(window, "ctrl+v")
+        wait_for(lambda: host.events("import"), "the import line")
+        self.assertEqual(host.events("import"), [{"event": "import", "server": 'Cut & "Print"',
+                                                  "project": trailer,
+                                                  "sources": [TITLE_CARD]}])
         self.close_host(host, window)
 
     def test_ctrl_v_of_plain_text_imports_nothing(self):
