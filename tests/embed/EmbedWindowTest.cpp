@@ -291,13 +291,14 @@ TEST_F(EmbedWindowTest, TheDialogIsAModalDialogOfTheHostWindowCentredOverIt) {
     EXPECT_NE(Property(dialog, "_NET_WM_STATE").find("_NET_WM_STATE_MODAL"), std::string::npos);
     EXPECT_NE(Property(dialog, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"),
               std::string::npos);
-    // It asks for moving and closing only (no minimise 0x8, no maximise 0x10); openbox keeps
-    // its minimise button whatever a window asks, so that ask is read back, and no maximise.
-    EXPECT_NE(Property(dialog, "_MOTIF_WM_HINTS").find("= 0x1, 0x24"), std::string::npos)
+    // It asks for moving, resizing and closing only (no minimise 0x8, no maximise 0x10).
+    // openbox offers minimise whatever a window asks, and maximise with resizing, so the ask
+    // is read back; the dialog stays resizable.
+    EXPECT_NE(Property(dialog, "_MOTIF_WM_HINTS").find("= 0x1, 0x26"), std::string::npos)
         << Property(dialog, "_MOTIF_WM_HINTS");
     const std::string actions = Property(dialog, "_NET_WM_ALLOWED_ACTIONS");
     EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << actions;
-    EXPECT_EQ(actions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << actions;
+    EXPECT_NE(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
 
     const Geometry owner = GeometryOf(xid);
     const Geometry shown = GeometryOf(dialog);

@@ -194,7 +194,7 @@ public:
         if (markAsDialog) {
             // Marked before it maps, so the window manager manages it as a dialog from the
             // start.
-            MarkAsX11DialogWindow(window, parent, parent == nullptr ? foreignOwner : 0);
+            MarkAsX11DialogWindow(window, parent, parent == nullptr ? foreignOwner : 0, !alert);
             SDL_ShowWindow(window);
         }
         if (hold && !hold->OwnerIsThere()) {

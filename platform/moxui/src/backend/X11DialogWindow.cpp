@@ -44,13 +44,14 @@ void SetAtomProperty(const X11Window& w, const char* property, const char* value
                     PropModeReplace, reinterpret_cast<unsigned char*>(&atom), 1);
 }
 
-// The window manager functions a dialog offers, in the Motif hints that window managers read,
-// and the same as the actions of the extended hints.
-void OfferMoveAndCloseOnly(const X11Window& w) {
+// The window manager functions a dialog offers, in the Motif hints that window managers read:
+// moving, closing and, when `resizable`, resizing; never minimising or maximising.
+void OfferDialogFunctions(const X11Window& w, bool resizable) {
     constexpr unsigned long kFunctionsGiven = 1UL << 0;
+    constexpr unsigned long kResize = 1UL << 1;
     constexpr unsigned long kMove = 1UL << 2;
     constexpr unsigned long kClose = 1UL << 5;
-    unsigned long hints[5] = {kFunctionsGiven, kMove | kClose, 0, 0, 0};
+    unsigned long hints[5] = {kFunctionsGiven, kMove | kClose | (resizable ? kResize : 0), 0, 0, 0};
     const Atom motif = XInternAtom(w.display, "_MOTIF_WM_HINTS", False);
     XChangeProperty(w.display, w.window, motif, motif, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(hints), 5);
@@ -154,14 +155,15 @@ void RestoreX11ErrorHandler() {
     applicationHandlerKnown = false;
 }
 
-void MarkAsX11DialogWindow(SDL_Window* window, SDL_Window* parent, std::uint64_t foreignOwner) {
+void MarkAsX11DialogWindow(SDL_Window* window, SDL_Window* parent, std::uint64_t foreignOwner,
+                           bool resizable) {
     X11Window dialog;
     if (!GetX11Window(window, dialog)) {
         return;
     }
     SetAtomProperty(dialog, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
     SetAtomProperty(dialog, "_NET_WM_STATE", "_NET_WM_STATE_MODAL");
-    OfferMoveAndCloseOnly(dialog);
+    OfferDialogFunctions(dialog, resizable);
     X11Window owner;
     if (GetX11Window(parent, owner)) {
         XSetTransientForHint(dialog.display, dialog.window, owner.window);
@@ -300,7 +302,7 @@ std::optional<X11OwnerHold::PixelRect> X11OwnerHold::OwnerRect(SDL_Window* any,
 
 #else
 
-void MarkAsX11DialogWindow(SDL_Window*, SDL_Window*, std::uint64_t) {}
+void MarkAsX11DialogWindow(SDL_Window*, SDL_Window*, std::uint64_t, bool) {}
 void InstallX11ErrorHandler() {}
 void RestoreX11ErrorHandler() {}
 void RememberApplicationX11ErrorHandler() {}

@@ -14,10 +14,11 @@ namespace moxui::backend {
 
 // Tells the window manager that `window`, not yet shown, is a modal dialog belonging to
 // `parent` (may be null), or else to the foreign X11 window `foreignOwner` (0 for none): a
-// dialog window type, modal, transient for its owner, and offering moving and closing only (no
-// minimise or maximise). Does nothing off X11. (SDL takes its window type setting for every
-// window alike, so a dialog's is set here.)
-void MarkAsX11DialogWindow(SDL_Window* window, SDL_Window* parent, std::uint64_t foreignOwner = 0);
+// dialog window type, modal, transient for its owner, and offering moving, closing and, when
+// `resizable`, resizing (no minimise or maximise). Does nothing off X11. (SDL takes its window
+// type setting for every window alike, so a dialog's is set here.)
+void MarkAsX11DialogWindow(SDL_Window* window, SDL_Window* parent, std::uint64_t foreignOwner = 0,
+                           bool resizable = false);
 
 // Keeps the process running when SDL's wake-up of a waiting loop reaches a window closed
 // meanwhile (SDL sends it from the posting thread over a connection of its own, so it can
