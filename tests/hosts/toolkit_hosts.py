@@ -145,6 +145,31 @@ class Display:
                        env=self.env, timeout=20, check=True)
         return path
 
+    def digest(self, window):
+        """A digest of the pixels `window` shows now."""
+        x, y, w, h = self.rect(window)
+        result = subprocess.run(
+            ["/usr/bin/python3", "-c",
+             "import sys, hashlib, gi; gi.require_version('Gdk', '3.0');"
+             "from gi.repository import Gdk; x, y, w, h = map(int, sys.argv[1:]);"
+             "p = Gdk.pixbuf_get_from_window(Gdk.get_default_root_window(), x, y, w, h);"
+             "print(hashlib.md5(p.get_pixels()).hexdigest())", str(x), str(y), str(w), str(h)],
+            env=self.env, capture_output=True, text=True, timeout=20)
+        return result.stdout.strip()
+
+    def await_settled(self, window, before):
+        """Waits until `window` shows something other than `before` and has stopped changing:
+        what a person waits for after a key whose work goes on in the background (a folder
+        listed, a project opened, a container read)."""
+        seen = [before, 0]
+
+        def settled():
+            now = self.digest(window)
+            seen[1] = seen[1] + 1 if now == seen[0] and now != before else 0
+            seen[0] = now
+            return seen[1] >= 2
+        wait_for(settled, "window %d to show the key's effect and settle" % window)
+
     def close(self):
         for process in (self.wm, self.server):
             process.terminate()
@@ -509,7 +534,9 @@ class ToolkitHostTest(unittest.TestCase):
                 wait_for(lambda: self.display.focus() == dialog, "the dialog to have the keyboard")
                 for step in ("Down", "Right", "Down Down Down Down Down", "Tab", "Down", "Right",
                              "Down", "shift+Down"):
+                    before = self.display.digest(dialog)
                     self.assertTrue(self.display.do("key", "--delay", "30", *step.split()))
+                    self.display.await_settled(dialog, before)
                 self.display.do("key", "Return")
                 wait_for(lambda: host.events("import"), "the import line")
                 self.assertEqual(host.events("import"),
