@@ -158,17 +158,19 @@ class Display:
         return result.stdout.strip()
 
     def await_settled(self, window, before):
-        """Waits until `window` shows something other than `before` and has stopped changing:
-        what a person waits for after a key whose work goes on in the background (a folder
-        listed, a project opened, a container read)."""
-        seen = [before, 0]
+        """Waits until `window` has shown the key's effect and stopped changing: what a person
+        waits for after a key whose work goes on in the background (a folder listed, a project
+        opened, a container read). A key whose effect shows nowhere in the pixels (the focus
+        moving to where it already was) settles after a while unchanged."""
+        seen = {"last": before, "same": 0, "reads": 0}
 
         def settled():
             now = self.digest(window)
-            seen[1] = seen[1] + 1 if now == seen[0] and now != before else 0
-            seen[0] = now
-            return seen[1] >= 2
-        wait_for(settled, "window %d to show the key's effect and settle" % window)
+            seen["same"] = seen["same"] + 1 if now == seen["last"] else 0
+            seen["last"] = now
+            seen["reads"] += 1
+            return seen["same"] >= 2 and (now != before or seen["reads"] >= 8)
+        wait_for(settled, "window %d to settle after a key" % window)
 
     def close(self):
         for process in (self.wm, self.server):
