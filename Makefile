@@ -25,7 +25,7 @@ demo: build
 	@scripts/demo.sh build
 
 test: build
-	@scripts/ctest.sh build -j $(JOBS)
+	ctest --test-dir build -j $(JOBS) --output-on-failure
 
 sanitize: deps
 	@[ -f build-sanitize/build.ninja ] || cmake -S . -B build-sanitize $(CMAKE_COMMON) \
@@ -33,7 +33,7 @@ sanitize: deps
 	cmake --build build-sanitize -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	    scripts/ctest.sh build-sanitize -j $(JOBS)
+	    ctest --test-dir build-sanitize -j $(JOBS) --output-on-failure
 
 # The test programs whose code runs on more than one thread (the modal loop's task queue and
 # workers, the fault registry, the socket client and the daemon, the file browser's folder
