@@ -61,8 +61,7 @@ std::optional<float> DisplayScaleOfScreen() {
     return std::nullopt;
 }
 
-ui::Modifiers CurrentModifiers() {
-    const SDL_Keymod mod = SDL_GetModState();
+ui::Modifiers ModifiersOf(std::uint16_t mod) {
     unsigned char bits = 0;
     if ((mod & KMOD_SHIFT) != 0) {
         bits |= ui::kModShift;
@@ -149,8 +148,8 @@ bool SomeDisplayIsNamed() {
 // rectangle saved from a window comes back exactly where it was.
 class SdlBackend::ModalWindow {
 public:
-    ModalWindow(ui::UI_Dialog& dialog, SDL_Window* parent, float scale)
-        : dialog(dialog), scale(scale) {
+    ModalWindow(ui::UI_Dialog& dialog, SDL_Window* parent, float scale, std::uint16_t& keyMods)
+        : dialog(dialog), scale(scale), keyMods(keyMods) {
         const moxcore::geom::Rect32 rect = dialog.UI_GetGlobalStructureRect();
         const std::string title = moxcore::utility::UTF16to8(dialog.UI_GetTitle());
         // An alert is a dialog to the window manager: no minimise or maximise, kept over the
@@ -432,9 +431,13 @@ private:
                 }
                 break;
             case SDL_KEYDOWN:
+                keyMods = event.key.keysym.mod;
                 if (IsMine(event.key.windowID)) {
                     HandleKey(event.key);
                 }
+                break;
+            case SDL_KEYUP:
+                keyMods = event.key.keysym.mod;
                 break;
             case SDL_TEXTINPUT:
                 if (IsMine(event.text.windowID)) {
@@ -486,7 +489,7 @@ private:
         ui::MouseEvent mouse;
         mouse.where = {ToLogical(static_cast<float>(event.x)),
                        ToLogical(static_cast<float>(event.y))};
-        mouse.modifiers = CurrentModifiers();
+        mouse.modifiers = ModifiersOf(keyMods);
         mouse.button = ButtonOf(event.button);
         mouse.clickCount = std::max<std::int32_t>(1, event.clicks);
         if (event.type == SDL_MOUSEBUTTONDOWN) {
@@ -500,7 +503,7 @@ private:
         ui::MouseEvent mouse;
         mouse.where = {ToLogical(static_cast<float>(event.mouseX)),
                        ToLogical(static_cast<float>(event.mouseY))};
-        mouse.modifiers = CurrentModifiers();
+        mouse.modifiers = ModifiersOf(keyMods);
         mouse.clickCount = 0;
         const float flip = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
         mouse.wheelDelta = event.preciseY * flip;
@@ -515,7 +518,7 @@ private:
         ui::MouseEvent mouse;
         mouse.where = {ToLogical(static_cast<float>(event.x)),
                        ToLogical(static_cast<float>(event.y))};
-        mouse.modifiers = CurrentModifiers();
+        mouse.modifiers = ModifiersOf(keyMods);
         mouse.clickCount = 0;
         mouse.buttonHeld = (event.state & SDL_BUTTON_LMASK) != 0;
         dialog.UI_DispatchMouseMoved(mouse);
@@ -537,7 +540,7 @@ private:
     void HandleKey(const SDL_KeyboardEvent& event) {
         ui::KeyEvent key;
         key.key = KeyOf(event.keysym.sym);
-        key.modifiers = CurrentModifiers();
+        key.modifiers = ModifiersOf(event.keysym.mod);
         if (key.key == ui::Key::kNone) {
             // Letters arrive as text input; with Ctrl or Alt they are shortcuts (Ctrl+A, Ctrl+C),
             // which give no text, so they come as the key's letter.
@@ -553,7 +556,7 @@ private:
     }
 
     void HandleText(const char* utf8) {
-        if (CurrentModifiers().Any(ui::kModControl | ui::kModAlt)) {
+        if (ModifiersOf(keyMods).Any(ui::kModControl | ui::kModAlt)) {
             return;  // a shortcut, not typing
         }
         // A space is text too, after its Space key: a name being typed takes it, and a control
@@ -580,6 +583,10 @@ private:
     std::optional<SDL_Point> placement;
     std::uint32_t placementDeadline = 0;
     int corrections = 0;
+    // The modifier keys held as of the event being handled (the backend's, shared by its
+    // windows). SDL_GetModState gives them as of the last event SDL read from the display,
+    // which may be ahead: Ctrl+F read in one batch with Ctrl's release would be a plain F.
+    std::uint16_t& keyMods;
     int displayFd = -1;  // the X connection's descriptor, while the bridge waits on it
     bool bridgeWork = false;
 };
@@ -602,6 +609,7 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
         FailWithSdl("cannot open the display");
     }
     IgnoreWakeUpsOfClosedWindows();
+    keyMods = SDL_GetModState();
     accessibility::StartBridge();
     scale = DisplayScale::Resolve(requestedScale, DisplayScaleOfScreen());
     supplier = std::make_unique<WindowSupplier>(scale);
@@ -646,7 +654,7 @@ std::vector<moxcore::geom::Rect32> SdlBackend::GetScreens() const {
 
 std::int32_t SdlBackend::RunModal(ui::UI_Dialog& dialog) {
     SDL_Window* parent = running.empty() ? nullptr : running.back()->GetWindow();
-    ModalWindow window(dialog, parent, scale);
+    ModalWindow window(dialog, parent, scale, keyMods);
     running.push_back(&window);
     try {
         window.Run(frameObserver, *GetTaskQueue());

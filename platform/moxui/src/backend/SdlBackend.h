@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,6 +40,8 @@ private:
     float scale = 1.0f;
     std::unique_ptr<pictor::SupplierInterface> supplier;
     std::vector<ModalWindow*> running;  // innermost last; each lives on its RunModal's stack
+    // SDL's modifier bits as the key events handled so far left them.
+    std::uint16_t keyMods = 0;
 };
 
 }  // namespace moxui::backend
