@@ -37,6 +37,13 @@ bool XDo(const std::string& display, const std::string& args) {
     return std::system(command.c_str()) == 0;
 }
 
+// Presses each group of keys in turn.
+void Keys(const std::string& display, std::initializer_list<const char*> groups) {
+    for (const char* keys : groups) {
+        EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
+    }
+}
+
 class WindowImportTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -178,6 +185,36 @@ protected:
         return false;
     }
 
+    // Whether the source tree shows its row `row` (0 the first) within 20 s: its name drawn in
+    // the text colour. The rows come from a worker (a project's open, a container's listing),
+    // and a person acting on them sees them first. While a project opens, its first row may be
+    // the one that says so: wait for a later row.
+    static bool AwaitSourceRow(const std::string& window, int row) {
+        const auto [x, y, width, height] = WindowGeometry(window);
+        (void)width;
+        (void)height;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const testsupport::ScreenPixels screen = xserver->Capture();
+            int text = 0;
+            for (int py = y + 73 + row * 18; py < y + 73 + (row + 1) * 18 && py < screen.height;
+                 ++py) {
+                for (int px = x + 340; px < x + 580 && px < screen.width; ++px) {
+                    text += screen.At(px, py) < 0x404040;
+                }
+            }
+            if (text > 10) {
+                return true;
+            }
+        }
+        ADD_FAILURE() << "the source tree never showed row " << row;
+        return false;
+    }
+
+    // A person opens the samples folder, picks the trailer, opens "Main Titles" and Ctrl-clicks
+    // its two sources, each once its rows show.
+    static void PickTwoTitles(const std::string& display, const std::string& window);
+
     static inline std::unique_ptr<VirtualDisplay> xserver;
     static inline std::string startError;
 };
@@ -189,9 +226,13 @@ std::string At(int x, int y) {
     return "mousemove --sync --window WINDOW " + std::to_string(x) + " " + std::to_string(y);
 }
 
-// A person opens the samples folder, picks the trailer, opens "Main Titles" and Ctrl-clicks
-// its two sources.
-void PickTwoTitles(const std::string& display, const std::string& window) {
+// The trailer's top rows: "Main Titles", "Opening Shot", "Effects" and "Final Logo"; opened,
+// "Main Titles" shows "Title Card" and "Credits Roll" under it. Odd.kinemoproj shows two rows.
+constexpr int kTrailerLastRow = 3;
+constexpr int kTrailerOpenedLastRow = 5;
+constexpr int kOddLastRow = 1;
+
+void WindowImportTest::PickTwoTitles(const std::string& display, const std::string& window) {
     auto act = [&](const std::string& what) {
         std::string command = what;
         for (auto at = command.find("WINDOW"); at != std::string::npos;
@@ -202,7 +243,9 @@ void PickTwoTitles(const std::string& display, const std::string& window) {
     };
     act(At(23, 82) + " click 1");               // the samples folder's twisty
     act(At(80, 73 + 5 * 18 + 9) + " click 1");  // Trailer.kinemoproj, the fifth file
-    act(At(328, 82) + " click 1");              // the twisty of "Main Titles"
+    AwaitSourceRow(window, kTrailerLastRow);
+    act(At(328, 82) + " click 1");  // the twisty of "Main Titles"
+    AwaitSourceRow(window, kTrailerOpenedLastRow);
     act("keydown ctrl");
     act(At(400, 73 + 18 + 9) + " click 1");      // Title Card
     act(At(400, 73 + 2 * 18 + 9) + " click 1");  // Credits Roll
@@ -248,12 +291,13 @@ TEST_F(WindowImportTest, ReturnIsOkAndEscapeIsCancel) {
 // over its two sources and press Return.
 TEST_F(WindowImportTest, TheKeyboardAloneImports) {
     const std::string display = xserver->Name();
-    const auto run = RunWithPerson([&](const std::string&) {
+    const auto run = RunWithPerson([&](const std::string& window) {
         // The dialog has the keyboard as it opens: no click first.
-        for (const char* keys : {"Down", "Right", "Down Down Down Down Down", "Tab", "Down",
-                                 "Right", "Down", "shift+Down"}) {
-            EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
-        }
+        Keys(display, {"Down", "Right", "Down Down Down Down Down"});
+        AwaitSourceRow(window, kTrailerLastRow);
+        Keys(display, {"Tab", "Down", "Right"});
+        AwaitSourceRow(window, kTrailerOpenedLastRow);
+        Keys(display, {"Down", "shift+Down"});
         XDo(display, "key Return");
     });
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
@@ -266,11 +310,12 @@ TEST_F(WindowImportTest, TheKeyboardAloneImports) {
 // chooses a source, Return on OK imports it.
 TEST_F(WindowImportTest, TabFollowsReadingOrderFromTheFocusOnOpen) {
     const std::string display = xserver->Name();
-    const auto run = RunWithPerson([&](const std::string&) {
-        for (const char* keys : {"Down", "Right", "Down Down Down Down Down", "Tab", "Down",
-                                 "Right", "Down", "Tab", "Tab", "shift+Tab"}) {
-            EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
-        }
+    const auto run = RunWithPerson([&](const std::string& window) {
+        Keys(display, {"Down", "Right", "Down Down Down Down Down"});
+        AwaitSourceRow(window, kTrailerLastRow);
+        Keys(display, {"Tab", "Down", "Right"});
+        AwaitSourceRow(window, kTrailerOpenedLastRow);
+        Keys(display, {"Down", "Tab", "Tab", "shift+Tab"});
         XDo(display, "key Return");
     });
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
@@ -303,9 +348,10 @@ TEST_F(WindowImportTest, TypingANameWithASpaceChoosesThatFile) {
                                    shots / (std::string(name) + ".kinemoproj"));
     }
     const auto run = RunWithPerson(
-        [&](const std::string&) {
+        [&](const std::string& window) {
             EXPECT_TRUE(XDo(display, "key --delay 30 Down Right"));  // opens the folder
             EXPECT_TRUE(XDo(display, "type --delay 40 'Shot 42'"));
+            AwaitSourceRow(window, kOddLastRow);
             EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
             XDo(display, "key Return");
         },
@@ -350,12 +396,8 @@ TEST_F(WindowImportTest, CtrlFTypeDownAndReturnImportTheFirstMatch) {
             return count;
         };
         // Open the folder and go down to the trailer; its project shows in the tree.
-        for (const char* keys : {"Down", "Right", "Down Down Down Down Down"}) {
-            EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
-        }
-        treeShown = awaitTree([&](const testsupport::ScreenPixels& screen) {
-            return countInTree(screen, [](std::uint32_t pixel) { return pixel < 0x404040; }) > 50;
-        });
+        Keys(display, {"Down", "Right", "Down Down Down Down Down"});
+        treeShown = AwaitSourceRow(window, kTrailerLastRow);
         EXPECT_TRUE(XDo(display, "key --clearmodifiers ctrl+f"));
         EXPECT_TRUE(XDo(display, "type --delay 40 'roll'"));
         // The search runs in the background: the marked row is painted in the marks' yellow.
@@ -406,10 +448,14 @@ TEST_F(WindowImportTest, FiveWheelNotchesMoveFifteenRows) {
     const auto run = RunWithPerson(
         [&](const std::string& window) {
             EXPECT_TRUE(XDo(display, "key --delay 30 Down Right"));  // opens the folder
+            // A person scrolls once the list has stopped growing: rows read later would go in
+            // above the ones scrolled to.
+            ASSERT_TRUE(AwaitFolderRead(window, shots.folder.Path()));
             EXPECT_TRUE(XDo(display, "mousemove --sync --window " + window +
                                          " 120 250 click --repeat 5 --delay 40 5"));
             // The top row in view, then its project's source.
             XDo(display, "mousemove --sync --window " + window + " 120 82 click 1");
+            AwaitSourceRow(window, kOddLastRow);
             EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
             XDo(display, "key Return");
         },
@@ -431,6 +477,7 @@ TEST_F(WindowImportTest, DraggingTheThumbToTheMiddleShowsTheMiddleRows) {
             EXPECT_TRUE(XDo(
                 display, at + "269 86 mousedown 1 " + at + "269 160 " + at + "269 245 mouseup 1"));
             XDo(display, at + "120 82 click 1");
+            AwaitSourceRow(window, kOddLastRow);
             EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
             XDo(display, "key Return");
         },
@@ -477,14 +524,8 @@ TEST_F(WindowImportTest, TheRememberedProjectShowsItsSourcesInTheNextRun) {
     bool treeShown = false;
     run = RunWithPerson(
         [&](const std::string& window) {
-            // The source pane fills once the remembered project is open: its first row gains
-            // an icon and a name.
-            const auto geometry = WindowGeometry(window);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!treeShown && std::chrono::steady_clock::now() < deadline) {
-                treeShown = xserver->Capture().CountColours(geometry[0] + 325, geometry[1] + 74,
-                                                            200, 16) > 2;
-            }
+            // The source pane fills once the remembered project is open.
+            treeShown = AwaitSourceRow(window, kTrailerLastRow);
             if (!treeShown) {
                 ADD_FAILURE() << "the remembered project's sources never showed";
                 XDo(display, "key --clearmodifiers Escape");
@@ -561,12 +602,7 @@ TEST_F(WindowImportTest, ATypedLocationCompletedWithTabChoosesItsFile) {
             EXPECT_TRUE(XDo(display, "type --delay 40 'Shots/O'"));
             EXPECT_TRUE(XDo(display, "key --delay 30 Tab Return"));
             // The chosen project's sources fill the source pane.
-            const auto geometry = WindowGeometry(window);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!treeShown && std::chrono::steady_clock::now() < deadline) {
-                treeShown = xserver->Capture().CountColours(geometry[0] + 325, geometry[1] + 74,
-                                                            200, 16) > 2;
-            }
+            treeShown = AwaitSourceRow(window, kOddLastRow);
             if (!treeShown) {
                 XDo(display, "key --clearmodifiers Escape Escape");
                 return;
