@@ -1,8 +1,15 @@
 #include "tessel/EmbeddedServer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
@@ -27,16 +34,46 @@ std::string WithPath(const moxcore::filesupport::File& file, const std::string& 
     return message.find(path) != std::string::npos ? message : path + ": " + message;
 }
 
-// Checks what can be checked before parsing: the file is there, readable and not too big.
+// What a special file is, for saying why it is not read.
+const char* KindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    return "not a regular file";
+}
+
+// Checks what can be checked before parsing: the file is there, a regular file, readable and
+// not too big. Opened without waiting, so a FIFO in its place is refused instead of blocking.
 void CheckReadable(const moxcore::filesupport::File& file, const ProjectLimits& limits) {
-    if (!file.Exists()) {
+    if (file.IsEmpty()) {
         throw LinkError(errors::kFileNotFound, PathText(file));
     }
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file.GetFSPath(), error);
-    if (error || !std::ifstream(file.GetFSPath(), std::ios::binary)) {
-        throw LinkError(errors::kFileNotFound, PathText(file) + " cannot be read");
+    const int fd = ::open(file.GetFSPath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG) {
+            throw LinkError(errors::kFileNotFound, PathText(file));
+        }
+        throw LinkError(errors::kFileNotFound,
+                        PathText(file) + " cannot be read: " + std::strerror(error));
     }
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    if (!known || S_ISDIR(info.st_mode)) {
+        throw LinkError(errors::kFileNotFound, PathText(file));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw LinkError(errors::kNotAProjectFile,
+                        PathText(file) + " is " + KindOf(info.st_mode) + ", not a project file");
+    }
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
     if (size > limits.maxFileBytes) {
         throw LinkError(
             errors::kNotAProjectFile,
@@ -56,6 +93,16 @@ LoadedProject LoadProject(const moxcore::filesupport::File& file, const ProjectL
 // Where a search batch stops growing: the names it carries, in bytes, keep it well inside one
 // reply frame.
 constexpr std::size_t kSearchBatchNameBytes = 192u * 1024u;
+// What a batch never passes, unless a single name does: the containers on a match's way down
+// can hold names of any length, so a deep path of long names is split over several batches.
+// Counted as UTF-16 bytes, so that the UTF-8 of the reply stays within 12 MiB.
+constexpr std::size_t kSearchBatchMostNameBytes = 8u * 1024u * 1024u;
+
+// A search position: the slot to go on from in its low 32 bits, and in the high ones how many
+// containers on that slot's way down, from the top, an earlier batch has given already.
+constexpr SearchPosition Position(std::uint32_t slot, std::size_t pathGiven) {
+    return SearchPosition{slot} | (SearchPosition{pathGiven} << 32);
+}
 
 bool IsShown(const ItemRecord& item) {
     return item.type == kItemTypeSource || item.type == kItemTypeContainer;
@@ -67,17 +114,34 @@ public:
     SearchBatchBuilder(const LoadedProject& project, const std::vector<SearchSlot>& order)
         : project(project), order(order) {}
 
-    void AddMatch(std::uint32_t slot) {
+    // Adds the match at `slot` after the containers on its way down that the batch lacks,
+    // leaving out the top `pathGiven` of them (an earlier batch gave those). Stops short when
+    // a name would take a batch that holds something already past its most: then returns how
+    // many containers of the way, from the top, are given so far; nothing once the match is in.
+    std::optional<std::size_t> AddMatch(std::uint32_t slot, std::size_t pathGiven) {
         std::vector<std::uint32_t> path;
-        for (std::uint32_t up = order[slot].parentSlot;
-             up != SearchSlot::kNoSlot && given.count(up) == 0; up = order[up].parentSlot) {
+        for (std::uint32_t up = order[slot].parentSlot; up != SearchSlot::kNoSlot;
+             up = order[up].parentSlot) {
             path.push_back(up);
         }
-        for (auto it = path.rbegin(); it != path.rend(); ++it) {
-            Add(*it, false);
+        std::reverse(path.begin(), path.end());
+        // The batch gives a container only after the ones above it: what it has is a top part.
+        std::size_t next = std::min(pathGiven, path.size());
+        while (next < path.size() && given.count(path[next]) != 0) {
+            ++next;
+        }
+        for (; next < path.size(); ++next) {
+            if (WouldOverflow(path[next])) {
+                return next;
+            }
+            Add(path[next], false);
+        }
+        if (WouldOverflow(slot)) {
+            return path.size();
         }
         Add(slot, true);
         ++matches;
+        return std::nullopt;
     }
 
     std::size_t Matches() const { return matches; }
@@ -88,6 +152,10 @@ public:
     }
 
 private:
+    bool WouldOverflow(std::uint32_t slot) const {
+        return !batch.items.empty() &&
+               nameBytes + 2 * project.ItemAt(order[slot]).name.size() > kSearchBatchMostNameBytes;
+    }
     void Add(std::uint32_t slot, bool matched) {
         const SearchSlot& at = order[slot];
         const ItemRecord& item = project.ItemAt(at);
@@ -185,12 +253,16 @@ SearchBatch EmbeddedServer::SearchProject(ProjectId project, const std::u16strin
     if (foldedText.empty() || maxMatches == 0) {
         return builder.Take(kSearchDone);
     }
-    for (SearchPosition at = from; at < order.size(); ++at) {
+    const SearchPosition start = from & 0xFFFF'FFFFu;
+    for (SearchPosition at = start; at < order.size(); ++at) {
         if (folded[at].find(foldedText) == std::u16string::npos ||
             !IsShown(loaded->ItemAt(order[at]))) {
             continue;
         }
-        builder.AddMatch(static_cast<std::uint32_t>(at));
+        const auto slot = static_cast<std::uint32_t>(at);
+        if (const auto pathGiven = builder.AddMatch(slot, at == start ? from >> 32 : 0)) {
+            return builder.Take(Position(slot, *pathGiven));
+        }
         if (builder.Matches() >= maxMatches || builder.NameBytes() >= kSearchBatchNameBytes) {
             return builder.Take(at + 1 < order.size() ? at + 1 : kSearchDone);
         }
