@@ -1,10 +1,12 @@
 /* Loads the shared objects named on the command line into a process that has loaded nothing
  * but the C library, and prints what that mapped: one line per shared object it added, then
- * "added N". Plain C, so that the C++ runtime counts as part of what is loaded. */
+ * "added N" and "seconds S", the time the loads took. Plain C, so that the C++ runtime counts
+ * as part of what is loaded. */
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 enum { kMaxObjects = 1024, kMaxPath = 4096 };
 
@@ -47,12 +49,16 @@ static int ReadObjects(char list[][kMaxPath]) {
 
 int main(int argc, char** argv) {
     const int countBefore = ReadObjects(before);
+    struct timespec start;
+    struct timespec end;
+    clock_gettime(CLOCK_MONOTONIC, &start);
     for (int i = 1; i < argc; ++i) {
         if (dlopen(argv[i], RTLD_NOW | RTLD_LOCAL) == NULL) {
             fprintf(stderr, "load_probe: %s\n", dlerror());
             return 1;
         }
     }
+    clock_gettime(CLOCK_MONOTONIC, &end);
     const int countAfter = ReadObjects(after);
     int added = 0;
     for (int i = 0; i < countAfter; ++i) {
@@ -62,5 +68,7 @@ int main(int argc, char** argv) {
         }
     }
     printf("added %d\n", added);
+    printf("seconds %.9f\n",
+           (double)(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9);
     return 0;
 }

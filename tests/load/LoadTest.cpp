@@ -76,6 +76,8 @@ Load LoadInFreshProcess(const std::vector<std::string>& libraries) {
     while (std::getline(lines, line)) {
         if (line.rfind("added ", 0) == 0) {
             load.count = std::stoi(line.substr(6));
+        } else if (line.rfind("seconds ", 0) == 0) {
+            continue;
         } else if (!line.empty()) {
             load.added.push_back(line);
         }
