@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "moxui/backend/DisplayBackend.h"
+#include "moxui/ui/OS_ForeignWindow.h"
+#include "moxui/ui/OS_Window.h"
 
 namespace tesselui {
 
@@ -76,6 +78,27 @@ std::optional<moxcore::geom::Rect32> RestoredRect(const moxcore::geom::Rect32& s
     rect.top = static_cast<std::int32_t>(
         std::max<std::int64_t>(screen.top, std::min<std::int64_t>(rect.top, bottom - rect.height)));
     return rect;
+}
+
+void PlaceOverOwner(moxui::ui::OS_Window& window, const moxui::ui::UI_Node* parent,
+                    const std::vector<moxcore::geom::Rect32>& screens) {
+    const bool foreign = moxui::ui::FindForeignWindow(parent) != nullptr;
+    if (parent != nullptr && !foreign) {
+        return;
+    }
+    window.UI_SetCentredOverOwner(foreign);
+    if (screens.empty()) {
+        return;
+    }
+    const moxcore::geom::Rect32& screen = screens.front();
+    moxcore::geom::Rect32 rect = window.UI_GetGlobalStructureRect();
+    // Widened: a screen's far edge may be near the 32-bit limit. A window larger than the
+    // screen keeps its top-left corner on it.
+    rect.left = static_cast<std::int32_t>(std::max<std::int64_t>(
+        screen.left, screen.left + (std::int64_t{screen.width} - rect.width) / 2));
+    rect.top = static_cast<std::int32_t>(std::max<std::int64_t>(
+        screen.top, screen.top + (std::int64_t{screen.height} - rect.height) / 2));
+    window.UI_SetGlobalStructureRect(rect);
 }
 
 std::vector<moxcore::geom::Rect32> CurrentScreens() {

@@ -5,6 +5,11 @@
 
 #include "moxcore/geom/Rect.h"
 
+namespace moxui::ui {
+class OS_Window;
+class UI_Node;
+}  // namespace moxui::ui
+
 namespace tesselui {
 
 // The import dialog's first placement: a top below 30 becomes 30 (the host's menu bar stays
@@ -35,6 +40,13 @@ std::optional<moxcore::geom::Rect32> RestoredRect(const moxcore::geom::Rect32& s
                                                   const moxcore::geom::Rect32& placed,
                                                   const std::vector<moxcore::geom::Rect32>& screens,
                                                   moxcore::geom::PointT<std::int32_t> minimum);
+
+// Places a dialog that no saved rectangle placed. With no parent it is centred on the main
+// screen (the first of `screens`); over a foreign window (the host's own top-level) it is too,
+// and marked to be centred over that window by a backend that knows where it lies. Under a
+// window of the toolkit's own it stays where its layout put it.
+void PlaceOverOwner(moxui::ui::OS_Window& window, const moxui::ui::UI_Node* parent,
+                    const std::vector<moxcore::geom::Rect32>& screens);
 
 // The screens of the current display backend; none when no backend is set.
 std::vector<moxcore::geom::Rect32> CurrentScreens();

@@ -2,19 +2,34 @@
 
 #include <memory>
 
+#include "dialogs/WindowPlacement.h"
 #include "tesselui/DialogDoubleClickCallback.h"
 #include "tesselui/TesselImportDialog.h"
 #include "tesselui/TesselTrackView.h"
 
 namespace tesselui {
 
-bool RunSourceDialog(TesselImportDialog& dialog) {
+void PlaceOverHost(TesselImportDialog& dialog, moxui::ui::UI_Node* parent) {
+    if (!dialog.WasPlacedFromSettings()) {
+        PlaceOverOwner(dialog, parent, CurrentScreens());
+    }
+}
+
+void PrepareSourceDialog(TesselImportDialog& dialog) {
     std::unique_ptr<DoubleClickCallback> handler =
         std::make_unique<DialogDoubleClickCallback>(&dialog);
     dialog.GetTesselTrackView()->SetDoubleClickHandler(handler);
-    dialog.RunModal();
+}
+
+bool FinishSourceDialog(TesselImportDialog& dialog) {
     dialog.SaveSettings();
     return dialog.GetResponse() == 1;
+}
+
+bool RunSourceDialog(TesselImportDialog& dialog) {
+    PrepareSourceDialog(dialog);
+    dialog.RunModal();
+    return FinishSourceDialog(dialog);
 }
 
 }  // namespace tesselui

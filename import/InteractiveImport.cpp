@@ -1,11 +1,16 @@
 #include "tesselui/InteractiveImport.h"
 
+#include <memory>
+#include <optional>
+
 #include "import/DialogRun.h"
+#include "import/DialogSlot.h"
 #include "import/ErrorReporting.h"
 #include "import/FollowHostLocale.h"
 #include "import/ImportDialogTitle.h"
 #include "import/LibraryResources.h"
 #include "moxcore/config/Localizer.h"
+#include "moxui/backend/DisplayBackend.h"
 #include "moxui/utility/OS_ResourceManager.h"
 #include "tessel/LinkError.h"
 #include "tesselui/TesselImportDialog.h"
@@ -21,14 +26,26 @@ std::u16string ImportDialogTitle() {
 bool ImportTesselSource(ServerList& servers, moxui::ui::UI_Node* parent,
                         moxcore::proplist::PropList* settings, tessel::Server& server,
                         tessel::Project& project, SourceSelection& selection) {
+    DialogSlot slot;
+    if (!slot.Taken()) {
+        return false;  // a dialog of the library runs already: no second one
+    }
     FollowHostLocale();
+    // Made before the dialog, so it goes after it.
+    const std::unique_ptr<moxui::backend::DisplayBackend> ownBackend = MakeBackendIfNone();
+    std::optional<moxui::backend::ScopedDisplayBackend> scope;
+    if (ownBackend) {
+        scope.emplace(*ownBackend);
+    }
     boost::intrusive_ptr<TesselImportDialog> dialog;
     try {
         dialog.reset(new TesselImportDialog(
-            servers, server, project, selection, parent->UI_GetDrawSupplier(),
-            GetLibraryResourceManager(), "ImportLiveCompDlog", ImportDialogTitle(), settings,
-            parent, true, moxcore::geom::PointT<float>{0.0f, 0.0f}));
+            servers, server, project, selection,
+            parent != nullptr ? parent->UI_GetDrawSupplier() : nullptr, GetLibraryResourceManager(),
+            "ImportLiveCompDlog", ImportDialogTitle(), settings, parent, true,
+            moxcore::geom::PointT<float>{0.0f, 0.0f}));
         dialog->DoInitialSizing();
+        PlaceOverHost(*dialog, parent);
     } catch (const tessel::LinkError& error) {
         ReportLinkError(error, {"build the import dialog", {}});
         return false;

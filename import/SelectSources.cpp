@@ -1,12 +1,15 @@
 #include "tesselui/SelectSources.h"
 
 #include <memory>
+#include <optional>
 
 #include "import/DialogRun.h"
+#include "import/DialogSlot.h"
 #include "import/ErrorReporting.h"
 #include "import/FollowHostLocale.h"
 #include "import/ImportDialogTitle.h"
 #include "import/LibraryResources.h"
+#include "moxui/backend/DisplayBackend.h"
 #include "moxui/utility/OS_ResourceManager.h"
 #include "tessel/LinkError.h"
 #include "tesselui/SelectTesselSourceDialog.h"
@@ -18,16 +21,27 @@ bool SelectSourcesFromProject(const tessel::Server& linkServer, std::int32_t val
                               moxui::ui::UI_Node* parent,
                               const moxcore::filesupport::File& projectFile,
                               moxcore::proplist::PropList& settings, SourceIdList& sources) {
+    DialogSlot slot;
+    if (!slot.Taken()) {
+        return false;  // a dialog of the library runs already: no second one
+    }
     FollowHostLocale();
+    // Made before the dialog, so it goes after it.
+    const std::unique_ptr<moxui::backend::DisplayBackend> ownBackend = MakeBackendIfNone();
+    std::optional<moxui::backend::ScopedDisplayBackend> scope;
+    if (ownBackend) {
+        scope.emplace(*ownBackend);
+    }
     SourceSelection selection;
     boost::intrusive_ptr<SelectTesselSourceDialog> dialog;
     try {
         auto servers = std::make_unique<ServerList>(1, std::make_pair(linkServer, value));
         dialog.reset(new SelectTesselSourceDialog(
-            *servers, selection, parent->UI_GetDrawSupplier(), GetLibraryResourceManager(),
-            "SelectCompDlog", ImportDialogTitle(), &settings, projectFile, parent, true,
-            moxcore::geom::PointT<float>{0.0f, 0.0f}));
+            *servers, selection, parent != nullptr ? parent->UI_GetDrawSupplier() : nullptr,
+            GetLibraryResourceManager(), "SelectCompDlog", ImportDialogTitle(), &settings,
+            projectFile, parent, true, moxcore::geom::PointT<float>{0.0f, 0.0f}));
         dialog->DoInitialSizing();
+        PlaceOverHost(*dialog, parent);
         // The dialog keeps its own copy of the list.
         servers.reset();
     } catch (const tessel::LinkError& error) {

@@ -11,7 +11,7 @@ failed_log="$dir/Testing/Temporary/LastTestsFailed.log"
 [ -f "$failed_log" ] || exit 1
 while IFS=: read -r _ name; do
     case "$name" in
-        test_e2e_window | test_e2e_window_manager | test_render_window | test_atspi_*) ;;
+        test_e2e_window | test_e2e_window_manager | test_render_window | test_embed_window | test_atspi_*) ;;
         *) exit 1 ;;
     esac
 done <"$failed_log"

@@ -10,6 +10,12 @@
 #include <SDL_syswm.h>
 #endif
 
+#include <glib.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <boost/intrusive_ptr.hpp>
 #include <functional>
 #include <memory>
@@ -19,6 +25,7 @@
 
 #include "moxui/TestLayout.h"
 #include "moxui/backend/CautionAlert.h"
+#include "moxui/backend/HostLoop.h"
 #include "moxui/backend/TaskQueue.h"
 #include "moxui/backend/WindowBackend.h"
 #include "moxui/backend/WorkerPool.h"
@@ -112,12 +119,13 @@ protected:
             SDL_PushEvent(&event);
         }
     }
-    void PostKey(SDL_Keycode key) const {
+    void PostKey(SDL_Keycode key, std::uint16_t modifiers = KMOD_NONE) const {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
         event.key.windowID = Window();
         event.key.state = SDL_PRESSED;
         event.key.keysym.sym = key;
+        event.key.keysym.mod = modifiers;
         SDL_PushEvent(&event);
     }
     // Runs the dialog with `onFrame` seeing each frame; returns the response.
@@ -198,6 +206,41 @@ TEST_F(WindowBackendTest, ReturnIgnoresADisabledOkAndTabMovesTheFocus) {
     });
     EXPECT_EQ(response, OS_Dialog::kResponseCancel);
     EXPECT_EQ(dialog->UI_GetFocus(), dialog->GetNodeForID("Popup").get());
+}
+
+// A node that takes the focus and every key.
+class KeyRecorder : public moxui::ui::UI_Node {
+public:
+    bool UI_KeyDown(const moxui::ui::KeyEvent& event) override {
+        keys.push_back(event);
+        return true;
+    }
+    bool UI_WantsFocus() const override { return true; }
+    std::vector<moxui::ui::KeyEvent> keys;
+};
+
+TEST_F(WindowBackendTest, AKeyCarriesTheModifiersHeldForItWhateverIsHeldWhenItIsHandled) {
+    // A loop that is behind handles Ctrl+F after the Ctrl key went up: SDL's state then holds
+    // nothing, the key's own record still holds Ctrl (a pushed event never changes the state).
+    boost::intrusive_ptr<KeyRecorder> recorder(new KeyRecorder);
+    recorder->UI_SetLocalRectF({0, 0, 10, 10});
+    dialog->AddChild(recorder);
+    dialog->UI_SetFocus(recorder.get());
+    Run([&](UI_Dialog& running, std::int32_t frame) {
+        if (frame == 1) {
+            PostKey(SDLK_f, KMOD_LCTRL);
+            PostKey(SDLK_DOWN, KMOD_LSHIFT);
+        } else if (recorder->keys.size() >= 2) {
+            running.DefaultCloseCancel();
+        }
+    });
+    ASSERT_EQ(recorder->keys.size(), 2u);
+    EXPECT_EQ(recorder->keys[0].key, moxui::ui::Key::kCharacter);
+    EXPECT_EQ(recorder->keys[0].character, u'f');
+    EXPECT_TRUE(recorder->keys[0].modifiers.Has(moxui::ui::kModControl));
+    EXPECT_EQ(recorder->keys[1].key, moxui::ui::Key::kDown);
+    EXPECT_TRUE(recorder->keys[1].modifiers.Has(moxui::ui::kModShift));
+    EXPECT_FALSE(recorder->keys[1].modifiers.Has(moxui::ui::kModControl));
 }
 
 TEST_F(WindowBackendTest, ResizingTheWindowLaysTheDialogOutAndTheDialogCanResizeTheWindow) {
@@ -318,6 +361,105 @@ TEST_F(WindowBackendTest, ClosingTheWindowCancelsTheDialog) {
         }
     });
     EXPECT_EQ(response, OS_Dialog::kResponseCancel);
+}
+
+TEST_F(WindowBackendTest, TheHostsSignalsAndScreenSaverStayItsOwnWhileADialogRuns) {
+    bool screenSaverEnabled = false;
+    struct sigaction term {};
+    struct sigaction interrupt {};
+    const std::int32_t response = Run([&](UI_Dialog& running, std::int32_t frame) {
+        if (frame == 1) {
+            screenSaverEnabled = SDL_IsScreenSaverEnabled() == SDL_TRUE;
+            sigaction(SIGTERM, nullptr, &term);
+            sigaction(SIGINT, nullptr, &interrupt);
+            running.DefaultCloseOk();
+        }
+    });
+    EXPECT_EQ(response, OS_Dialog::kResponseOk);
+    EXPECT_TRUE(screenSaverEnabled);
+    EXPECT_EQ(term.sa_handler, SIG_DFL);
+    EXPECT_EQ(interrupt.sa_handler, SIG_DFL);
+}
+
+#if defined(RENDER_TEST_HAVE_X11)
+int hostErrors = 0;
+int HostErrorHandler(Display*, XErrorEvent*) {
+    ++hostErrors;
+    return 0;
+}
+
+TEST_F(WindowBackendTest, TheHostsXlibErrorHandlerGetsItsErrorsAndIsPutBack) {
+    scope.reset();
+    dialog.reset();
+    backend.reset();
+    const XErrorHandler before = XSetErrorHandler(&HostErrorHandler);
+    hostErrors = 0;
+    {
+        std::string reason;
+        const auto another = moxui::backend::CreateWindowBackend(&reason);
+        ASSERT_TRUE(another) << reason;
+        // An error of the host's own, on a connection of its own, still reaches its handler.
+        Display* connection = XOpenDisplay(nullptr);
+        ASSERT_NE(connection, nullptr);
+        XWindowAttributes attributes;
+        XGetWindowAttributes(connection, 0x3fffff, &attributes);
+        XSync(connection, False);
+        XCloseDisplay(connection);
+        EXPECT_EQ(hostErrors, 1);
+    }
+    // Gone with the backend: the host's handler is the one installed again.
+    EXPECT_EQ(XSetErrorHandler(before), &HostErrorHandler);
+}
+#endif
+
+// A host application's loop (GLib's default main context, or a hook of its own) goes on while
+// a modal dialog runs: its timers fire and its descriptors are watched.
+class CountingHostLoop : public moxui::backend::HostLoop {
+public:
+    explicit CountingHostLoop(int fd) : fd(fd) {}
+    void Prepare(std::vector<pollfd>& fds, int& timeoutMs) override {
+        fds.push_back(pollfd{fd, POLLIN, 0});
+        timeoutMs = timeoutMs < 0 ? 10 : std::min(timeoutMs, 10);
+    }
+    void Dispatch(const pollfd* fds, std::size_t count) override {
+        ++dispatched;
+        if (count == 1 && (fds[0].revents & POLLIN) != 0) {
+            ++readable;
+        }
+    }
+    int fd;
+    int dispatched = 0;
+    int readable = 0;
+};
+
+TEST_F(WindowBackendTest, TheHostsLoopRunsWhileADialogRunsModally) {
+    int ticks = 0;
+    const guint timer = g_timeout_add(
+        5,
+        [](gpointer data) -> gboolean {
+            ++*static_cast<int*>(data);
+            return G_SOURCE_CONTINUE;
+        },
+        &ticks);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    ASSERT_EQ(write(pipeFds[1], "x", 1), 1);
+    CountingHostLoop hook(pipeFds[0]);
+    moxui::backend::HostLoop* previous = moxui::backend::HostLoop::SetCurrent(&hook);
+    // Closed once both have run a few times; the watchdog cancels it when they never do.
+    bool enough = false;
+    const std::int32_t response = Run([&](UI_Dialog& running, std::int32_t) {
+        enough = ticks >= 10 && hook.readable >= 3;
+        if (enough) {
+            running.DefaultCloseOk();
+        }
+    });
+    moxui::backend::HostLoop::SetCurrent(previous);
+    g_source_remove(timer);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    EXPECT_EQ(response, OS_Dialog::kResponseOk);
+    EXPECT_TRUE(enough) << ticks << " GLib ticks, " << hook.readable << " readable dispatches";
 }
 
 }  // namespace

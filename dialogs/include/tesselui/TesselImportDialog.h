@@ -106,6 +106,8 @@ public:
     /// column margins from the labels, lays the columns out, sets the window's minimum size
     /// (MinimumWindowSize) and restores the saved rectangle.
     void DoInitialSizing();
+    /// Whether DoInitialSizing put the window at a rectangle saved in the settings.
+    bool WasPlacedFromSettings() const { return placedFromSettings; }
     /// Saves the browser's folder state into its folder settings, when it has any, and, with
     /// settings and a shown server popup, the popup's choice under kServerFilterKey.
     void SaveSettings();
@@ -144,7 +146,8 @@ protected:
     /// source column, and the count of sources found ("SearchCount") in the button row, ending
     /// before OK; both follow the source tree ("CompView"), and neither moves another node.
     void PlaceSearchField();
-    /// Ctrl+F focuses the search field. In the field, Escape clears a text (an empty field
+    /// Ctrl+F focuses the search field; Ctrl+L opens the file browser's typed location,
+    /// whichever control has the focus. In the field, Escape clears a text (an empty field
     /// leaves Escape to the dialog) and Down goes to the tree, selecting the first source found
     /// when nothing is selected. Everything else is the dialog's.
     bool UI_KeyDown(const moxui::ui::KeyEvent& event) override;
@@ -173,6 +176,11 @@ private:
     void SearchTextChanged();
     void ShowSearchCount();
     void GoFromSearchToTree();
+    // Ctrl+L: the typed location of the file browser opens (or, open, takes the focus); false
+    // when the browser does not show.
+    bool OpenTypedLocation();
+    // The browser's focused row (the remembered file) scrolled into view at the window's size.
+    void ScrollToRememberedFile();
 
     void AddFileTypesOf(const tessel::Server& linkServer);
     // The browser's file types for popup entry `value`: 0 all servers, k the server k - 1.
@@ -202,6 +210,7 @@ private:
     std::vector<ListedServer> listedServers;
     moxui::controls::UI_EditText* searchField = nullptr;    ///< owned by the node tree; may be null
     moxui::controls::UI_StaticText* searchCount = nullptr;  ///< owned by the node tree; may be null
+    bool placedFromSettings = false;  ///< DoInitialSizing restored a saved rectangle
 };
 
 }  // namespace tesselui

@@ -1,9 +1,14 @@
 #include "moxui/backend/DisplayBackend.h"
 
-#include <atomic>
+#include <glib.h>
 
+#include <atomic>
+#include <utility>
+
+#include "LoopWait.h"
 #include "moxui/backend/TaskQueue.h"
 #include "moxui/backend/WorkerPool.h"
+#include "moxui/ui/UI_Dialog.h"
 
 namespace moxui::backend {
 
@@ -44,12 +49,42 @@ DisplayBackend* DisplayBackend::SetCurrent(DisplayBackend* backend) {
     return currentBackend.exchange(backend);
 }
 
+void DisplayBackend::OpenModeless(ui::UI_Dialog& dialog, std::function<void()> closed) {
+    RunModal(dialog);
+    CallFromLoop(std::move(closed));
+}
+
+void DisplayBackend::EndModeless(ui::UI_Dialog&) {}
+
+void CallFromLoop(std::function<void()> call) {
+    GSource* idle = g_idle_source_new();
+    g_source_set_callback(
+        idle,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(call)),
+        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    g_source_attach(idle, ModelessContext());
+    g_source_unref(idle);
+    ModelessSourcesChanged();
+}
+
 std::u16string DisplayBackend::GetClipboardText() const {
     return clipboard;
 }
 
 void DisplayBackend::SetClipboardText(const std::u16string& text) {
     clipboard = text;
+}
+
+std::u16string DisplayBackend::GetPrimarySelectionText() const {
+    return primarySelection;
+}
+
+void DisplayBackend::SetPrimarySelectionText(const std::u16string& text) {
+    primarySelection = text;
 }
 
 }  // namespace moxui::backend

@@ -2,14 +2,17 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <utility>
 
+#include "LoopWait.h"
 #include "X11DialogWindow.h"
 #include "XftDpi.h"
 #include "accessibility/AccessibilityHooks.h"
@@ -21,6 +24,8 @@
 #include "moxui/backend/TaskQueue.h"
 #include "moxui/pictor/SupplierInterface.h"
 #include "moxui/render/Renderer.h"
+#include "moxui/ui/OS_ForeignWindow.h"
+#include "moxui/ui/UI_ArchivedDialog.h"
 #include "moxui/ui/UI_Dialog.h"
 
 namespace moxui::backend {
@@ -61,8 +66,7 @@ std::optional<float> DisplayScaleOfScreen() {
     return std::nullopt;
 }
 
-ui::Modifiers CurrentModifiers() {
-    const SDL_Keymod mod = SDL_GetModState();
+ui::Modifiers ModifiersOf(std::uint16_t mod) {
     unsigned char bits = 0;
     if ((mod & KMOD_SHIFT) != 0) {
         bits |= ui::kModShift;
@@ -74,6 +78,11 @@ ui::Modifiers CurrentModifiers() {
         bits |= ui::kModAlt;
     }
     return ui::Modifiers(bits);
+}
+
+// The modifiers held now, as SDL last pumped them: for events that carry none of their own.
+ui::Modifiers CurrentModifiers() {
+    return ModifiersOf(SDL_GetModState());
 }
 
 ui::Key KeyOf(SDL_Keycode code) {
@@ -127,6 +136,16 @@ ui::MouseButton ButtonOf(std::uint8_t button) {
     moxcore::utility::ThrowError(what + ": " + SDL_GetError());
 }
 
+// The foreign window (a host application's) that `dialog` is opened over, 0 for none.
+std::uint64_t ForeignOwnerOf(const ui::UI_Dialog& dialog) {
+    const auto* archived = dynamic_cast<const ui::UI_ArchivedDialog*>(&dialog);
+    const ui::OS_ForeignWindow* owner =
+        ui::FindForeignWindow(archived != nullptr ? archived->GetParentNode() : nullptr);
+    return owner != nullptr && owner->GetSystem() == ui::OS_ForeignWindow::System::kX11
+               ? owner->GetX11Window()
+               : 0;
+}
+
 bool SomeDisplayIsNamed() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
         const char* value = std::getenv(name);
@@ -149,29 +168,42 @@ bool SomeDisplayIsNamed() {
 // rectangle saved from a window comes back exactly where it was.
 class SdlBackend::ModalWindow {
 public:
-    ModalWindow(ui::UI_Dialog& dialog, SDL_Window* parent, float scale)
-        : dialog(dialog), scale(scale) {
-        const moxcore::geom::Rect32 rect = dialog.UI_GetGlobalStructureRect();
+    // `parent` is the window of the dialog running already, if any; `foreignOwner` the host
+    // application's window the dialog belongs to (0 for none).
+    ModalWindow(ui::UI_Dialog& dialog, SDL_Window* parent, std::uint64_t foreignOwner, float scale)
+        : dialog(dialog), scale(scale), foreignOwner(foreignOwner) {
+        moxcore::geom::Rect32 rect = dialog.UI_GetGlobalStructureRect();
         const std::string title = moxcore::utility::UTF16to8(dialog.UI_GetTitle());
         // An alert is a dialog to the window manager: no minimise or maximise, kept over the
-        // window it belongs to. Other dialogs are resizable windows.
+        // window it belongs to; so is every dialog over a host application's window. Other
+        // dialogs are resizable windows.
         const bool alert = dynamic_cast<const CautionAlert*>(&dialog) != nullptr;
-        window =
-            SDL_CreateWindow(title.c_str(), ToDevice(rect.left), ToDevice(rect.top),
-                             std::max(ToDevice(rect.width), 1), std::max(ToDevice(rect.height), 1),
-                             alert ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
+        const bool markAsDialog = alert || foreignOwner != 0;
+        window = SDL_CreateWindow(
+            title.c_str(), ToDevice(rect.left), ToDevice(rect.top),
+            std::max(ToDevice(rect.width), 1), std::max(ToDevice(rect.height), 1),
+            (alert ? 0 : SDL_WINDOW_RESIZABLE) | (markAsDialog ? SDL_WINDOW_HIDDEN : 0));
         if (window == nullptr) {
             FailWithSdl("cannot open a window for the dialog");
         }
         ApplyMinimumSize();
         if (parent != nullptr) {
             SDL_SetWindowModalFor(window, parent);
+        } else if (foreignOwner != 0) {
+            hold = std::make_unique<X11OwnerHold>(window, foreignOwner);
+            if (dialog.UI_IsCentredOverOwner()) {
+                rect = CentreOverOwner(rect);
+            }
         }
-        if (alert) {
+        if (markAsDialog) {
             // Marked before it maps, so the window manager manages it as a dialog from the
             // start.
-            MarkAsX11DialogWindow(window, parent);
+            MarkAsX11DialogWindow(window, parent, parent == nullptr ? foreignOwner : 0, !alert);
             SDL_ShowWindow(window);
+        }
+        if (hold && !hold->OwnerIsThere()) {
+            // The host's window went before its dialog could show: nobody is left to answer it.
+            dialog.DefaultCloseCancel();
         }
         // A modal dialog takes the keyboard as it opens, so a person can type at once without
         // clicking it first (and without a window manager to hand the focus over).
@@ -191,6 +223,10 @@ public:
     ModalWindow& operator=(const ModalWindow&) = delete;
 
     SDL_Window* GetWindow() const { return window; }
+    std::uint64_t GetForeignOwner() const { return foreignOwner; }
+    ui::UI_Dialog& GetDialog() const { return dialog; }
+    // The hold on the foreign owner: only the outermost window over it has one.
+    X11OwnerHold* GetOwnerHold() const { return hold.get(); }
     std::uint32_t GetID() const { return SDL_GetWindowID(window); }
 
     // The window's client area in toolkit units.
@@ -202,6 +238,77 @@ public:
         SDL_GetWindowPosition(window, &x, &y);
         SDL_GetWindowSize(window, &w, &h);
         return {ToLogical(x), ToLogical(y), ToLogical(w), ToLogical(h)};
+    }
+
+    // Where the window manager's events go (those about a foreign owner): the backend's, which
+    // knows every running window.
+    void SetOwnerEventHandler(std::function<void(const SDL_SysWMmsg&)> handler) {
+        ownerEvents = std::move(handler);
+    }
+    void HandleOwnerEvent(X11OwnerHold::Event what) {
+        switch (what) {
+            case X11OwnerHold::Event::kOwnerFocused:
+            case X11OwnerHold::Event::kOwnerClicked:
+                OwnerTouched();
+                break;
+            default:
+                break;
+        }
+    }
+
+    // ---- a dialog the application's loop drives (OpenModeless) ----
+    // Whether a pass is due now: the dialog closed, a task is ready, a frame is to be shown,
+    // or SDL holds an event (read from the display already, so the descriptor stays quiet).
+    bool HasWork(const TaskQueue& tasks) {
+        if (!dialog.IsOpen() || modelessDirty || tasks.NextDeadline() <= TaskQueue::Clock::now()) {
+            return true;
+        }
+        const auto timer = dialog.UI_GetTimers().TimeUntilNext(dialog.UI_Now());
+        if (timer && *timer <= std::chrono::steady_clock::duration::zero()) {
+            return true;
+        }
+        SDL_PumpEvents();
+        return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+    }
+    // How long the application's loop may wait before the next pass, -1 for no limit.
+    int ModelessTimeout(bool observed, const TaskQueue& tasks) const {
+        return WaitTimeout(observed, tasks).value_or(-1);
+    }
+    int GetDisplayFd() const { return displayFd; }
+    // One pass, as Run makes between two waits; false once the dialog has closed.
+    bool Pump(const FrameObserver& observer, TaskQueue& tasks) {
+        if (!textInput) {
+            SDL_StartTextInput();
+            textInput = true;
+        }
+        if (tasks.RunReady() > 0) {
+            modelessDirty = true;
+        }
+        if (!dialog.IsOpen()) {
+            return false;
+        }
+        FollowDialogRect();
+        SDL_Event event;
+        while (dialog.IsOpen() && SDL_PollEvent(&event) != 0) {
+            Handle(event);
+            modelessDirty = true;
+        }
+        if (dialog.IsOpen() && dialog.UI_RunDueTimers() > 0) {
+            modelessDirty = true;
+        }
+        if (!dialog.IsOpen()) {
+            return false;
+        }
+        FollowDialogRect();
+        if (modelessDirty) {
+            Present();
+            modelessDirty = false;
+            if (observer) {
+                observer(dialog, ++modelessFrames);
+                modelessDirty = true;
+            }
+        }
+        return dialog.IsOpen();
     }
 
     void Run(const FrameObserver& observer, TaskQueue& tasks) {
@@ -256,14 +363,14 @@ private:
     // queue's next deadline is due (and kObservedWaitMilliseconds while observed); a posted
     // task wakes it with an event of its own. False when the wait ended without an event.
     bool WaitForEvent(SDL_Event& event, bool observed, const TaskQueue& tasks) {
-        const std::optional<int> timeout = WaitTimeout(observed, tasks);
-        if (accessibility::IsBridgeRunning()) {
-            return WaitWithBridge(event, timeout);
+        std::optional<int> timeout = WaitTimeout(observed, tasks);
+        if (displayFd < 0) {
+            // No display descriptor to wait on (another video driver): SDL's events are
+            // looked for at a short interval.
+            timeout = std::min(timeout.value_or(kNoDescriptorWaitMilliseconds),
+                               kNoDescriptorWaitMilliseconds);
         }
-        if (!timeout) {
-            return SDL_WaitEvent(&event) != 0;
-        }
-        return SDL_WaitEventTimeout(&event, *timeout) != 0;
+        return WaitWithHost(event, timeout);
     }
 
     // Whether the last wait ran work of the accessibility bridge: a client's call may have
@@ -294,17 +401,56 @@ private:
         return timeout;
     }
 
-    // SDL cannot wait on the bridge's D-Bus connection, so the loop waits in GLib on both that
-    // and the display connection (SDL has read what the display sent when it found no event
-    // queued), and takes the event afterwards. A task posted from another thread wakes GLib's
-    // wait as well as SDL's.
-    bool WaitWithBridge(SDL_Event& event, std::optional<int> timeout) {
+    // SDL cannot wait on anything but the display, so the loop waits on the display
+    // connection together with GLib's default main context (the host application's sources,
+    // when it runs on GLib as Qt and GTK do, and the accessibility bridge's D-Bus connection)
+    // and the host's loop hook (SDL has read what the display sent when it found no event
+    // queued), and takes the event afterwards. The host's repaints and timers run in that
+    // wait. A task posted from another thread wakes it.
+    bool WaitWithHost(SDL_Event& event, std::optional<int> timeout) {
         if (SDL_PollEvent(&event) != 0) {
-            bridgeWork = accessibility::WaitAndDispatch(-1, 0) || bridgeWork;
+            NoteGlibWork(WaitForDisplayAndHost(-1, 0));
             return true;
         }
-        bridgeWork = accessibility::WaitAndDispatch(displayFd, timeout.value_or(-1)) || bridgeWork;
+        NoteGlibWork(WaitForDisplayAndHost(displayFd, timeout));
         return SDL_PollEvent(&event) != 0;
+    }
+    // What GLib ran may have been the bridge's, which can change what the dialog shows; the
+    // host's own sources (its repaints, its timers) never do, so without a bridge the dialog
+    // is not painted again for them.
+    void NoteGlibWork(bool dispatched) {
+        bridgeWork = (dispatched && accessibility::IsBridgeRunning()) || bridgeWork;
+    }
+
+    // Keeps the dialog over what it holds off: the owner's focus goes to the dialog, a click
+    // on the owner brings the dialog up.
+    void OwnerTouched() {
+        SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
+    }
+
+    // Where a dialog opens that is to be centred over its foreign owner: over the owner's
+    // client area when it can be read, kept on the screen, the size unchanged.
+    moxcore::geom::Rect32 CentreOverOwner(moxcore::geom::Rect32 rect) {
+        const auto owner = X11OwnerHold::OwnerRect(window, foreignOwner);
+        if (!owner) {
+            return rect;
+        }
+        const std::int32_t width = std::max(ToDevice(rect.width), 1);
+        const std::int32_t height = std::max(ToDevice(rect.height), 1);
+        std::int32_t x = owner->left + (owner->width - width) / 2;
+        std::int32_t y = owner->top + (owner->height - height) / 2;
+        SDL_Rect screen;
+        const int index = SDL_GetWindowDisplayIndex(window);
+        if (SDL_GetDisplayBounds(index >= 0 ? index : 0, &screen) == 0) {
+            x = std::max(screen.x, std::min(x, screen.x + screen.w - width));
+            y = std::max(screen.y, std::min(y, screen.y + screen.h - height));
+        }
+        SDL_SetWindowPosition(window, x, y);
+        rect.left = ToLogical(x);
+        rect.top = ToLogical(y);
+        dialog.UI_SetGlobalStructureRect(rect);
+        return rect;
     }
 
     // The X connection's descriptor, or -1 (another video driver): then the wait polls for
@@ -404,6 +550,11 @@ private:
         switch (event.type) {
             case SDL_QUIT:
                 dialog.DefaultCloseCancel();
+                break;
+            case SDL_SYSWMEVENT:
+                if (ownerEvents) {
+                    ownerEvents(*event.syswm.msg);
+                }
                 break;
             case SDL_WINDOWEVENT:
                 if (IsMine(event.window.windowID)) {
@@ -537,7 +688,9 @@ private:
     void HandleKey(const SDL_KeyboardEvent& event) {
         ui::KeyEvent key;
         key.key = KeyOf(event.keysym.sym);
-        key.modifiers = CurrentModifiers();
+        // The key's own: when the loop is behind, the state now may already have let go of the
+        // Ctrl that was held for this key.
+        key.modifiers = ModifiersOf(event.keysym.mod);
         if (key.key == ui::Key::kNone) {
             // Letters arrive as text input; with Ctrl or Alt they are shortcuts (Ctrl+A, Ctrl+C),
             // which give no text, so they come as the key's letter.
@@ -570,6 +723,7 @@ private:
     }
 
     static constexpr int kMaxCorrections = 2;
+    static constexpr int kNoDescriptorWaitMilliseconds = 10;
 
     ui::UI_Dialog& dialog;
     float scale;
@@ -580,9 +734,131 @@ private:
     std::optional<SDL_Point> placement;
     std::uint32_t placementDeadline = 0;
     int corrections = 0;
-    int displayFd = -1;  // the X connection's descriptor, while the bridge waits on it
+    int displayFd = -1;  // the X connection's descriptor, which the wait waits on
     bool bridgeWork = false;
+    std::uint64_t foreignOwner = 0;
+    std::unique_ptr<X11OwnerHold> hold;
+    std::function<void(const SDL_SysWMmsg&)> ownerEvents;
+    // The state of a run the application's loop drives, between its passes.
+    bool modelessDirty = true;
+    bool textInput = false;
+    std::int32_t modelessFrames = 0;
 };
+
+// A dialog OpenModeless opened: its window, and the GLib source through which the
+// application's loop drives it.
+struct SdlBackend::ModelessRun {
+    SdlBackend* backend = nullptr;
+    std::unique_ptr<ModalWindow> window;
+    std::function<void()> closed;
+    GSource* source = nullptr;
+};
+
+namespace {
+
+struct ModelessSource {
+    GSource source;
+    SdlBackend::ModelessRun* run;
+};
+
+}  // namespace
+
+gboolean SdlBackend::PrepareModeless(GSource* source, gint* timeout) {
+    ModelessRun& run = *reinterpret_cast<ModelessSource*>(source)->run;
+    TaskQueue& tasks = *run.backend->GetTaskQueue();
+    if (run.window->HasWork(tasks)) {
+        *timeout = 0;
+        return TRUE;
+    }
+    *timeout = run.window->ModelessTimeout(run.backend->frameObserver != nullptr, tasks);
+    return FALSE;
+}
+
+gboolean SdlBackend::CheckModeless(GSource* source) {
+    ModelessRun& run = *reinterpret_cast<ModelessSource*>(source)->run;
+    return run.window->HasWork(*run.backend->GetTaskQueue()) ? TRUE : FALSE;
+}
+
+gboolean SdlBackend::DispatchModeless(GSource* source, GSourceFunc, gpointer) {
+    ModelessRun* run = reinterpret_cast<ModelessSource*>(source)->run;
+    SdlBackend& backend = *run->backend;
+    bool open = false;
+    {
+        // The dialog's code finds its backend as the current one, whoever made it.
+        ScopedDisplayBackend scope(backend);
+        open = run->window->Pump(backend.frameObserver, *backend.GetTaskQueue());
+    }
+    if (open) {
+        return G_SOURCE_CONTINUE;
+    }
+    std::function<void()> closed = backend.FinishModeless(run);
+    if (closed) {
+        closed();
+    }
+    return G_SOURCE_REMOVE;
+}
+
+std::function<void()> SdlBackend::FinishModeless(ModelessRun* run) {
+    std::function<void()> closed = std::move(run->closed);
+    running.erase(std::remove(running.begin(), running.end(), run->window.get()), running.end());
+    GSource* source = run->source;
+    auto owned =
+        std::find_if(modeless.begin(), modeless.end(),
+                     [run](const std::unique_ptr<ModelessRun>& r) { return r.get() == run; });
+    std::unique_ptr<ModelessRun> keep;
+    if (owned != modeless.end()) {
+        keep = std::move(*owned);
+        modeless.erase(owned);
+    }
+    keep.reset();  // the window goes
+    g_source_destroy(source);
+    g_source_unref(source);
+    ModelessSourcesChanged();
+    return closed;
+}
+
+void SdlBackend::OpenModeless(ui::UI_Dialog& dialog, std::function<void()> closed) {
+    static GSourceFuncs funcs = {&SdlBackend::PrepareModeless,
+                                 &SdlBackend::CheckModeless,
+                                 &SdlBackend::DispatchModeless,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr};
+    SDL_Window* parent = running.empty() ? nullptr : running.back()->GetWindow();
+    const std::uint64_t owner =
+        running.empty() ? ForeignOwnerOf(dialog) : running.back()->GetForeignOwner();
+    auto run = std::make_unique<ModelessRun>();
+    run->backend = this;
+    run->window = std::make_unique<ModalWindow>(dialog, parent, owner, scale);
+    run->window->SetOwnerEventHandler(
+        [this](const SDL_SysWMmsg& message) { HandleOwnerEvent(message); });
+    run->closed = std::move(closed);
+    run->source = g_source_new(&funcs, sizeof(ModelessSource));
+    reinterpret_cast<ModelessSource*>(run->source)->run = run.get();
+    g_source_set_name(run->source, "moxui dialog");
+    if (run->window->GetDisplayFd() >= 0) {
+        g_source_add_unix_fd(run->source, run->window->GetDisplayFd(), G_IO_IN);
+    }
+    running.push_back(run->window.get());
+    g_source_attach(run->source, ModelessContext());
+    modeless.push_back(std::move(run));
+    ModelessSourcesChanged();
+}
+
+void SdlBackend::EndModeless(ui::UI_Dialog& dialog) {
+    for (const std::unique_ptr<ModelessRun>& run : modeless) {
+        if (&run->window->GetDialog() == &dialog) {
+            if (dialog.IsOpen()) {
+                dialog.DefaultCloseCancel();
+            }
+            if (dialog.IsOpen()) {
+                dialog.Close(ui::OS_Dialog::kResponseCancel);
+            }
+            FinishModeless(run.get());  // its completion is dropped
+            return;
+        }
+    }
+}
 
 SdlBackend::SdlBackend(std::optional<float> requestedScale) {
     // Without a display named there is nothing to open: say so at once instead of letting SDL
@@ -598,10 +874,18 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
     // would make SDL recreate each native window on its first frame, losing what the window
     // manager was told of it (an alert's dialog type, its owner) and its placement.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The process is the host application's: its signals stay its own, the screen saver runs
+    // as the desktop says, and the compositor keeps compositing while a dialog is up.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    RememberApplicationX11ErrorHandler();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         FailWithSdl("cannot open the display");
     }
-    IgnoreWakeUpsOfClosedWindows();
+    InstallX11ErrorHandler();
+    // A foreign owner's destruction, unmapping and focus come as the window manager's events.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     accessibility::StartBridge();
     scale = DisplayScale::Resolve(requestedScale, DisplayScaleOfScreen());
     supplier = std::make_unique<WindowSupplier>(scale);
@@ -613,17 +897,21 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
             SDL_Event event{};
             event.type = wakeType;
             SDL_PushEvent(&event);
-            accessibility::WakeUpWait();
+            WakeUpDisplayWait();
         });
     }
 }
 
 SdlBackend::~SdlBackend() {
+    while (!modeless.empty()) {
+        EndModeless(modeless.back()->window->GetDialog());
+    }
     if (GetCurrent() == this) {
         SetCurrent(nullptr);
     }
     StopWorkers();
     GetTaskQueue()->SetWakeUp({});
+    RestoreX11ErrorHandler();
     // The display connection stays open until the process exits: quitting would unload SDL's
     // video driver and the display libraries it loaded, which a later backend loads again.
 }
@@ -646,7 +934,11 @@ std::vector<moxcore::geom::Rect32> SdlBackend::GetScreens() const {
 
 std::int32_t SdlBackend::RunModal(ui::UI_Dialog& dialog) {
     SDL_Window* parent = running.empty() ? nullptr : running.back()->GetWindow();
-    ModalWindow window(dialog, parent, scale);
+    // An alert over a dialog belongs to the same host window as the dialog.
+    const std::uint64_t owner =
+        running.empty() ? ForeignOwnerOf(dialog) : running.back()->GetForeignOwner();
+    ModalWindow window(dialog, parent, owner, scale);
+    window.SetOwnerEventHandler([this](const SDL_SysWMmsg& message) { HandleOwnerEvent(message); });
     running.push_back(&window);
     try {
         window.Run(frameObserver, *GetTaskQueue());
@@ -656,6 +948,29 @@ std::int32_t SdlBackend::RunModal(ui::UI_Dialog& dialog) {
     }
     running.pop_back();
     return dialog.GetResponse();
+}
+
+void SdlBackend::HandleOwnerEvent(const SDL_SysWMmsg& message) {
+    for (ModalWindow* window : running) {
+        X11OwnerHold* hold = window->GetOwnerHold();
+        if (hold == nullptr) {
+            continue;
+        }
+        const X11OwnerHold::Event what = hold->Handle(message);
+        if (what == X11OwnerHold::Event::kOwnerGone) {
+            // Every window over the host's window goes with it, the innermost first, so each
+            // modal run ends as its caller returns.
+            for (auto inner = running.rbegin(); inner != running.rend(); ++inner) {
+                if ((*inner)->GetDialog().IsOpen()) {
+                    (*inner)->GetDialog().DefaultCloseCancel();
+                }
+            }
+            return;
+        }
+        if (what != X11OwnerHold::Event::kNone) {
+            running.back()->HandleOwnerEvent(what);
+        }
+    }
 }
 
 void SdlBackend::ShowAlert(const std::u16string& title, const std::u16string& message) {
@@ -696,6 +1011,28 @@ std::u16string SdlBackend::GetClipboardText() const {
 
 void SdlBackend::SetClipboardText(const std::u16string& text) {
     SDL_SetClipboardText(moxcore::utility::UTF16to8(text).c_str());
+}
+
+std::u16string SdlBackend::GetPrimarySelectionText() const {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    char* text = SDL_GetPrimarySelectionText();
+    if (text == nullptr) {
+        return {};
+    }
+    std::u16string result = moxcore::utility::UTF8to16(text);
+    SDL_free(text);
+    return result;
+#else
+    return DisplayBackend::GetPrimarySelectionText();
+#endif
+}
+
+void SdlBackend::SetPrimarySelectionText(const std::u16string& text) {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_SetPrimarySelectionText(moxcore::utility::UTF16to8(text).c_str());
+#else
+    DisplayBackend::SetPrimarySelectionText(text);
+#endif
 }
 
 }  // namespace moxui::backend

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <glib.h>
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "moxui/backend/WindowBackend.h"
+
+struct SDL_SysWMmsg;
 
 // Internal to libmoxui: kept out of its exported symbols.
 #pragma GCC visibility push(hidden)
@@ -23,22 +28,41 @@ public:
 
     std::vector<moxcore::geom::Rect32> GetScreens() const override;
     std::int32_t RunModal(ui::UI_Dialog& dialog) override;
+    void OpenModeless(ui::UI_Dialog& dialog, std::function<void()> closed) override;
+    void EndModeless(ui::UI_Dialog& dialog) override;
     void ShowAlert(const std::u16string& title, const std::u16string& message) override;
     const pictor::SupplierInterface* GetDrawSupplier() const override;
     // The system clipboard, through SDL.
     std::u16string GetClipboardText() const override;
     void SetClipboardText(const std::u16string& text) override;
+    // The display's primary selection, through SDL (2.26 and later; before, the backend's own).
+    std::u16string GetPrimarySelectionText() const override;
+    void SetPrimarySelectionText(const std::u16string& text) override;
 
     void SetFrameObserver(FrameObserver observer) override { frameObserver = std::move(observer); }
     std::uint32_t GetTopWindowID() const override;
 
+    struct ModelessRun;
+
 private:
     class ModalWindow;
+
+    // The GLib source functions of a ModelessRun.
+    static gboolean PrepareModeless(GSource* source, gint* timeout);
+    static gboolean CheckModeless(GSource* source);
+    static gboolean DispatchModeless(GSource* source, GSourceFunc, gpointer);
+    // Takes a modeless run down (its window, its source) and hands back its `closed`.
+    std::function<void()> FinishModeless(ModelessRun* run);
+
+    // A window manager's event (SDL_SYSWMEVENT) that may concern a running dialog's foreign
+    // owner.
+    void HandleOwnerEvent(const SDL_SysWMmsg& message);
 
     FrameObserver frameObserver;
     float scale = 1.0f;
     std::unique_ptr<pictor::SupplierInterface> supplier;
-    std::vector<ModalWindow*> running;  // innermost last; each lives on its RunModal's stack
+    std::vector<ModalWindow*> running;  // innermost last; on its RunModal's stack or modeless
+    std::vector<std::unique_ptr<ModelessRun>> modeless;
 };
 
 }  // namespace moxui::backend

@@ -1,6 +1,9 @@
 // The window module's entry point: the table libmoxui reads after loading the module.
 #include "WindowModule.h"
 
+#include <atomic>
+
+#include "LoopWait.h"
 #include "SdlBackend.h"
 #include "accessibility/AccessibilityHooks.h"
 #include "moxcore/utility/Error.h"
@@ -38,11 +41,35 @@ constexpr WindowModuleEntry kEntry{
     &accessibility::GetHooks,
 };
 
+std::atomic<const ToolkitLoopCalls*> toolkitLoop{nullptr};
+
 }  // namespace
+
+const ToolkitLoopCalls* GetToolkitLoopCalls() {
+    return toolkitLoop.load(std::memory_order_acquire);
+}
+
+// The loop's wait, as SdlBackend calls it: libmoxui's, through the calls it gave.
+bool WaitForDisplayAndHost(int displayFd, std::optional<int> timeoutMs) {
+    return GetToolkitLoopCalls()->waitForDisplayAndHost(displayFd, timeoutMs);
+}
+
+void WakeUpDisplayWait() {
+    GetToolkitLoopCalls()->wakeUpDisplayWait();
+}
+
+GMainContext* ModelessContext() {
+    return GetToolkitLoopCalls()->modelessContext();
+}
+
+void ModelessSourcesChanged() {
+    GetToolkitLoopCalls()->modelessSourcesChanged();
+}
 
 }  // namespace moxui::backend
 
 extern "C" __attribute__((visibility("default"))) const moxui::backend::WindowModuleEntry*
-moxui_window_module_entry() {
+moxui_window_module_entry(const moxui::backend::ToolkitLoopCalls* toolkit) {
+    moxui::backend::toolkitLoop.store(toolkit, std::memory_order_release);
     return &moxui::backend::kEntry;
 }

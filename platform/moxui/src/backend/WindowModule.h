@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glib.h>
+
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -43,11 +45,24 @@ struct WindowModuleEntry {
     accessibility::AccessibilityHooks* (*getHooks)();
 };
 
-inline constexpr int kWindowModuleVersion = 1;
+// What libmoxui gives the module in return: the modal loop's wait (LoopWait.h), whose state
+// (GLib's context, the host loop, the wake-up) the toolkit's loops share, so it has one home.
+struct ToolkitLoopCalls {
+    bool (*waitForDisplayAndHost)(int displayFd, std::optional<int> timeoutMs);
+    void (*wakeUpDisplayWait)();
+    GMainContext* (*modelessContext)();
+    void (*modelessSourcesChanged)();
+};
 
-// The module's one exported symbol, looked up by name after dlopen.
+inline constexpr int kWindowModuleVersion = 2;
+
+// The module's one exported symbol, looked up by name after dlopen. Called once, with calls
+// that stay valid as long as the process.
 inline constexpr const char* kWindowModuleEntryName = "moxui_window_module_entry";
-using WindowModuleEntryFunction = const WindowModuleEntry* (*)();
+using WindowModuleEntryFunction = const WindowModuleEntry* (*)(const ToolkitLoopCalls* toolkit);
+
+// The module's side: the calls libmoxui gave, null before the entry point ran.
+const ToolkitLoopCalls* GetToolkitLoopCalls();
 
 // libmoxui's side. The module loaded, or null with the reason in `reason` (when given): there is
 // no module in this build, or it is not beside libmoxui, or it does not load. A loaded module

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "LoopWait.h"
 #include "WindowModule.h"
 
 namespace moxui::backend {
@@ -24,6 +25,13 @@ void SetReason(std::string* reason, std::string text) {
 }
 
 #if defined(MOXUI_HAVE_SDL2)
+
+constexpr ToolkitLoopCalls kToolkitLoop{
+    &WaitForDisplayAndHost,
+    &WakeUpDisplayWait,
+    &ModelessContext,
+    &ModelessSourcesChanged,
+};
 
 // The folder libmoxui was loaded from, as the dynamic loader found it.
 std::optional<std::filesystem::path> FolderOfThisLibrary() {
@@ -58,7 +66,8 @@ const WindowModuleEntry* Load(std::string* reason) {
     }
     const auto entryFunction =
         reinterpret_cast<WindowModuleEntryFunction>(dlsym(handle, kWindowModuleEntryName));
-    const WindowModuleEntry* entry = entryFunction != nullptr ? entryFunction() : nullptr;
+    const WindowModuleEntry* entry =
+        entryFunction != nullptr ? entryFunction(&kToolkitLoop) : nullptr;
     if (entry == nullptr || entry->version != kWindowModuleVersion) {
         SetReason(reason, "the window module " + file.string() +
                               " is not one this libmoxui can use (no matching entry point)");

@@ -1,5 +1,7 @@
 #include "moxui/ui/UI_Dialog.h"
 
+#include <utility>
+
 #include "moxcore/utility/Error.h"
 #include "moxui/backend/DisplayBackend.h"
 #include "moxui/controls/UI_Button.h"
@@ -66,6 +68,25 @@ std::int32_t UI_Dialog::RunModal() {
         Close(kResponseCancel);
     }
     return GetResponse();
+}
+
+void UI_Dialog::OpenModeless(std::function<void()> closed) {
+    backend::DisplayBackend* backend = backend::DisplayBackend::GetCurrent();
+    if (backend == nullptr) {
+        moxcore::utility::ThrowError("UI_Dialog::OpenModeless: no display backend is set");
+    }
+    if (IsOpen()) {
+        moxcore::utility::ThrowError("UI_Dialog::OpenModeless: the dialog is already running");
+    }
+    BeginModal();
+    try {
+        backend->OpenModeless(*this, std::move(closed));
+    } catch (...) {
+        if (IsOpen()) {
+            Close(kResponseCancel);
+        }
+        throw;
+    }
 }
 
 controls::UI_Button* UI_Dialog::FocusedPushButton() const {

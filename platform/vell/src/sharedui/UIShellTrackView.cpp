@@ -85,6 +85,18 @@ void UIShellTrackView::Reset() {
     BuildHierarchy();
 }
 
+void UIShellTrackView::OpenLoneRoot() {
+    const hierarchyview::HierarchyEntryBase::Ptr& top = GetRootEntry();
+    if (!top || top->GetChildren().size() != 1) {
+        return;
+    }
+    hierarchyview::HierarchyEntryBase* lone = top->GetChildren().front().get();
+    if (CanExpandNode(lone)) {
+        ExpandNode(lone);
+    }
+    SetFocusItem(lone, false);
+}
+
 void UIShellTrackView::SetRootFolders(std::vector<Dir> folders) {
     rootFolders = std::move(folders);
 }

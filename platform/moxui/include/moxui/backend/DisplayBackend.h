@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,14 @@ public:
     virtual std::vector<moxcore::geom::Rect32> GetScreens() const = 0;
     // Runs `dialog` until it is closed; the dialog is already marked open. Returns its response.
     virtual std::int32_t RunModal(ui::UI_Dialog& dialog) = 0;
+    // Opens `dialog` (already marked open) and returns at once: the application's loop drives
+    // it (GLib's default main context, or the HostLoop's own, see HostLoop). `closed` runs from
+    // that loop once the dialog has closed, its window gone. The base runs the dialog modally
+    // here (the headless backend's driver answers it) and calls `closed` from the loop after.
+    virtual void OpenModeless(ui::UI_Dialog& dialog, std::function<void()> closed);
+    // Ends the run of a dialog OpenModeless opened, at once: the dialog is cancelled if still
+    // open and its window goes; `closed` is not called. Nothing when it does not run.
+    virtual void EndModeless(ui::UI_Dialog& dialog);
     // Shows a caution alert and returns when it is dismissed.
     virtual void ShowAlert(const std::u16string& title, const std::u16string& message) = 0;
     virtual const pictor::SupplierInterface* GetDrawSupplier() const = 0;
@@ -52,6 +61,11 @@ public:
     // headless backend's); a backend with a display uses the system clipboard.
     virtual std::u16string GetClipboardText() const;
     virtual void SetClipboardText(const std::u16string& text);
+    // The primary selection: the text last selected, which a middle click pastes. The base keeps
+    // it in the backend; the window backend uses the display's (X11's PRIMARY, Wayland's
+    // primary selection where the compositor offers it).
+    virtual std::u16string GetPrimarySelectionText() const;
+    virtual void SetPrimarySelectionText(const std::u16string& text);
 
     static DisplayBackend* GetCurrent();
     // Returns the backend that was current before.
@@ -64,6 +78,7 @@ protected:
 
 private:
     std::u16string clipboard;
+    std::u16string primarySelection;
     std::shared_ptr<TaskQueue> taskQueue;
     std::unique_ptr<WorkerPool> workers;
 };

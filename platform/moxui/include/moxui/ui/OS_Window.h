@@ -39,6 +39,12 @@ public:
     moxcore::geom::Rect32 UI_GetGlobalStructureRect() const { return structureRect; }
     void UI_SetGlobalStructureRect(const moxcore::geom::Rect32& rect);
 
+    // Whether a window backend that knows where the window's owner (a foreign window, see
+    // OS_ForeignWindow) lies moves the window to its centre as it opens, keeping the size.
+    // Off by default: the structure rectangle is where the window opens.
+    bool UI_IsCentredOverOwner() const { return centredOverOwner; }
+    void UI_SetCentredOverOwner(bool centred) { centredOverOwner = centred; }
+
     // The smallest size a person can give the window, in toolkit units: at it nothing of the
     // content is clipped or overlapped. (0, 0), the default, sets no minimum. The backends
     // refuse a resize below it (a real window's frame stops there); the structure rectangle
@@ -119,6 +125,7 @@ private:
 
     std::u16string title;
     moxcore::geom::Rect32 structureRect;
+    bool centredOverOwner = false;
     moxcore::geom::PointT<std::int32_t> minimumSize{0, 0};
     const pictor::SupplierInterface* drawSupplier = nullptr;  // not owned
     UI_Node* focusNode = nullptr;    // a node of this tree; cleared by ForgetSubtree

@@ -2,6 +2,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 #include <cstdint>
+#include <functional>
 
 #include "moxui/ui/OS_Dialog.h"
 
@@ -39,6 +40,10 @@ public:
     // moxcore Error when no backend is set or the dialog is already running. If the run ends
     // by an exception, the dialog is closed with kResponseCancel before it propagates.
     std::int32_t RunModal();
+    // Opens the dialog on the current backend and returns at once; the application's loop
+    // drives it (DisplayBackend::OpenModeless) and `closed` runs from that loop once it has
+    // closed (GetResponse tells how). Throws moxcore Error as RunModal does.
+    void OpenModeless(std::function<void()> closed);
 
     bool UI_KeyDown(const KeyEvent& event) override;
 

@@ -56,6 +56,9 @@ public:
 
     // Builds the tree anew: roots collapsed, nothing selected.
     void Reset();
+    // With a single root there is nothing to choose between: it opens, with the focus on it (not
+    // selected), so that the first Down goes to its first entry. Nothing with several roots.
+    void OpenLoneRoot();
 
     void SetRootFolders(std::vector<moxcore::filesupport::Dir> folders);
     // The roots the next Reset shows.
