@@ -126,6 +126,11 @@ std::size_t TesselTrackView::GetSearchSourcesFound() const {
     return root != nullptr ? root->GetFilter().GetSourcesFound() : 0;
 }
 
+bool TesselTrackView::HasSearchFailed() const {
+    const SourceRootNode* root = RootOf(GetRootEntry());
+    return root != nullptr && root->GetFilter().HasFailed();
+}
+
 bool TesselTrackView::IsSearchMatch(const vell::hierarchyview::HierarchyEntryBase* entry) const {
     const auto* node = dynamic_cast<const ViewNodeBase*>(entry);
     return node != nullptr && node->IsSearchMatch();

@@ -465,6 +465,8 @@ void TesselImportDialog::ShowSearchCount() {
     std::u16string text;
     if (trackView->IsSearching()) {
         text = Localized("$$$/tesselui/ImportDlog/Searching=Searching… @0");
+    } else if (trackView->HasSearchFailed()) {
+        text = Localized("$$$/tesselui/ImportDlog/SearchFailed=Search failed; @0 found");
     } else if (found == 0) {
         text = Localized("$$$/tesselui/ImportDlog/SearchNone=No sources");
     } else if (found == 1) {

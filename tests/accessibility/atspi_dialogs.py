@@ -299,12 +299,16 @@ class ImportDialogTest(DialogTestCase):
         field.queryEditableText().setTextContents("logo")
         self.assertEqual(field.queryText().getText(0, -1), "logo")
         self.assertEqual(field.queryText().characterCount, 4)
+        # Ranges a careless client may ask for: answered, and nothing said on the host's stderr.
+        for start, end in ((3, 1), (-1, 2), (2, 2), (1, 400)):
+            self.assertEqual(len(field.queryText().getRangeExtents(start, end, 0)), 4)
         wait_for(lambda: [r.name for r in rows(sources)] == ["Final Logo"], "the search's rows",
                  lambda: str([r.name for r in rows(sources)]))
         field.queryEditableText().setTextContents("")
         wait_for(lambda: len(rows(sources)) == 4, "the rows back")
         do_named_action(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Cancel"), "press")
         self.assertEqual(host.wait_exit(), 0)
+        self.assertNotIn("CRITICAL", host.stderr())
 
     def run_without_bridge(self, env):
         """The dialog in its window, closed with Escape; returns the host's stderr."""

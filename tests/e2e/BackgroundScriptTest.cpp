@@ -2,6 +2,7 @@
 // acts while it is, and the tree line says whether it is.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "E2ESupport.h"
@@ -43,8 +44,8 @@ TEST(BackgroundScriptTest, CommandsWaitForASlowOpenAndNowaitSeesItPending) {
     EXPECT_TRUE(run.Events("script-error").empty()) << run.stdoutText;
 }
 
-// Cancel during the open, in process and over a spawned daemon: false, and the project that
-// opens after Cancel is closed before the host counts what is open.
+// Cancel during the open, in process and over a spawned daemon: false, and nothing counted open
+// at exit (the abandoned open is closed as soon as it opens, or never opens before the exit).
 TEST(BackgroundScriptTest, NowaitCancelDuringASlowOpenLeavesNothingOpen) {
     for (const bool spawnLinkd : {false, true}) {
         SCOPED_TRACE(spawnLinkd ? "spawned daemon" : "embedded servers");
@@ -54,6 +55,22 @@ TEST(BackgroundScriptTest, NowaitCancelDuringASlowOpenLeavesNothingOpen) {
         EXPECT_TRUE(run.Events("import").empty());
         EXPECT_TRUE(run.Events("alert").empty());
         EXPECT_EQ(run.Single("exit")["open_projects"], 0);
+    }
+}
+
+// An open that takes half a minute, abandoned by Cancel: the host ends at once all the same, and
+// counts nothing open.
+TEST(BackgroundScriptTest, ExitNeverWaitsForAnOpenAbandonedByCancel) {
+    for (const bool spawnLinkd : {false, true}) {
+        SCOPED_TRACE(spawnLinkd ? "spawned daemon" : "embedded servers");
+        const auto started = std::chrono::steady_clock::now();
+        const HostRun run = RunScript(SelectTrailer() + "nowait cancel\n",
+                                      "Server.OpenProject@1=delay:30000", spawnLinkd);
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+        EXPECT_EQ(run.Single("result")["value"], false);
+        EXPECT_EQ(run.Single("exit")["open_projects"], 0);
+        EXPECT_LT(took, std::chrono::seconds(20)) << "the exit waited for the abandoned open";
     }
 }
 

@@ -97,6 +97,8 @@ public:
     bool IsSearching() const;
     /// The sources the search found so far (containers not counted); 0 without a search.
     std::size_t GetSearchSourcesFound() const;
+    /// True when the search ended on a link-service failure; what it found stays shown.
+    bool HasSearchFailed() const;
     /// True for an entry the search found (false for the containers shown only on the way).
     bool IsSearchMatch(const vell::hierarchyview::HierarchyEntryBase* entry) const;
     /// Called (on the UI thread) whenever the search's progress or count may have changed.

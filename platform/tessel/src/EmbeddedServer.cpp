@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
@@ -91,6 +93,16 @@ LoadedProject LoadProject(const moxcore::filesupport::File& file, const ProjectL
 // Where a search batch stops growing: the names it carries, in bytes, keep it well inside one
 // reply frame.
 constexpr std::size_t kSearchBatchNameBytes = 192u * 1024u;
+// What a batch never passes, unless a single name does: the containers on a match's way down
+// can hold names of any length, so a deep path of long names is split over several batches.
+// Counted as UTF-16 bytes, so that the UTF-8 of the reply stays within 12 MiB.
+constexpr std::size_t kSearchBatchMostNameBytes = 8u * 1024u * 1024u;
+
+// A search position: the slot to go on from in its low 32 bits, and in the high ones how many
+// containers on that slot's way down, from the top, an earlier batch has given already.
+constexpr SearchPosition Position(std::uint32_t slot, std::size_t pathGiven) {
+    return SearchPosition{slot} | (SearchPosition{pathGiven} << 32);
+}
 
 bool IsShown(const ItemRecord& item) {
     return item.type == kItemTypeSource || item.type == kItemTypeContainer;
@@ -102,17 +114,34 @@ public:
     SearchBatchBuilder(const LoadedProject& project, const std::vector<SearchSlot>& order)
         : project(project), order(order) {}
 
-    void AddMatch(std::uint32_t slot) {
+    // Adds the match at `slot` after the containers on its way down that the batch lacks,
+    // leaving out the top `pathGiven` of them (an earlier batch gave those). Stops short when
+    // a name would take a batch that holds something already past its most: then returns how
+    // many containers of the way, from the top, are given so far; nothing once the match is in.
+    std::optional<std::size_t> AddMatch(std::uint32_t slot, std::size_t pathGiven) {
         std::vector<std::uint32_t> path;
-        for (std::uint32_t up = order[slot].parentSlot;
-             up != SearchSlot::kNoSlot && given.count(up) == 0; up = order[up].parentSlot) {
+        for (std::uint32_t up = order[slot].parentSlot; up != SearchSlot::kNoSlot;
+             up = order[up].parentSlot) {
             path.push_back(up);
         }
-        for (auto it = path.rbegin(); it != path.rend(); ++it) {
-            Add(*it, false);
+        std::reverse(path.begin(), path.end());
+        // The batch gives a container only after the ones above it: what it has is a top part.
+        std::size_t next = std::min(pathGiven, path.size());
+        while (next < path.size() && given.count(path[next]) != 0) {
+            ++next;
+        }
+        for (; next < path.size(); ++next) {
+            if (WouldOverflow(path[next])) {
+                return next;
+            }
+            Add(path[next], false);
+        }
+        if (WouldOverflow(slot)) {
+            return path.size();
         }
         Add(slot, true);
         ++matches;
+        return std::nullopt;
     }
 
     std::size_t Matches() const { return matches; }
@@ -123,6 +152,10 @@ public:
     }
 
 private:
+    bool WouldOverflow(std::uint32_t slot) const {
+        return !batch.items.empty() &&
+               nameBytes + 2 * project.ItemAt(order[slot]).name.size() > kSearchBatchMostNameBytes;
+    }
     void Add(std::uint32_t slot, bool matched) {
         const SearchSlot& at = order[slot];
         const ItemRecord& item = project.ItemAt(at);
@@ -220,12 +253,16 @@ SearchBatch EmbeddedServer::SearchProject(ProjectId project, const std::u16strin
     if (foldedText.empty() || maxMatches == 0) {
         return builder.Take(kSearchDone);
     }
-    for (SearchPosition at = from; at < order.size(); ++at) {
+    const SearchPosition start = from & 0xFFFF'FFFFu;
+    for (SearchPosition at = start; at < order.size(); ++at) {
         if (folded[at].find(foldedText) == std::u16string::npos ||
             !IsShown(loaded->ItemAt(order[at]))) {
             continue;
         }
-        builder.AddMatch(static_cast<std::uint32_t>(at));
+        const auto slot = static_cast<std::uint32_t>(at);
+        if (const auto pathGiven = builder.AddMatch(slot, at == start ? from >> 32 : 0)) {
+            return builder.Take(Position(slot, *pathGiven));
+        }
         if (builder.Matches() >= maxMatches || builder.NameBytes() >= kSearchBatchNameBytes) {
             return builder.Take(at + 1 < order.size() ? at + 1 : kSearchDone);
         }

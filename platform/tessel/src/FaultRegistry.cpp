@@ -60,12 +60,13 @@ void FaultRegistry::CountCall(Operation operation) {
             if (!rule.Matches(operation, callNumber)) {
                 continue;
             }
-            if (!rule.IsDelay()) {
+            // Delays add up wherever they are listed; the first error rule that matches is the
+            // one thrown, after them.
+            if (rule.IsDelay()) {
+                delay += rule.delay;
+            } else if (!code) {
                 code = rule.code;
-                break;
             }
-            // Delays add up and a later error rule still applies after them.
-            delay += rule.delay;
         }
     }
     if (delay.count() > 0) {

@@ -46,9 +46,12 @@ public:
                                                       ContainerId container) override;
 
     // A project's names are folded on its first search and kept folded until it closes (about
-    // twice the memory of its names); sources and containers match, items of other types never
-    // do. A batch stops after `maxMatches` matches or once its names pass a few hundred
-    // kilobytes, so that it always fits one reply frame.
+    // twice the memory of its names); a search looks at the first 65,536 units of each name.
+    // Sources and containers match, items of other types never do. A batch stops after `maxMatches`
+    // matches or once its names pass a few hundred kilobytes, and never holds more than 8 MiB of
+    // names (UTF-16) unless one name alone is longer: a match whose containers on the way down have
+    // longer names together comes over several batches, the next going on inside that way. So a
+    // batch fits one reply frame.
     SearchBatch SearchProject(ProjectId project, const std::u16string& foldedText,
                               SearchPosition from, std::size_t maxMatches) override;
 
@@ -56,6 +59,9 @@ public:
     void PrepareSearch(ProjectId project) override;
 
     std::size_t GetOpenProjectCount() override;
+
+    // What this server reads.
+    const ProjectLimits& GetLimits() const { return limits; }
 
 private:
     std::shared_ptr<const LoadedProject> FindProject(ProjectId project);

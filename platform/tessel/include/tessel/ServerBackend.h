@@ -28,7 +28,9 @@ struct ItemRecord {
 using ItemList = std::vector<ItemRecord>;
 
 // Where a search of a project goes on from: a position in the project's items taken in
-// depth-first file order. kSearchStart begins a search; a batch's `next` of kSearchDone ends it.
+// depth-first file order, as the server gives it in a batch's `next` (its value is the server's
+// own; it may stand inside a match's way down). kSearchStart begins a search; a batch's `next`
+// of kSearchDone ends it.
 using SearchPosition = std::uint64_t;
 inline constexpr SearchPosition kSearchStart = 0;
 inline constexpr SearchPosition kSearchDone = ~SearchPosition{0};
@@ -38,7 +40,9 @@ inline constexpr SearchPosition kSearchDone = ~SearchPosition{0};
 // container that this batch has not given yet, so every record can be placed under one already
 // seen (a container may come again in a later batch). For each record, `parents` names the
 // container it is in, and `matched` tells a match (1) from a container given only for what it
-// holds (0). `next` is where the next batch starts, or kSearchDone.
+// holds (0). `next` is where the next batch starts, or kSearchDone. A way down whose names are
+// too long for one batch is split: the batch ends inside it, with no match of its own, and the
+// next one goes on with the containers below, placed under those the earlier batch gave.
 struct SearchBatch {
     ItemList items;
     std::vector<ContainerId> parents;

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <memory>
 
 namespace moxui::backend {
 
@@ -18,8 +14,11 @@ namespace moxui::backend {
 // reading anything has none of them: a dialog leaves no thread behind once its work is done.
 // At most `threadCount` run at once.
 //
-// The destructor lets every job given so far run to its end, then joins the threads: work that
-// was abandoned still cleans up after itself (a late project is closed) before the owner goes.
+// The destructor lets every job given with Run run to its end: work that was abandoned still
+// cleans up after itself (a late project is closed) before the owner goes. A job given with
+// RunLeavable is never waited for: one not started yet is dropped, and a thread still running
+// one when the pool goes is left to finish it on its own, so that a server that hangs, or a
+// long piece of work nobody wants any more, never holds up the exit.
 class WorkerPool {
 public:
     using Job = std::function<void()>;
@@ -33,23 +32,19 @@ public:
 
     // Any thread, jobs included. A job that throws ends only itself; what it threw is dropped.
     void Run(Job job);
+    // The same for a job that may be left behind when the pool goes. It must hold (shared)
+    // everything it touches, since it may outlive the pool and its owner.
+    void RunLeavable(Job job);
 
     // How many threads are serving jobs now; for tests and diagnostics.
     std::size_t CountThreads() const;
 
 private:
-    void Serve();
-    // Joins the threads that have ended; call without holding `mutex`.
-    void JoinEnded();
+    struct State;
+    void Give(Job job, bool leavable);
+    static void Serve(const std::shared_ptr<State>& state);
 
-    const std::size_t maxThreads;
-    mutable std::mutex mutex;  // guards everything below
-    std::condition_variable allEnded;
-    std::deque<Job> jobs;
-    std::size_t serving = 0;             // threads taking jobs, not yet ended
-    std::size_t running = 0;             // of those, the ones running a job now
-    std::vector<std::thread> threads;    // started, not yet joined
-    std::vector<std::thread::id> ended;  // of those, the ones that have left Serve
+    std::shared_ptr<State> state;  // shared with the threads, which may outlive the pool
 };
 
 }  // namespace moxui::backend
