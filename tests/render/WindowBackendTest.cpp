@@ -21,16 +21,20 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "moxui/TestLayout.h"
 #include "moxui/backend/CautionAlert.h"
 #include "moxui/backend/HostLoop.h"
+#include "moxui/backend/TaskQueue.h"
 #include "moxui/backend/WindowBackend.h"
+#include "moxui/backend/WorkerPool.h"
 #include "moxui/controls/UI_Button.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
 #include "moxui/utility/MemoryResourceManager.h"
+#include "support/ProcessFootprint.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/VirtualDisplay.h"
 
@@ -38,6 +42,7 @@ namespace render_test {
 namespace {
 
 using moxui::backend::WindowBackend;
+using moxui::backend::WorkerPool;
 using moxui::ui::OS_Dialog;
 using moxui::ui::UI_Dialog;
 
@@ -418,6 +423,30 @@ TEST_F(WindowBackendTest, AWakeUpThatFindsItsWindowClosedLeavesTheProcessRunning
     EXPECT_EQ(response, OS_Dialog::kResponseOk);
 }
 #endif
+
+// The dialog's work runs on a worker whose result, posted back, closes the dialog; afterwards
+// the backend lives on, as a host's does, with no worker thread left.
+TEST_F(WindowBackendTest, AWorkersResultReachesTheWindowAndTheWorkerEndsWithItsWork) {
+    std::size_t workersDuringJob = 0;
+    std::thread::id jobThread;
+    const std::int32_t response = Run([&](UI_Dialog& shown, std::int32_t frame) {
+        if (frame != 1) {
+            return;
+        }
+        backend->GetWorkers().Run([&, queue = backend->GetTaskQueue()] {
+            jobThread = std::this_thread::get_id();
+            workersDuringJob = testsupport::CountThreadsNamed(WorkerPool::kThreadName);
+            queue->Post([&] { shown.DefaultCloseOk(); });
+        });
+    });
+    EXPECT_EQ(response, OS_Dialog::kResponseOk);
+    EXPECT_NE(jobThread, std::this_thread::get_id());
+    EXPECT_EQ(workersDuringJob, 1u);
+    EXPECT_TRUE(testsupport::PollUntil([&] {
+        return backend->GetWorkers().CountThreads() == 0 &&
+               testsupport::CountThreadsNamed(WorkerPool::kThreadName) == 0;
+    }));
+}
 
 TEST_F(WindowBackendTest, ClosingTheWindowCancelsTheDialog) {
     const std::int32_t response = Run([&](UI_Dialog&, std::int32_t frame) {
