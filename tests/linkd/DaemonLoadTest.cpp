@@ -88,7 +88,9 @@ protected:
     }
     Server Client() const {
         SocketServerOptions options;
-        options.replyTimeout = std::chrono::seconds(30);
+        // Reading the big project takes over 30 s under ThreadSanitizer on a loaded machine;
+        // these tests are about a daemon that answers, not about the client's deadline.
+        options.replyTimeout = std::chrono::seconds(120);
         return MakeSocketServer(socket.string(), u"Kinemo", options);
     }
     static wire::Request Request(wire::Operation operation) {
