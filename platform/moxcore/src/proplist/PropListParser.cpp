@@ -154,6 +154,16 @@ PropListParser::PropListParser(PropListEvents& events, std::string where,
 void PropListParser::Feed(std::string_view piece, bool last) {
     fed += piece.size();
     Check(parser.Feed(piece, last));
+    CheckStretch();
+}
+
+void PropListParser::FeedBuffer(std::size_t length, bool last) {
+    fed += length;
+    Check(parser.FeedBuffer(length, last));
+    CheckStretch();
+}
+
+void PropListParser::CheckStretch() {
     // expat holds a tag, comment or declaration whole until it ends, and tells nothing of it
     // until then: a long stretch without an event is one growing in its buffer.
     if (fed - lastEvent > limits.maxTextBytes) {

@@ -65,6 +65,10 @@ public:
 
     // Feeds the next piece of the document; `last` says nothing follows.
     void Feed(std::string_view piece, bool last);
+    // The same without a copy: the piece is read into `GetBuffer(size)`, then its `length`
+    // (at most that size) fed with FeedBuffer.
+    char* GetBuffer(std::size_t size) { return parser.GetBuffer(size); }
+    void FeedBuffer(std::size_t length, bool last);
     // The whole document at once.
     void ParseAll(std::string_view xml);
 
@@ -114,6 +118,7 @@ private:
     PairSlot& CurrentSlot() { return slots[pairLevel - 1]; }
     std::string_view ElementName(Kind kind) const;
     void Check(xml::ExpatParser::Status status);
+    void CheckStretch();
     void Seen();
     [[noreturn]] void Fail(const std::string& message);
 
