@@ -40,6 +40,7 @@ private:
     };
 
     std::string_view At(std::uint32_t id) const;
+    static bool After(std::string_view key, std::string_view previous);
     bool ContainsSorted(std::string_view key) const;
 
     std::string bytes;                // every key, one after the other
@@ -107,9 +108,9 @@ private:
     void EndElement(const char* name) override;
     void Characters(std::string_view piece) override;
 
-    void StartInPair(std::string_view name, const char** attributes);
-    void StartValue(std::string_view name, const char** attributes);
-    void StartInArray(std::string_view name);
+    void StartInPair(const char* name, const char** attributes);
+    void StartValue(const char* name, const char** attributes);
+    void StartInArray(const char* name);
     void EndPair();
     void EndScalar(Kind kind);
     void OpenList();
