@@ -9,12 +9,16 @@ set -euo pipefail
 core=(cmake ninja-build g++ clang-14 doxygen dpkg-dev file pkg-config libboost-dev libexpat1-dev uuid-dev
       libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
       libcairo2-dev libpango1.0-dev libglib2.0-dev libsdl2-dev libx11-dev libatk1.0-dev
+      libwayland-dev libdecor-0-plugin-1-cairo
       libatk-bridge2.0-dev
       fonts-dejavu-core fonts-noto-color-emoji)
 fuzz=(libclang-rt-14-dev)
 # The accessibility tests: a session bus of their own, the AT-SPI bus and registry, and pyatspi
 # (for Debian's /usr/bin/python3) as the assistive client.
 e2e=(xvfb xdotool openbox x11-utils dbus dbus-x11 at-spi2-core python3-pyatspi libgtk-3-dev)
+# The Wayland window tests: weston's x11 backend nested in Xvfb, and GDK (from Python) to
+# read its screen back.
+e2e+=(weston python3-gi gir1.2-gtk-3.0)
 
 wanted=("${core[@]}")
 for group in "$@"; do
