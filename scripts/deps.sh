@@ -16,9 +16,8 @@ fuzz=(libclang-rt-14-dev)
 # The accessibility tests: a session bus of their own, the AT-SPI bus and registry, and pyatspi
 # (for Debian's /usr/bin/python3) as the assistive client.
 e2e=(xvfb xdotool openbox x11-utils dbus dbus-x11 at-spi2-core python3-pyatspi libgtk-3-dev)
-# The Wayland window tests: weston's x11 backend nested in Xvfb, and GDK (from Python) to
-# read its screen back.
-e2e+=(weston python3-gi gir1.2-gtk-3.0)
+# The Wayland window tests: weston, its x11 backend nested in Xvfb.
+e2e+=(weston)
 
 wanted=("${core[@]}")
 for group in "$@"; do
