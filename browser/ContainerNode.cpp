@@ -6,6 +6,7 @@
 #include "browser/BackgroundWork.h"
 #include "browser/ContainerListing.h"
 #include "browser/ServerLoss.h"
+#include "browser/SourceFilter.h"
 #include "browser/SourceRootNode.h"
 #include "tessel/LinkError.h"
 #include "vell/sharedui/ImageFolderIcon.h"
@@ -106,7 +107,9 @@ void ContainerNode::FinishListing(const std::shared_ptr<ContainerListing>& listi
     // Any other link error just ends the expansion, the entries made so far staying.
     if (error && IsServerLost(error->errorCode)) {
         liveRoot->ReopenProject();
+        return;
     }
+    liveRoot->GetFilter().ChildrenListed();
 }
 
 void ContainerNode::BuildChildListNow() {

@@ -48,6 +48,8 @@ public:
     // lists nothing. For the source tree's search, which shows only what matched.
     void HoldSearchResults() { holdsSearchResults = true; }
     bool HoldsSearchResults() const { return holdsSearchResults; }
+    // True while its children are being listed in the background.
+    bool IsListing() const { return pendingListing != nullptr; }
 
 private:
     // The listing on this thread, as when no display backend runs.

@@ -102,6 +102,7 @@ void SourceFilter::SetText(const std::u16string& newText) {
 }
 
 void SourceFilter::Begin() {
+    reveal.Cancel();
     vell::hierarchyview::TreeControlBase* tree = root.GetTreeControl();
     kept = SelectedGuids();
     keptSet = {kept.begin(), kept.end()};
@@ -121,6 +122,7 @@ void SourceFilter::Restore() {
     if (!holdingTree) {
         return;
     }
+    std::vector<SelectionReveal::Target> chosen = KeptInResults();
     ClearResults();
     holdingTree = false;
     root.SetChildren(std::exchange(heldEntries, {}));
@@ -132,9 +134,54 @@ void SourceFilter::Restore() {
     }
     kept.clear();
     keptSet.clear();
+    reveal.Start(std::move(chosen));
+}
+
+std::vector<SelectionReveal::Target> SourceFilter::KeptInResults() const {
+    std::unordered_map<moxcore::utility::Guid, std::vector<moxcore::utility::Guid>> paths;
+    std::vector<moxcore::utility::Guid> path;
+    // Depth first with the path of containers down to each entry, in row order.
+    struct Visit {
+        const HierarchyEntryBase* entry;
+        std::size_t depth;  // containers above it
+    };
+    std::vector<Visit> pending;
+    const auto& top = root.GetChildren();
+    for (auto it = top.rbegin(); it != top.rend(); ++it) {
+        pending.push_back({it->get(), 0});
+    }
+    while (!pending.empty()) {
+        const Visit visit = pending.back();
+        pending.pop_back();
+        path.resize(visit.depth);
+        const moxcore::utility::Guid* guid = GuidOf(visit.entry);
+        if (guid == nullptr) {
+            continue;
+        }
+        if (keptSet.count(*guid) != 0) {
+            paths.emplace(*guid, path);
+        }
+        const auto& children = visit.entry->GetChildren();
+        if (!children.empty()) {
+            path.push_back(*guid);
+            for (auto it = children.rbegin(); it != children.rend(); ++it) {
+                pending.push_back({it->get(), visit.depth + 1});
+            }
+        }
+    }
+    // In the order they were chosen, which is the order OK hands them on in.
+    std::vector<SelectionReveal::Target> targets;
+    for (const moxcore::utility::Guid& guid : kept) {
+        const auto found = paths.find(guid);
+        if (found != paths.end()) {
+            targets.push_back({guid, found->second});
+        }
+    }
+    return targets;
 }
 
 void SourceFilter::Forget() {
+    reveal.Cancel();
     StopSearch();
     placed.clear();
     sourcesFound = 0;
@@ -329,7 +376,11 @@ void SourceFilter::ReselectIn(const std::vector<EntryPtr>& entries) {
 }
 
 void SourceFilter::SelectionChanged() {
-    if (selecting || !IsActive() || !holdingTree) {
+    if (selecting) {
+        return;
+    }
+    reveal.SelectionChanged();
+    if (!IsActive() || !holdingTree) {
         return;
     }
     kept = SelectedGuids();

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "browser/SelectionReveal.h"
 #include "browser/UiLink.h"
 #include "moxcore/utility/Guid.h"
 #include "tessel/LinkError.h"
@@ -30,9 +31,10 @@ class SourceSearchRun;
 // The tree as it was (its top entries with their expansion, the selection and the focus) is
 // kept aside while the text is set and put back when it is cleared. The selection is kept by
 // the items' guids: an entry selected before the search is selected in the results when it
-// matches, a selection made among the results is the one the restored tree shows (as far as its
-// entries are there: a source inside a container that was never expanded is not). The filter
-// changes nothing at all while its text is empty.
+// matches, a selection made among the results is the one the restored tree shows: the
+// containers on the way to each of those entries are expanded (listed first when they never
+// were) so that it shows selected (SelectionReveal). The filter changes nothing at all while its
+// text is empty.
 class SourceFilter {
 public:
     // `root` owns the filter; both live on the UI thread.
@@ -61,6 +63,10 @@ public:
     // The tree's selection changed; one the filter did not make itself becomes the selection
     // that is kept.
     void SelectionChanged();
+    // A container's listing came in: a selection being brought back may go on into it.
+    void ChildrenListed() { reveal.Continue(); }
+    // True while a selection kept across the search is still being brought back.
+    bool IsRevealing() const { return reveal.IsRevealing(); }
 
     // For the worker's results, on the UI thread.
     // `top` is the project's top container, the root's place. The batch's items are taken.
@@ -87,6 +93,8 @@ private:
     void SelectKept(vell::hierarchyview::HierarchyEntryBase& entry);
     void ReselectIn(const std::vector<EntryPtr>& entries);
     std::vector<moxcore::utility::Guid> SelectedGuids() const;
+    // Where the kept entries are among the results: their containers' guids from the top down.
+    std::vector<SelectionReveal::Target> KeptInResults() const;
     void Notify();
 
     SourceRootNode& root;
@@ -104,6 +112,7 @@ private:
     std::size_t sourcesFound = 0;
     bool selecting = false;  // the filter itself changes the selection
     std::function<void()> observer;
+    SelectionReveal reveal{root};
     std::shared_ptr<UiLink<SourceFilter>> link = UiLink<SourceFilter>::Make(this);
 };
 

@@ -48,11 +48,28 @@ void SourceRootNode::GetNodeText(const std::uint32_t& /*column*/, std::u16string
 void SourceRootNode::BuildChildList() {}
 
 void SourceRootNode::ListenToMessage(const vell::selection::SelectionChangeMessage& message) {
+    if (projectChangeObserver) {
+        const std::function<void()> observer = projectChangeObserver;  // it may replace itself
+        observer();
+    }
     ClearTree();
     CloseProject();
-    if (const vell::sharedui::UIShellFileNode* file = FirstSelectedFile(message.GetNodes())) {
-        OpenProject(file->GetFile());
+    const vell::sharedui::UIShellFileNode* file = FirstSelectedFile(message.GetNodes());
+    if (file == nullptr) {
+        return;
     }
+    if (message.IsFromKeyboard() && BackgroundWork::Current().IsAvailable()) {
+        // The tree is already empty: it never shows a project other than the one selected.
+        keyboardRest.Arm([link = link] {
+            if (SourceRootNode* root = link->Get()) {
+                root->NotifyWork();
+                root->FollowFileSelection();
+            }
+        });
+        NotifyWork();
+        return;
+    }
+    OpenProject(file->GetFile());
 }
 
 void SourceRootNode::FollowFileSelection() {
@@ -175,6 +192,10 @@ void SourceRootNode::AbandonPendingWork() {
         filter->Forget();
     }
     AbandonOpen();
+    if (keyboardRest.IsWaiting()) {
+        keyboardRest.Cancel();
+        NotifyWork();
+    }
     if (pendingExpansions > 0) {
         pendingExpansions = 0;
         NotifyWork();
@@ -194,7 +215,7 @@ void SourceRootNode::AbandonOpen() {
 }
 
 bool SourceRootNode::IsLoading() const {
-    return pendingOpen != nullptr || pendingExpansions > 0;
+    return pendingOpen != nullptr || pendingExpansions > 0 || keyboardRest.IsWaiting();
 }
 
 bool SourceRootNode::IsOpening(std::size_t& itemsRead) const {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "browser/KeyboardRest.h"
 #include "browser/ProjectExtensions.h"
 #include "browser/UiLink.h"
 #include "browser/ViewNodeBase.h"
@@ -64,8 +65,15 @@ public:
     void BuildChildList() override;
 
     // Clears the tree and closes the shown project, then opens the first node of the message
-    // that is a file node still selected in the file browser (none: nothing is opened).
+    // that is a file node still selected in the file browser (none: nothing is opened). A
+    // change made with the keys opens only once the keys have rested (KeyboardRest), and then
+    // the file selected at that moment, so that walking past files opens none of them.
     void ListenToMessage(const vell::selection::SelectionChangeMessage& message) override;
+    // Called (on the UI thread) when the browser's selection is about to show another project,
+    // before the tree is cleared; the dialog clears its search field on it.
+    void SetProjectChangeObserver(std::function<void()> onChange) {
+        projectChangeObserver = std::move(onChange);
+    }
     // Shows the file the browser has selected now, as a change to it would; nothing when no
     // file is selected there. For a root that starts listening after the browser's selection
     // was made.
@@ -84,7 +92,8 @@ public:
     // shown, and a project that opens after this is closed at once. Closing the project does it
     // first.
     void AbandonPendingWork();
-    // True while an open or an expansion for this tree is pending.
+    // True while an open or an expansion for this tree is pending, or an open waits for the
+    // keys to rest.
     bool IsLoading() const;
     // True while an open is pending; `itemsRead` then says how many items it has read so far.
     bool IsOpening(std::size_t& itemsRead) const;
@@ -155,6 +164,8 @@ private:
     std::uint64_t treeGeneration = 1;             // changes whenever the tree is emptied
     std::size_t pendingExpansions = 0;            // of the current generation
     std::function<void()> workObserver;
+    std::function<void()> projectChangeObserver;
+    KeyboardRest keyboardRest;  // an open waiting for the browser's keys to rest
     std::shared_ptr<UiLink<SourceRootNode>> link = UiLink<SourceRootNode>::Make(this);
     std::unique_ptr<SourceFilter> filter;
 };

@@ -47,6 +47,7 @@ TesselTrackView::~TesselTrackView() {
     if (auto* root = dynamic_cast<SourceRootNode*>(GetRootEntry().get())) {
         root->SetWorkObserver({});
         root->GetFilter().SetObserver({});
+        root->SetProjectChangeObserver({});
     }
 }
 
@@ -132,6 +133,14 @@ bool TesselTrackView::IsSearchMatch(const vell::hierarchyview::HierarchyEntryBas
 
 void TesselTrackView::SetSearchObserver(std::function<void()> onChange) {
     searchObserver = std::move(onChange);
+}
+
+void TesselTrackView::SetProjectChangeObserver(std::function<void()> onChange) {
+    projectChangeObserver = std::move(onChange);
+}
+
+bool TesselTrackView::IsSelectedByAll(const vell::hierarchyview::HierarchyEntryBase& entry) const {
+    return IsSourceNode(&entry);
 }
 
 void TesselTrackView::SelectionChanged(const vell::selection::SelectionChangeMessage& message) {
@@ -296,6 +305,11 @@ void TesselTrackView::DoBuildHierarchy() {
         }
         if (searchObserver) {
             searchObserver();
+        }
+    });
+    root->SetProjectChangeObserver([this] {
+        if (projectChangeObserver) {
+            projectChangeObserver();
         }
     });
     SetRootEntry(root);

@@ -87,6 +87,13 @@ auto* LookUpTyped(Dialog& dialog, const std::string& id) {
     return DynamicCastOrThrow<Control>(node.get());
 }
 
+// Ctrl with the letter `lower` (either case), and no Alt.
+bool IsControlKey(const moxui::ui::KeyEvent& event, char16_t lower) {
+    return event.key == moxui::ui::Key::kCharacter && event.modifiers.Has(moxui::ui::kModControl) &&
+           !event.modifiers.Has(moxui::ui::kModAlt) &&
+           (event.character == lower || event.character == lower - u'a' + u'A');
+}
+
 void MoveUp(UI_StaticText& label, float distance) {
     RectF rect = label.UI_GetLocalRectF(true);
     rect.top -= distance;
@@ -355,6 +362,10 @@ void TesselImportDialog::InstallLocationField() {
 
 void TesselImportDialog::RestoreBrowserState() {
     shellView->Reset();
+    const moxui::ui::UI_Node::Ptr browser = GetNodeForID(kShellView);
+    if (browser && browser->UI_IsVisible()) {
+        shellView->OpenLoneRoot();
+    }
     if (settings != nullptr) {
         shellView->SetFolderSettings(settings);
         shellView->RestoreSelectionState();
@@ -403,6 +414,12 @@ void TesselImportDialog::AddSearchField() {
     AddChild(field);
     AddChild(count);
     trackView->SetSearchObserver([this] { ShowSearchCount(); });
+    // A text typed for one project would hide another's sources without saying why.
+    trackView->SetProjectChangeObserver([this] {
+        if (searchField != nullptr && !searchField->GetText().empty()) {
+            searchField->SetText({});
+        }
+    });
     PlaceSearchField();
 }
 
@@ -462,11 +479,12 @@ void TesselImportDialog::ShowSearchCount() {
 bool TesselImportDialog::UI_KeyDown(const moxui::ui::KeyEvent& event) {
     using moxui::ui::Key;
     const bool inField = searchField != nullptr && UI_GetFocus() == searchField;
-    if (searchField != nullptr && event.key == Key::kCharacter &&
-        event.modifiers.Has(moxui::ui::kModControl) &&
-        (event.character == u'f' || event.character == u'F')) {
+    if (searchField != nullptr && IsControlKey(event, u'f')) {
         UI_SetFocus(searchField);
         searchField->SelectAll();
+        return true;
+    }
+    if (IsControlKey(event, u'l') && OpenTypedLocation()) {
         return true;
     }
     if (inField && event.key == Key::kEscape && !searchField->GetText().empty()) {
@@ -478,6 +496,26 @@ bool TesselImportDialog::UI_KeyDown(const moxui::ui::KeyEvent& event) {
         return true;
     }
     return UI_ArchivedDialog::UI_KeyDown(event);
+}
+
+bool TesselImportDialog::OpenTypedLocation() {
+    const moxui::ui::UI_Node::Ptr browser = GetNodeForID(kShellView);
+    if (locationField == nullptr || !browser || !browser->UI_IsReachable()) {
+        return false;
+    }
+    if (!locationField->IsOpen()) {
+        locationField->Open({});
+        return true;
+    }
+    // Open already: back to it with what was typed selected, as a second Ctrl+L does in a
+    // browser's address bar.
+    auto* field = dynamic_cast<moxui::controls::UI_EditText*>(
+        GetNodeForID(vell::sharedui::LocationField::kFieldID).get());
+    if (field != nullptr) {
+        UI_SetFocus(field);
+        field->SelectAll();
+    }
+    return true;
 }
 
 void TesselImportDialog::GoFromSearchToTree() {
@@ -602,6 +640,20 @@ void TesselImportDialog::DoInitialSizing() {
             UI_SetGlobalStructureRect(*restored);
             placedFromSettings = true;
         }
+    }
+    ScrollToRememberedFile();
+}
+
+void TesselImportDialog::ScrollToRememberedFile() {
+    // The browser scrolled to it when it restored its state, for the view the layout had; the
+    // window has its own size now.
+    const moxui::ui::UI_Node::Ptr browser = GetNodeForID(kShellView);
+    if (shellView == nullptr || !browser || !browser->UI_IsVisible()) {
+        return;
+    }
+    UI_LayoutIfNeeded();
+    if (vell::hierarchyview::HierarchyEntryBase* focus = shellView->GetFocusItem()) {
+        shellView->SetFocusItem(focus, true);
     }
 }
 

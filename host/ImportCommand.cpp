@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 
 #include "HostContext.h"
 #include "HostUi.h"
@@ -67,12 +68,19 @@ int RunImportCommand(HostContext& context) {
                                                             server, project, selection);
         result["value"] = confirmed;
         result["server"] = JsonLines::ServerName(server);
-        result["project"] =
-            project.IsLinked()
-                ? ResultField(
-                      "project", [&] { return JsonLines::Path(project.GetFile()); }, failed)
-                : nullptr;
+        std::optional<moxcore::filesupport::File> projectFile;
+        result["project"] = project.IsLinked() ? ResultField(
+                                                     "project",
+                                                     [&] {
+                                                         projectFile = project.GetFile();
+                                                         return JsonLines::Path(*projectFile);
+                                                     },
+                                                     failed)
+                                               : nullptr;
         result["sources"] = JsonLines::Sources(selection);
+        if (projectFile) {
+            JsonLines::PutPath(result, "project", *projectFile);
+        }
         // The caller owns the project the dialog opened, whatever the line could say of it.
         if (confirmed && project.IsLinked()) {
             try {
@@ -91,6 +99,9 @@ int RunImportCommand(HostContext& context) {
         result["server"] = JsonLines::ServerName(server);
         result["project"] = projectFile.GetPath().empty() ? nullptr : JsonLines::Path(projectFile);
         result["sources"] = JsonLines::Sources(selection);
+        if (!projectFile.GetPath().empty()) {
+            JsonLines::PutPath(result, "project", projectFile);
+        }
     }
     context.lines.Write(result);
     const int exitCode = ui.Finish();

@@ -23,6 +23,31 @@ nlohmann::ordered_json JsonLines::Path(const moxcore::filesupport::File& file) {
     return UTF16to8(moxcore::utility::DisplayText(file.GetPath()));
 }
 
+void JsonLines::PutPath(nlohmann::ordered_json& line, const std::string& key,
+                        const moxcore::filesupport::File& file) {
+    line[key] = Path(file);
+    if (moxcore::utility::DisplayText(file.GetPath()) != file.GetPath()) {
+        line[key + "Bytes"] = PercentEscaped(file.GetFSPath().native());
+    }
+}
+
+std::string JsonLines::PercentEscaped(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > 0x20 && byte < 0x7F && byte != '%') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
+    }
+    return out;
+}
+
 nlohmann::ordered_json JsonLines::ServerName(const tessel::Server& server) {
     if (!server.HasBackend()) {
         return nullptr;

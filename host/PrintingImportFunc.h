@@ -12,10 +12,12 @@ public:
 
     void Import(tessel::Server& server, moxcore::filesupport::File& projectFile,
                 tesselui::SourceSelection& selection) override {
-        lines.Write({{"event", "import"},
-                     {"server", JsonLines::ServerName(server)},
-                     {"project", JsonLines::Path(projectFile)},
-                     {"sources", JsonLines::Sources(selection)}});
+        nlohmann::ordered_json line = {{"event", "import"},
+                                       {"server", JsonLines::ServerName(server)},
+                                       {"project", JsonLines::Path(projectFile)},
+                                       {"sources", JsonLines::Sources(selection)}};
+        JsonLines::PutPath(line, "project", projectFile);
+        lines.Write(line);
     }
 
 private:

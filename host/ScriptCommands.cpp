@@ -1,6 +1,8 @@
 #include "ScriptCommands.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -14,9 +16,12 @@
 #include "KeyNames.h"
 #include "TreePointer.h"
 #include "moxcore/utility/UnicodeString.h"
+#include "moxui/backend/DisplayBackend.h"
 #include "moxui/backend/HeadlessDriver.h"
+#include "moxui/backend/TaskQueue.h"
 #include "moxui/controls/UI_EditText.h"
 #include "moxui/controls/UI_ScrollView.h"
+#include "moxui/ui/UI_Dialog.h"
 #include "tesselui/TesselTrackView.h"
 #include "vell/sharedui/UIShellFileNode.h"
 #include "vell/sharedui/UIShellTrackView.h"
@@ -226,6 +231,28 @@ void DragThumb(ScriptContext& context) {
     context.driver.Drag(grab, {grab.x, grab.y + by});
 }
 
+// MS milliseconds of the dialog's life with nothing done to it: the loop runs what is posted
+// and what falls due meanwhile, as it would while a person waits.
+void Wait(ScriptContext& context) {
+    const std::int32_t ms = ParseInt(context.line.args[0], "the milliseconds");
+    if (ms < 0) {
+        throw CannotApply("the milliseconds must not be negative");
+    }
+    auto* backend = moxui::backend::DisplayBackend::GetCurrent();
+    if (backend == nullptr) {
+        throw CannotApply("no display backend runs the loop");
+    }
+    moxui::backend::TaskQueue& queue = *backend->GetTaskQueue();
+    const auto end = moxui::backend::TaskQueue::Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        queue.RunReady();
+        if (!context.dialog.IsOpen() || moxui::backend::TaskQueue::Clock::now() >= end) {
+            return;
+        }
+        queue.WaitUntil(std::min(end, queue.NextDeadline()));
+    }
+}
+
 void Dump(ScriptContext& context) {
     context.out.Write(context.scanner.Dump());
 }
@@ -271,6 +298,7 @@ const ScriptCommand* FindScriptCommand(std::string_view name) {
         {"search", {1, 1, "search TEXT", Search}},
         {"wheel", {2, 2, "wheel ID N", Wheel}},
         {"drag-thumb", {2, 2, "drag-thumb ID FRACTION", DragThumb}},
+        {"wait", {1, 1, "wait MS", Wait}},
         {"dump", {0, 0, "dump", Dump}},
         {"tree", {0, 0, "tree", Tree}},
         {"files", {0, 0, "files", Files}},

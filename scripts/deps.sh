@@ -14,8 +14,10 @@ core=(cmake ninja-build g++ clang-14 doxygen dpkg-dev file pkg-config libboost-d
       fonts-dejavu-core fonts-noto-color-emoji)
 fuzz=(libclang-rt-14-dev)
 # The accessibility tests: a session bus of their own, the AT-SPI bus and registry, and pyatspi
-# (for Debian's /usr/bin/python3) as the assistive client.
-e2e=(xvfb xdotool openbox x11-utils dbus dbus-x11 at-spi2-core python3-pyatspi libgtk-3-dev)
+# (for Debian's /usr/bin/python3) as the assistive client. xclip is the other program of the
+# text fields' primary selection and clipboard tests.
+e2e=(xvfb xdotool openbox x11-utils dbus dbus-x11 at-spi2-core python3-pyatspi xclip
+     libgtk-3-dev)
 # The Wayland window tests: weston, its x11 backend nested in Xvfb.
 e2e+=(weston)
 

@@ -231,7 +231,6 @@ class ImportDialogTest(DialogTestCase):
         self.assertNotIn("selected", states(menu.getChildAtIndex(0)))
         # The browser follows the pick: only that server's project files.
         browser = find(dialog, pyatspi.ROLE_TREE_TABLE, "Project:")
-        do_named_action(browser.getChildAtIndex(0), "expand")
         wait_for(lambda: row_named(browser, "Edit.vireoproj"), "the server's files")
         self.assertIsNone(row_named(browser, "Trailer.kinemoproj"))
         # Extents: the button lies inside its dialog, on the screen.
@@ -251,10 +250,7 @@ class ImportDialogTest(DialogTestCase):
         events = Events("object:children-changed")
         self.addCleanup(events.close)
         dialog.name
-        # The browser's root folder, expanded through its action, shows the sample files.
-        root = browser.getChildAtIndex(0)
-        self.assertIn("expandable", states(root))
-        do_named_action(root, "expand")
+        # The browser's one root folder starts open, showing the sample files.
         index, _ = wait_for(lambda: row_named(browser, "Trailer.kinemoproj"), "the file row")
         self.assertIn("expanded", states(browser.getChildAtIndex(0)))
         browser.querySelection().selectChild(index)
@@ -294,7 +290,6 @@ class ImportDialogTest(DialogTestCase):
         host, dialog = self.open()
         browser = find(dialog, pyatspi.ROLE_TREE_TABLE, "Project:")
         sources = find(dialog, pyatspi.ROLE_TREE_TABLE, "Source:")
-        do_named_action(browser.getChildAtIndex(0), "expand")
         index, _ = wait_for(lambda: row_named(browser, "Trailer.kinemoproj"), "the file row")
         browser.querySelection().selectChild(index)
         wait_for(lambda: row_named(sources, "Final Logo"), "the source rows")
@@ -354,7 +349,6 @@ class ImportDialogTest(DialogTestCase):
         host, dialog = self.open(env={"TESSEL_FAULTS": "Server.OpenProject@2=0x800706BA"})
         browser = find(dialog, pyatspi.ROLE_TREE_TABLE, "Project:")
         sources = find(dialog, pyatspi.ROLE_TREE_TABLE, "Source:")
-        do_named_action(browser.getChildAtIndex(0), "expand")
         index, _ = wait_for(lambda: row_named(browser, "Trailer.kinemoproj"), "the file row")
         browser.querySelection().selectChild(index)
         shot, _ = wait_for(lambda: row_named(sources, "Opening Shot"), "the source rows")

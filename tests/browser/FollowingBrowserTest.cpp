@@ -167,5 +167,65 @@ TEST_F(FollowingBrowserTest, ADestroyedTreeNoLongerListens) {
     EXPECT_EQ(GetCallCount("Server.OpenProject"), 1u);
 }
 
+// Walking the browser with the keys: a file opens only once the keys rest there.
+class KeyboardWalkTest : public FollowingBrowserTest {
+protected:
+    KeyboardWalkTest() {
+        ClickFileInBrowser(first);
+        driver->SetWaitsForIdle(false);  // keys at a typist's pace, nothing settles between
+    }
+    void Walk(moxui::ui::Key key) { driver->Key(key); }
+    // The person stops: the loop runs until nothing is pending, the rest's timer included.
+    void Rest() {
+        driver->SetWaitsForIdle(true);
+        Settle();
+        driver->SetWaitsForIdle(false);
+    }
+};
+
+TEST_F(KeyboardWalkTest, TheTreeEmptiesAtOnceAndTheFileOpensWhenTheKeysRest) {
+    ASSERT_EQ(Shown(), first);
+    Walk(moxui::ui::Key::kDown);
+    EXPECT_TRUE(Rows().empty()) << "never another project than the one selected";
+    EXPECT_EQ(OpenProjects(), 0u);
+    EXPECT_TRUE(Root()->IsLoading()) << "a driver that waits for idle waits for the rest too";
+    EXPECT_FALSE(Root()->IsOpening());
+    EXPECT_EQ(GetCallCount("Server.OpenProject"), 1u) << "only the click's";
+
+    Rest();
+    EXPECT_EQ(Shown(), second);
+    EXPECT_EQ(Rows(), (Strings{"Sequence A", "Sequence B"}));
+    EXPECT_EQ(GetCallCount("Server.OpenProject"), 2u);
+    EXPECT_FALSE(Root()->IsLoading());
+}
+
+TEST_F(KeyboardWalkTest, OnlyTheFileTheWalkEndsOnOpens) {
+    Walk(moxui::ui::Key::kDown);
+    Walk(moxui::ui::Key::kUp);
+    Walk(moxui::ui::Key::kDown);
+    Walk(moxui::ui::Key::kUp);
+    Rest();
+    EXPECT_EQ(Shown(), first);
+    EXPECT_EQ(GetCallCount("Server.OpenProject"), 2u) << "the click's and the rest's";
+    EXPECT_EQ(OpenProjects(), 1u);
+}
+
+TEST_F(KeyboardWalkTest, AClickOrAbandoningTheTreeDropsTheWaitingOpen) {
+    Walk(moxui::ui::Key::kDown);
+    ClickFileInBrowser(first);  // a click opens at once and the walk's file never does
+    EXPECT_TRUE(Root()->IsOpening());
+    Rest();
+    EXPECT_EQ(Shown(), first);
+    EXPECT_EQ(GetCallCount("Server.OpenProject"), 2u);
+
+    Walk(moxui::ui::Key::kDown);
+    tree->AbandonPendingWork();  // the dialog closes
+    EXPECT_FALSE(Root()->IsLoading());
+    Rest();
+    EXPECT_EQ(GetCallCount("Server.OpenProject"), 2u);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(OpenProjects(), 0u);
+}
+
 }  // namespace
 }  // namespace tesselui::testing

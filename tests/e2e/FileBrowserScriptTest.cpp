@@ -54,15 +54,13 @@ TEST(FileBrowserScript, FilesListsFoldersFirstInNaturalOrderIgnoringCaseAndAccen
     for (const char* folder : {"Take 10", "archive", "Take 9"}) {
         fs::create_directories(root / folder);
     }
-    const HostRun run = RunImportScript(root.Path(), "files\nkey Down\nkey Right\nfiles\ncancel\n");
+    const HostRun run = RunImportScript(root.Path(), "files\nkey Down\nfiles\ncancel\n");
     const auto lines = run.Events("files");
     ASSERT_EQ(lines.size(), 2u) << run.stdoutText << run.stderrText;
 
-    EXPECT_EQ(RowTexts(lines[0]), std::vector<std::string>{"0 folder " + root.Path().string()})
-        << "the root alone, collapsed";
-    // Down selected the root as it moved there, Right expanded it.
-    const std::vector<std::string> expanded = {
-        "0 folder " + root.Path().string() + " + *",
+    // The lone root starts open, nothing selected.
+    std::vector<std::string> expanded = {
+        "0 folder " + root.Path().string() + " +",
         "1 folder archive",
         "1 folder Take 9",
         "1 folder Take 10",
@@ -76,6 +74,9 @@ TEST(FileBrowserScript, FilesListsFoldersFirstInNaturalOrderIgnoringCaseAndAccen
         "1 file Shot 1001.kinemoproj",
         "1 file ZZZ last.kinemoproj",
     };
+    EXPECT_EQ(RowTexts(lines[0]), expanded);
+    // The focus starts on the root: the first Down goes to its first entry.
+    expanded[1] += " *";
     EXPECT_EQ(RowTexts(lines[1]), expanded);
     EXPECT_EQ(lines[1].at("first"), 0);
     EXPECT_TRUE(run.Events("script-error").empty()) << run.stdoutText;

@@ -171,10 +171,69 @@ TEST_F(SearchScript, TheSelectionIsKeptAcrossSearches) {
     EXPECT_EQ(Rows(trees[1]), (std::vector<std::string>{"Act 1 +", "  Scene 1 +",
                                                         "    Take uber 1 *", "    Take 2 *"}));
     EXPECT_EQ(Rows(trees[2])[3], "    Take uber 1 * #");
-    // The restored tree never had Scene 1 open: the source chosen inside it cannot show, and
-    // what showed before stays as it was.
-    EXPECT_EQ(Rows(trees[3]), (std::vector<std::string>{"Act 1 +", "  Über Shot", "  Scene 1",
-                                                        "Act 2", "Opening"}));
+    // The restored tree never had Scene 1 open: it opens so that the source chosen inside it
+    // shows, selected; the rest is as it was.
+    EXPECT_EQ(Rows(trees[3]),
+              (std::vector<std::string>{"Act 1 +", "  Über Shot", "  Scene 1 +",
+                                        "    Take uber 1 #", "    Take 2", "Act 2", "Opening"}));
+}
+
+TEST_F(SearchScript, SourcesChosenAmongTheResultsStayChosenAndImportAfterClearing) {
+    // Deep inside containers never opened, in both dialogs: clearing opens the way to each,
+    // and OK imports them.
+    const std::string choose =
+        "search uber\nselect \"Act 2/Scene 2/Deep/UBER final\"\n"
+        "select-add \"Act 1/Scene 1/Take uber 1\"\nsearch \"\"\ntree\ndump\nok\n";
+    const std::vector<std::string> restored = {
+        "Act 1 +", "  Über Shot", "  Scene 1 +", "    Take uber 1 #",  "    Take 2",
+        "Act 2 +", "  Scene 2 +", "    Deep +",  "      UBER final #", "Opening"};
+    struct Case {
+        const char* dialog;
+        std::string script;
+        std::vector<std::string> command;
+    } cases[] = {{"import", open + choose, {"import"}}, {"select", choose, {"select", project}}};
+    for (const Case& c : cases) {
+        const auto run = Run(c.script, c.command);
+        ExpectClean(run);
+        EXPECT_EQ(Rows(run.Single("tree")), restored) << c.dialog;
+        const json dump = run.Single("dump");
+        for (const json& node : dump["nodes"]) {
+            if (node["id"] == "OkButton") {
+                EXPECT_TRUE(node["enabled"].get<bool>()) << c.dialog;
+            }
+        }
+        // Each in the order it was chosen, whatever order the tree shows them in.
+        if (std::string(c.dialog) == "import") {
+            EXPECT_EQ(run.Single("import")["sources"],
+                      json::array({{{"id", OutlineGuid(9)}, {"name", "UBER final"}},
+                                   {{"id", OutlineGuid(4)}, {"name", "Take uber 1"}}}));
+        } else {
+            EXPECT_EQ(run.Single("result")["ids"], json::array({OutlineGuid(9), OutlineGuid(4)}));
+        }
+    }
+}
+
+TEST_F(SearchScript, ChoosingAgainWhileTheWayOpensKeepsOnlyTheNewChoice) {
+    // The way to the chosen source is still being listed (a slow server) when the person
+    // picks another row: that choice stands, and nothing else is selected later.
+    const auto script = folder.Write(
+        "slow.txt", open + "search uber\nselect \"Act 2/Scene 2/Deep/UBER final\"\n" +
+                        "nowait search \"\"\nnowait tree\nnowait select Opening\ntree\ncancel\n");
+    const auto run = RunHost(
+        {"--root", folder.Path().string(), "--no-settings", "--script", script.string(), "import"},
+        "", {{"TESSEL_FAULTS", "Container.GetNextItem@*=delay:100"}});
+    ExpectClean(run);
+    const auto trees = run.Events("tree");
+    ASSERT_EQ(trees.size(), 2u);
+    EXPECT_TRUE(trees[0]["loading"].get<bool>()) << "the way was still opening";
+    std::vector<std::string> selected;
+    for (const json& entry : trees[1]["entries"]) {
+        if (entry["selected"].get<bool>()) {
+            selected.push_back(entry["name"]);
+        }
+    }
+    EXPECT_EQ(selected, std::vector<std::string>{"Opening"});
+    EXPECT_EQ(trees[1]["loading"], false);
 }
 
 TEST_F(SearchScript, OkAfterASearchImportsTheSelectedSources) {

@@ -178,6 +178,41 @@ protected:
         return false;
     }
 
+    // Whether, within 20 s, the source tree's pane of `window` shows what `shows` looks for in
+    // its pixels (the pane: window x 320 to 580, y 74 to 416).
+    static bool AwaitSourcePane(const std::string& window,
+                                const std::function<bool(std::uint32_t pixel)>& counted,
+                                std::size_t atLeast) {
+        const auto [left, top, width, height] = WindowGeometry(window);
+        (void)width;
+        (void)height;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const testsupport::ScreenPixels screen = xserver->Capture();
+            std::size_t count = 0;
+            for (int y = top + 74; y < top + 416 && y < screen.height; ++y) {
+                for (int x = left + 320; x < left + 580 && x < screen.width; ++x) {
+                    count += counted(screen.At(x, y));
+                }
+            }
+            if (count >= atLeast) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // A project walked to with the keys opens once the keys rest: a person waits for its rows
+    // (their dark text) before going on to the tree.
+    static bool AwaitSourceRows(const std::string& window) {
+        return AwaitSourcePane(
+            window, [](std::uint32_t pixel) { return pixel < 0x404040; }, 50);
+    }
+    // The search runs in the background: its matches show marked in yellow.
+    static bool AwaitMarkedMatch(const std::string& window) {
+        return AwaitSourcePane(
+            window, [](std::uint32_t pixel) { return pixel == 0xFFE27A; }, 20);
+    }
+
     static inline std::unique_ptr<VirtualDisplay> xserver;
     static inline std::string startError;
 };
@@ -189,8 +224,8 @@ std::string At(int x, int y) {
     return "mousemove --sync --window WINDOW " + std::to_string(x) + " " + std::to_string(y);
 }
 
-// A person opens the samples folder, picks the trailer, opens "Main Titles" and Ctrl-clicks
-// its two sources.
+// A person picks the trailer in the samples folder (the one root, open from the start), opens
+// "Main Titles" and Ctrl-clicks its two sources.
 void PickTwoTitles(const std::string& display, const std::string& window) {
     auto act = [&](const std::string& what) {
         std::string command = what;
@@ -200,7 +235,6 @@ void PickTwoTitles(const std::string& display, const std::string& window) {
         }
         EXPECT_TRUE(XDo(display, command)) << command;
     };
-    act(At(23, 82) + " click 1");               // the samples folder's twisty
     act(At(80, 73 + 5 * 18 + 9) + " click 1");  // Trailer.kinemoproj, the fifth file
     act(At(328, 82) + " click 1");              // the twisty of "Main Titles"
     act("keydown ctrl");
@@ -248,10 +282,13 @@ TEST_F(WindowImportTest, ReturnIsOkAndEscapeIsCancel) {
 // over its two sources and press Return.
 TEST_F(WindowImportTest, TheKeyboardAloneImports) {
     const std::string display = xserver->Name();
-    const auto run = RunWithPerson([&](const std::string&) {
+    const auto run = RunWithPerson([&](const std::string& window) {
         // The dialog has the keyboard as it opens: no click first.
-        for (const char* keys : {"Down", "Right", "Down Down Down Down Down", "Tab", "Down",
-                                 "Right", "Down", "shift+Down"}) {
+        for (const char* keys : {"Down", "Right", "Down Down Down Down Down"}) {
+            EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
+        }
+        EXPECT_TRUE(AwaitSourceRows(window));
+        for (const char* keys : {"Tab", "Down", "Right", "Down", "shift+Down"}) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
         }
         XDo(display, "key Return");
@@ -266,9 +303,12 @@ TEST_F(WindowImportTest, TheKeyboardAloneImports) {
 // chooses a source, Return on OK imports it.
 TEST_F(WindowImportTest, TabFollowsReadingOrderFromTheFocusOnOpen) {
     const std::string display = xserver->Name();
-    const auto run = RunWithPerson([&](const std::string&) {
-        for (const char* keys : {"Down", "Right", "Down Down Down Down Down", "Tab", "Down",
-                                 "Right", "Down", "Tab", "Tab", "shift+Tab"}) {
+    const auto run = RunWithPerson([&](const std::string& window) {
+        for (const char* keys : {"Down", "Right", "Down Down Down Down Down"}) {
+            EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
+        }
+        EXPECT_TRUE(AwaitSourceRows(window));
+        for (const char* keys : {"Tab", "Down", "Right", "Down", "Tab", "Tab", "shift+Tab"}) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
         }
         XDo(display, "key Return");
@@ -303,9 +343,10 @@ TEST_F(WindowImportTest, TypingANameWithASpaceChoosesThatFile) {
                                    shots / (std::string(name) + ".kinemoproj"));
     }
     const auto run = RunWithPerson(
-        [&](const std::string&) {
-            EXPECT_TRUE(XDo(display, "key --delay 30 Down Right"));  // opens the folder
+        [&](const std::string& window) {
+            EXPECT_TRUE(XDo(display, "key --delay 30 Down Right"));
             EXPECT_TRUE(XDo(display, "type --delay 40 'Shot 42'"));
+            EXPECT_TRUE(AwaitSourceRows(window));
             EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
             XDo(display, "key Return");
         },
@@ -316,6 +357,9 @@ TEST_F(WindowImportTest, TypingANameWithASpaceChoosesThatFile) {
     EXPECT_EQ(result["project"], (shots / "Shot 42.kinemoproj").string()) << run.stdoutText;
     EXPECT_EQ(result["sources"][0]["name"], "Intro") << run.stdoutText;
 }
+
+int CountExactly(const testsupport::ScreenPixels& screen, const std::array<int, 4>& window,
+                 int left, int top, int width, int height, std::uint32_t rgb);
 
 // Ctrl+F goes to the search field; typing there filters the tree, the matched part of each name
 // marked; Down goes to the first source found and Return imports it.
@@ -349,9 +393,16 @@ TEST_F(WindowImportTest, CtrlFTypeDownAndReturnImportTheFirstMatch) {
             }
             return count;
         };
-        // Open the folder and go down to the trailer; its project shows in the tree.
+        // Go down to the trailer; its project shows in the tree once the keys rest there (a
+        // project passed on the way may have shown meanwhile: the trailer's row, selected in
+        // the browser's blue, comes first).
         for (const char* keys : {"Down", "Right", "Down Down Down Down Down"}) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline &&
+               CountExactly(xserver->Capture(), WindowGeometry(window), 120, 73 + 5 * 18 + 2, 100,
+                            14, 0x3875D7) < 500) {
         }
         treeShown = awaitTree([&](const testsupport::ScreenPixels& screen) {
             return countInTree(screen, [](std::uint32_t pixel) { return pixel < 0x404040; }) > 50;
@@ -465,7 +516,6 @@ TEST_F(WindowImportTest, TheRememberedProjectShowsItsSourcesInTheNextRun) {
     auto run = RunWithPerson(
         [&](const std::string& window) {
             const std::string w = " --window " + window + " ";
-            EXPECT_TRUE(XDo(display, "mousemove --sync" + w + "23 82 click 1"));
             EXPECT_TRUE(XDo(display, "mousemove --sync" + w + "80 " +
                                          std::to_string(73 + 5 * 18 + 9) + " click 1"));
             XDo(display, "key --clearmodifiers Escape");
@@ -514,10 +564,10 @@ TEST_F(WindowImportTest, ProjectFilesShowTheirServersMark) {
     constexpr std::uint32_t kLayerPurple = 0x9A6BD8;
     std::map<std::string, std::pair<int, int>> marks;  // file: blue, purple pixels of its icon
     const auto run = RunWithPerson([&](const std::string& window) {
-        EXPECT_TRUE(XDo(display, "mousemove --sync --window " + window + " 23 82 click 1"));
         const auto geometry = WindowGeometry(window);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        // The files of the samples, in the browser's order, under the folder's row.
+        // The files of the samples, in the browser's order, under the folder's row (the one
+        // root, open from the start).
         const std::vector<std::string> files = {"Edit.vireoproj", "Empty.vireoproj",
                                                 "NoRoot.kinemoproj", "Odd.kinemoproj",
                                                 "Trailer.kinemoproj"};
@@ -584,3 +634,183 @@ TEST_F(WindowImportTest, ATypedLocationCompletedWithTabChoosesItsFile) {
 }
 
 }  // namespace
+
+// The text fields as on any desktop: what a person selects becomes the primary selection
+// another program pastes (xclip here), a middle click pastes the other program's, a right click
+// offers Cut, Copy, Paste, Delete and Select All.
+
+// The search field's middle, in window coordinates: on the source label's row, over the right
+// half of the source column (320 to 580).
+constexpr int kSearchFieldX = 515;
+constexpr int kSearchFieldY = 60;
+
+// The first line `command` prints, without its line end.
+std::string FirstLineOf(const std::string& command) {
+    std::string line;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char buffer[256] = {};
+        if (fgets(buffer, sizeof buffer, out) != nullptr) {
+            line = buffer;
+        }
+        pclose(out);
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    return line;
+}
+
+// Makes xclip own the display's `selection` with `text`; it serves it until another client
+// takes the selection (or a minute has passed).
+void OfferFromAnotherProgram(const std::string& display, const std::string& selection,
+                             const std::string& text) {
+    const std::string command = "printf '%s' '" + text + "' | DISPLAY=" + display +
+                                " timeout 60 xclip -selection " + selection + " -i";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+// What another program reads from `selection`, once it says `want` or after 10 s.
+std::string AwaitSelection(const std::string& display, const std::string& selection,
+                           const std::string& want) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string text;
+    while (std::chrono::steady_clock::now() < deadline) {
+        text = FirstLineOf("DISPLAY=" + display + " timeout 10 xclip -o -selection " + selection +
+                           " 2>/dev/null");
+        if (text == want) {
+            break;
+        }
+    }
+    return text;
+}
+
+TEST_F(WindowImportTest, AMiddleClickPastesAnotherProgramsSelectionAndSelectingOffersOurs) {
+    ASSERT_TRUE(OnPath("xclip")) << "xclip is not on PATH: install the xclip package";
+    const std::string display = xserver->Name();
+    std::string offered;
+    OfferFromAnotherProgram(display, "primary", "Credits");
+    const auto run = RunWithPerson([&](const std::string& window) {
+        const std::string at = "mousemove --sync --window " + window + " ";
+        EXPECT_TRUE(XDo(display, at + "80 " + std::to_string(73 + 5 * 18 + 9) + " click 1"));
+        // The middle click pastes where it points and the search finds the credits.
+        EXPECT_TRUE(XDo(display, at + std::to_string(kSearchFieldX) + " " +
+                                     std::to_string(kSearchFieldY) + " click 2"));
+        // Shift and the keys select "its": another program now reads that.
+        EXPECT_TRUE(XDo(display,
+                        "key --clearmodifiers --delay 40 shift+Left shift+Left "
+                        "shift+Left"));
+        offered = AwaitSelection(display, "primary", "its");
+        EXPECT_TRUE(AwaitMarkedMatch(window)) << "the pasted text found nothing";
+        EXPECT_TRUE(XDo(display, "key --clearmodifiers --delay 40 End Down"));
+        XDo(display, "key Return");
+    });
+    EXPECT_EQ(offered, "its");
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Single("import")["sources"], json::array({kTwoTitles[1]})) << run.stdoutText;
+    EXPECT_EQ(run.lines.back()["open_projects"], 0);
+}
+
+TEST_F(WindowImportTest, TheRightClickMenuCutsAndPastesThroughTheClipboard) {
+    ASSERT_TRUE(OnPath("xclip")) << "xclip is not on PATH: install the xclip package";
+    const std::string display = xserver->Name();
+    std::string cut;
+    bool menuShown = false;
+    const auto run = RunWithPerson([&](const std::string& window) {
+        const std::string at = "mousemove --sync --window " + window + " ";
+        const auto [left, top, width, height] = WindowGeometry(window);
+        (void)width;
+        (void)height;
+        EXPECT_TRUE(XDo(display, at + "80 " + std::to_string(73 + 5 * 18 + 9) + " click 1"));
+        EXPECT_TRUE(XDo(display, "key --clearmodifiers ctrl+f"));
+        EXPECT_TRUE(XDo(display, "type --delay 40 'roll'"));
+        EXPECT_TRUE(XDo(display, "key --clearmodifiers ctrl+a"));
+        // The menu opens at the pointer, its rows 22 high: Cut, Copy, Paste, Delete, Select All.
+        const int menuX = kSearchFieldX - 60;
+        const int menuY = kSearchFieldY;
+        const auto menuPainted = [&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < deadline) {
+                // Delete and Select All over the menu's light background, below the tree's
+                // rows.
+                if (xserver->Capture().CountColours(left + menuX + 10, top + menuY + 22 * 3, 60,
+                                                    22 * 3) > 3) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const bool shownBefore = xserver->Capture().CountColours(
+                                     left + menuX + 10, top + menuY + 22 * 3, 60, 22 * 3) > 3;
+        EXPECT_FALSE(shownBefore) << "the place of the menu was not empty before";
+        EXPECT_TRUE(
+            XDo(display, at + std::to_string(menuX) + " " + std::to_string(menuY) + " click 3"));
+        menuShown = !shownBefore && menuPainted();
+        EXPECT_TRUE(XDo(display, at + std::to_string(menuX + 20) + " " +
+                                     std::to_string(menuY + 11) + " click 1"));  // Cut
+        cut = AwaitSelection(display, "clipboard", "roll");
+        EXPECT_TRUE(
+            XDo(display, at + std::to_string(menuX) + " " + std::to_string(menuY) + " click 3"));
+        EXPECT_TRUE(XDo(display, at + std::to_string(menuX + 20) + " " +
+                                     std::to_string(menuY + 2 * 22 + 11) + " click 1"));  // Paste
+        EXPECT_TRUE(AwaitMarkedMatch(window)) << "the pasted text found nothing";
+        EXPECT_TRUE(XDo(display, "key --clearmodifiers --delay 40 Down"));
+        XDo(display, "key Return");
+    });
+    EXPECT_TRUE(menuShown) << "the menu was never painted";
+    EXPECT_EQ(cut, "roll") << "Cut put the text on the clipboard";
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    // Pasted back, the text found the credits again.
+    EXPECT_EQ(run.Single("import")["sources"], json::array({kTwoTitles[1]})) << run.stdoutText;
+}
+
+// Down at a person's pace through files that do not open: no alert until the keys rest.
+TEST_F(WindowImportTest, ArrowKeysPassBrokenFilesWithoutAnAlertAndTheRestingOneAlerts) {
+    const std::string display = xserver->Name();
+    tesselhost::testing::ScratchFolder files;
+    for (const char* name : {"A.kinemoproj", "B.kinemoproj", "C.kinemoproj"}) {
+        files.Write(name, "not a project");
+    }
+    std::filesystem::copy_file(Samples() / "Trailer.kinemoproj", files / "D.kinemoproj");
+    bool alertDuringWalk = false;
+    bool alertAtRest = false;
+    const auto run = RunWithPerson(
+        [&](const std::string& window) {
+            const auto alertShows = [&](int seconds) {
+                const auto deadline =
+                    std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+                do {
+                    if (!Output("DISPLAY=" + display +
+                                " xdotool search --onlyvisible --name 'Tessel Error' "
+                                "2>/dev/null | head -n 1")
+                             .empty()) {
+                        return true;
+                    }
+                } while (std::chrono::steady_clock::now() < deadline);
+                return false;
+            };
+            // Down four times, about a tenth of a second apart: past A, B and C to D.
+            EXPECT_TRUE(XDo(display, "key --delay 100 Down Down Down Down"));
+            // D's project shows in the tree (dark text in the source column).
+            const auto [left, top, width, height] = WindowGeometry(window);
+            (void)width;
+            (void)height;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::chrono::steady_clock::now() < deadline &&
+                   xserver->Capture().CountColours(left + 320, top + 74, 200, 60) < 3) {
+            }
+            alertDuringWalk = alertShows(0);
+            // Up once and a rest on C: its alert comes.
+            EXPECT_TRUE(XDo(display, "key Up"));
+            alertAtRest = alertShows(20);
+            XDo(display, "key Return");  // dismisses the alert
+            // Without a window manager nothing gives the dialog the keyboard back: Cancel is
+            // clicked (right of OK at 396, 426).
+            XDo(display, "mousemove --sync --window " + window + " 528 435 click 1");
+        },
+        files.Path(), "project");
+    EXPECT_FALSE(alertDuringWalk) << run.stdoutText;
+    EXPECT_TRUE(alertAtRest) << run.stdoutText;
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Events("alert").size(), 1u) << run.stdoutText;
+    EXPECT_EQ(run.lines.back()["open_projects"], 0);
+}

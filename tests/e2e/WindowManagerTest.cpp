@@ -307,8 +307,8 @@ TEST_F(WindowManagerTest, TheAlertIsADialogWindowOverTheDialogThatRaisedIt) {
                   [&](const std::string& window) {
                       dialogWindow = window;
                       dialogRect = SettledClientRect(window);
-                      // Open the samples folder and pick the trailer: its project fails to open.
-                      XDo("mousemove --sync --window " + window + " 23 82 click 1");
+                      // Pick the trailer in the samples folder (open from the start): its
+                      // project fails to open.
                       XDo("mousemove --sync --window " + window + " 80 " +
                           std::to_string(73 + 5 * 18 + 9) + " click 1");
                       const std::string alert = AwaitWindow("Tessel Error");

@@ -114,12 +114,13 @@ protected:
             SDL_PushEvent(&event);
         }
     }
-    void PostKey(SDL_Keycode key) const {
+    void PostKey(SDL_Keycode key, std::uint16_t modifiers = KMOD_NONE) const {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
         event.key.windowID = Window();
         event.key.state = SDL_PRESSED;
         event.key.keysym.sym = key;
+        event.key.keysym.mod = modifiers;
         SDL_PushEvent(&event);
     }
     // Runs the dialog with `onFrame` seeing each frame; returns the response.
@@ -200,6 +201,41 @@ TEST_F(WindowBackendTest, ReturnIgnoresADisabledOkAndTabMovesTheFocus) {
     });
     EXPECT_EQ(response, OS_Dialog::kResponseCancel);
     EXPECT_EQ(dialog->UI_GetFocus(), dialog->GetNodeForID("Popup").get());
+}
+
+// A node that takes the focus and every key.
+class KeyRecorder : public moxui::ui::UI_Node {
+public:
+    bool UI_KeyDown(const moxui::ui::KeyEvent& event) override {
+        keys.push_back(event);
+        return true;
+    }
+    bool UI_WantsFocus() const override { return true; }
+    std::vector<moxui::ui::KeyEvent> keys;
+};
+
+TEST_F(WindowBackendTest, AKeyCarriesTheModifiersHeldForItWhateverIsHeldWhenItIsHandled) {
+    // A loop that is behind handles Ctrl+F after the Ctrl key went up: SDL's state then holds
+    // nothing, the key's own record still holds Ctrl (a pushed event never changes the state).
+    boost::intrusive_ptr<KeyRecorder> recorder(new KeyRecorder);
+    recorder->UI_SetLocalRectF({0, 0, 10, 10});
+    dialog->AddChild(recorder);
+    dialog->UI_SetFocus(recorder.get());
+    Run([&](UI_Dialog& running, std::int32_t frame) {
+        if (frame == 1) {
+            PostKey(SDLK_f, KMOD_LCTRL);
+            PostKey(SDLK_DOWN, KMOD_LSHIFT);
+        } else if (recorder->keys.size() >= 2) {
+            running.DefaultCloseCancel();
+        }
+    });
+    ASSERT_EQ(recorder->keys.size(), 2u);
+    EXPECT_EQ(recorder->keys[0].key, moxui::ui::Key::kCharacter);
+    EXPECT_EQ(recorder->keys[0].character, u'f');
+    EXPECT_TRUE(recorder->keys[0].modifiers.Has(moxui::ui::kModControl));
+    EXPECT_EQ(recorder->keys[1].key, moxui::ui::Key::kDown);
+    EXPECT_TRUE(recorder->keys[1].modifiers.Has(moxui::ui::kModShift));
+    EXPECT_FALSE(recorder->keys[1].modifiers.Has(moxui::ui::kModControl));
 }
 
 TEST_F(WindowBackendTest, ResizingTheWindowLaysTheDialogOutAndTheDialogCanResizeTheWindow) {

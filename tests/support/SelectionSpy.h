@@ -17,6 +17,7 @@ public:
         vell::selection::Manager* manager = nullptr;
         std::vector<vell::selection::Node*> changed;
         std::vector<vell::selection::Node*> selectedThen;
+        bool fromKeyboard = false;
     };
 
     explicit SelectionSpy(vell::selection::Manager& manager) {
@@ -25,7 +26,7 @@ public:
 
     void ListenToMessage(const vell::selection::SelectionChangeMessage& message) override {
         records.push_back({&message.GetManager(), message.GetNodes(),
-                           message.GetManager().SelectedSelectables()});
+                           message.GetManager().SelectedSelectables(), message.IsFromKeyboard()});
     }
 
     std::size_t Count() const { return records.size(); }

@@ -1,7 +1,9 @@
 // Files the embedded server must refuse, each with the right code, never a crash, and the open
 // count untouched.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -239,6 +241,31 @@ TEST(BadProjectTest, MissingOrUnreadablePathsAreFileNotFound) {
             ADD_FAILURE() << "opened " << file.GetFSPath();
         } catch (const LinkError& error) {
             EXPECT_EQ(error.errorCode, errors::kFileNotFound) << error.what();
+        }
+    }
+    EXPECT_EQ(server.GetOpenProjectCount(), 0u);
+}
+
+// A FIFO or a device with a project's name is refused for what it is, at once: nothing waits
+// for a writer, and nothing reads a device.
+TEST(BadProjectTest, SpecialFilesAreNotProjectFilesAndSaySo) {
+    tesseltest::TempDir dir;
+    tessel::EmbeddedServer server(u"Kinemo", u"Composition", {u".kinemoproj"});
+    const auto fifo = dir.Path() / "pipe.kinemoproj";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto device = dir.Path() / "zero.kinemoproj";
+    std::filesystem::create_symlink("/dev/zero", device);
+    const struct {
+        std::filesystem::path path;
+        const char* kind;
+    } cases[] = {{fifo, "is a FIFO"}, {device, "is a device"}};
+    for (const auto& c : cases) {
+        try {
+            server.OpenProject(moxcore::filesupport::File(c.path));
+            ADD_FAILURE() << "opened " << c.path;
+        } catch (const LinkError& error) {
+            EXPECT_EQ(error.errorCode, errors::kNotAProjectFile) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.kind), std::string::npos) << error.what();
         }
     }
     EXPECT_EQ(server.GetOpenProjectCount(), 0u);

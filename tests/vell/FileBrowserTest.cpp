@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <random>
 
 #include "moxcore/proplist/PropList.h"
+#include "moxcore/proplist/PropListXML.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "support/TreeFixture.h"
 #include "vell/sharedui/UIShellFileNode.h"
@@ -323,6 +325,41 @@ TEST_F(FileBrowserTest, FolderStateIsSavedIntoAndRestoredFromTheSettings) {
     EXPECT_EQ(otherSpy.Count(), 1u) << "listeners hear the restored selection";
     EXPECT_EQ(restored->GetFocusItem(), *restored->SelectedEntries().begin());
     EXPECT_TRUE(testsupport::TreeInvariantChecker::Check(*restored));
+}
+
+// Names are bytes: a folder and a file whose names are not UTF-8 (Latin-1 and a stray 0xFF) are
+// saved in a form a settings file can hold, and restored to the same bytes.
+TEST_F(FileBrowserTest, FolderStateWithNamesThatAreNotUtf8SurvivesTheSettingsFile) {
+    const fs::path project = temp.Make("caf\xE9/\xC3\xA9t\xE9 \xFF.kinemoproj");
+    temp.Make("\xC3\xA9/ok.kinemoproj");  // valid UTF-8: stored as it always was
+    moxcore::proplist::PropList settings;
+    settings.SetString("host.own", "kept");
+    browser->SetFolderSettings(&settings);
+    Reveal("\xC3\xA9");
+    UIShellFileNode* file = browser->RevealFile(File(project));
+    ASSERT_NE(file, nullptr);
+    Click(*browser, *file);
+    browser->SaveSelectionState();
+
+    const auto* expanded = settings.GetUStringArray(UIShellTrackView::kExpandedFoldersKey);
+    ASSERT_NE(expanded, nullptr);
+    EXPECT_NE(std::find(expanded->begin(), expanded->end(), PathOf("\xC3\xA9")), expanded->end())
+        << "a UTF-8 path is stored as the path itself";
+    std::string xml;
+    ASSERT_NO_THROW(xml = moxcore::proplist::WritePropList(settings));
+    const moxcore::proplist::PropList read = moxcore::proplist::ReadPropList(xml);
+    EXPECT_EQ(*read.GetString("host.own"), "kept");
+
+    vell::trackview::TrackView otherTrack;
+    UIShellTrackView* restored = MakeBrowser(otherTrack);
+    moxcore::proplist::PropList reread = read;
+    restored->SetFolderSettings(&reread);
+    restored->RestoreSelectionState();
+    ASSERT_EQ(restored->SelectedFiles().size(), 1u) << xml;
+    EXPECT_EQ(restored->SelectedFiles()[0].GetFSPath().native(), project.native());
+    EXPECT_EQ(Rows(*restored), Rows());
+    EXPECT_TRUE(
+        RootFolder(*restored).FindChildFolder(File(project.parent_path()).GetName())->IsExpanded());
 }
 
 TEST_F(FileBrowserTest, RestoringSkipsWhatNoLongerExistsOrShows) {

@@ -1,8 +1,13 @@
 // The field for a typed location over a file browser in a window: the keys that open and close
 // it, what Tab completes to, and what Return selects or refuses.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -186,6 +191,93 @@ TEST_F(LocationFieldTest, ReturnSelectsWhatThePathNamesOrSaysWhyNot) {
     browser->SelectedEntries().front()->GetNodeText(0, text);
     EXPECT_EQ(text, u"Shots");
     EXPECT_TRUE(browser->GetRootEntry()->GetChildren().front()->IsExpanded());
+}
+
+// Where rights matter the checks run as a user without them: as root, in a child process that
+// becomes `nobody` (root may enter every folder); otherwise as the user running the tests. The
+// folders' modes shut out their owner too: 0000 lets nobody in, 0311 lets one enter but not list.
+bool CanBecomeNobody() {
+    if (::geteuid() != 0) {
+        return true;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+void BecomeUserWithoutRights() {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        std::fprintf(stderr, "cannot become nobody\n");
+        std::_Exit(2);
+    }
+}
+
+TEST_F(LocationFieldTest, WithoutRightsEachPathSaysWhyOrOpensByItsFullPath) {
+    if (!CanBecomeNobody()) {
+        GTEST_SKIP() << "running as root without the right to become nobody";
+    }
+    const testsupport::ScopedEnvironmentVariable home("HOME", root.string());
+    for (const char* file :
+         {"Locked/inside.kinemoproj", "Shared/open.kinemoproj", "Shared/Deeper/deep.kinemoproj"}) {
+        fs::create_directories((root / file).parent_path());
+        std::ofstream(root / file) << "x";
+    }
+    fs::permissions(root / "Locked", fs::perms::none);
+    fs::permissions(root / "Shared", static_cast<fs::perms>(0311));
+    ASSERT_EQ(::mkfifo((root / "Shots" / "pipe.kinemoproj").c_str(), 0666), 0);
+
+    struct Case {
+        const char* typed;
+        const char* message;  // empty: selected
+        std::u16string selected;
+    } const cases[] = {
+        {"~/Locked/inside.kinemoproj", "You do not have permission to open that place.", {}},
+        {"~/Shared/open.kinemoproj", "", Home("Shared/open.kinemoproj")},
+        {"~/Shared/Deeper/deep.kinemoproj", "", Home("Shared/Deeper/deep.kinemoproj")},
+        {"~/Shared/missing.kinemoproj", "There is no such file or folder.", {}},
+        {"~/Shots/pipe.kinemoproj", "That is not a regular file or a folder.", {}},
+    };
+    EXPECT_EXIT(
+        {
+            BecomeUserWithoutRights();
+            int wrong = 0;
+            for (const Case& c : cases) {
+                browser->DoDeselectAll();
+                field->Open(moxcore::utility::UTF8to16(c.typed));
+                Send(Press(Key::kReturn));
+                const std::string message = moxcore::utility::UTF16to8(field->GetMessage());
+                const std::vector<std::u16string> selected = Selected();
+                const bool right =
+                    message == c.message &&
+                    (c.selected.empty() ? selected.empty() : selected == std::vector{c.selected});
+                if (!right) {
+                    std::fprintf(stderr, "%s: said \"%s\", %zu selected\n", c.typed,
+                                 message.c_str(), selected.size());
+                    ++wrong;
+                }
+                field->Close();
+            }
+            // Tab in a folder that may not be listed says so, not that nothing matches.
+            for (const char* typed : {"~/Shared/op", "~/Locked/in"}) {
+                field->Open(moxcore::utility::UTF8to16(typed));
+                Send(Press(Key::kTab));
+                const std::string message = moxcore::utility::UTF16to8(field->GetMessage());
+                if (message != "You do not have permission to open that place.") {
+                    std::fprintf(stderr, "Tab after %s: said \"%s\"\n", typed, message.c_str());
+                    ++wrong;
+                }
+                field->Close();
+            }
+            std::_Exit(wrong == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    fs::permissions(root / "Locked", fs::perms::owner_all);
+    fs::permissions(root / "Shared", fs::perms::owner_all);
 }
 
 }  // namespace

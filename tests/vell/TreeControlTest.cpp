@@ -821,3 +821,74 @@ TEST_F(TypeAheadTest, ModifiedLettersAndATreeWithoutTypeAheadAreLeftAlone) {
 }
 
 }  // namespace
+
+class SelectAllTest : public TreeFixture {
+protected:
+    void SetUp() override {
+        Build(ThreeContainersAndALeaf());
+        tree->ExpandNode(&Row(0));  // a, a0, a1, b, c, d: b's and c's leaves do not show
+    }
+    bool CtrlA(Modifiers mods = kCtrl) {
+        moxui::ui::KeyEvent event;
+        event.key = Key::kCharacter;
+        event.character = u'a';
+        event.modifiers = mods;
+        return trackView.DispatchKeyEvent(event);
+    }
+};
+
+TEST_F(SelectAllTest, CtrlASelectsTheShownRowsTheTreeChoosesInOneChange) {
+    Click(Row(5));  // d
+    spy->Clear();
+    EXPECT_TRUE(CtrlA());
+    EXPECT_EQ(SelectedNames(), (Names{"d", "a", "a0", "a1", "b", "c"}))
+        << "the selection kept keeps its place, the shown rows follow";
+    EXPECT_EQ(spy->Count(), 1u);
+    EXPECT_EQ(FocusName(), "d") << "the focus stays";
+
+    // A tree that selects only leaves by it: containers and hidden leaves stay out.
+    tree->selectedByAll = [](const Entry& entry) {
+        return !entry.CanExpand() && !entry.HasChildren();
+    };
+    Click(Row(3));  // b alone
+    EXPECT_TRUE(CtrlA());
+    EXPECT_EQ(SelectedNames(), (Names{"a0", "a1", "d"}));
+}
+
+TEST_F(SelectAllTest, OtherModifiersAndASingleSelectTreeLeaveTheKey) {
+    Click(Row(1));
+    spy->Clear();
+    EXPECT_FALSE(CtrlA(Modifiers(static_cast<unsigned char>(kModControl | moxui::ui::kModAlt))));
+    EXPECT_FALSE(CtrlA(kCtrlShift));
+    tree->SetIsSingleSelect(true);
+    EXPECT_FALSE(CtrlA()) << "one entry at a time: the key goes on to the window";
+    EXPECT_EQ(SelectedNames(), (Names{"a0"}));
+    EXPECT_EQ(spy->Count(), 0u);
+}
+
+TEST_F(SelectAllTest, SelectionsMadeByKeysSaySoAndOthersDoNot) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool fromKeyboard;
+    } steps[] = {
+        {"a click", [this] { Click(Row(2)); }, false},
+        {"Down", [this] { Press(Key::kDown); }, true},
+        {"Shift+Down", [this] { Press(Key::kDown, kShift); }, true},
+        {"Ctrl+A", [this] { CtrlA(); }, true},
+        {"a call", [this] { tree->DoSelectEntry(&Row(0), false); }, false},
+        {"type-ahead",
+         [this] {
+             moxui::ui::KeyEvent event{Key::kCharacter, u'c', {}};
+             trackView.DispatchKeyEvent(event);
+         },
+         true},
+        {"a click after the keys", [this] { Click(Row(5)); }, false},
+    };
+    for (const Step& step : steps) {
+        spy->Clear();
+        step.act();
+        ASSERT_EQ(spy->Count(), 1u) << step.what;
+        EXPECT_EQ(spy->Last().fromKeyboard, step.fromKeyboard) << step.what;
+    }
+}

@@ -101,6 +101,12 @@ public:
     bool IsSearchMatch(const vell::hierarchyview::HierarchyEntryBase* entry) const;
     /// Called (on the UI thread) whenever the search's progress or count may have changed.
     void SetSearchObserver(std::function<void()> onChange);
+    /// Called (on the UI thread) when the file browser's selection changes the project shown,
+    /// before the tree lets the old one go; a dialog clears its search text on it.
+    void SetProjectChangeObserver(std::function<void()> onChange);
+
+    /// Ctrl+A selects the shown sources, never a container.
+    bool IsSelectedByAll(const vell::hierarchyview::HierarchyEntryBase& entry) const override;
 
     /// Hands the change on to the search, which keeps a selection made among its results.
     void SelectionChanged(const vell::selection::SelectionChangeMessage& message) override;
@@ -142,6 +148,7 @@ private:
     std::uint32_t busyFrame = 0;
     std::shared_ptr<UiLink<TesselTrackView>> link;
     std::function<void()> searchObserver;
+    std::function<void()> projectChangeObserver;
 };
 
 }  // namespace tesselui

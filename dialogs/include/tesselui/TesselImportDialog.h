@@ -146,7 +146,8 @@ protected:
     /// source column, and the count of sources found ("SearchCount") in the button row, ending
     /// before OK; both follow the source tree ("CompView"), and neither moves another node.
     void PlaceSearchField();
-    /// Ctrl+F focuses the search field. In the field, Escape clears a text (an empty field
+    /// Ctrl+F focuses the search field; Ctrl+L opens the file browser's typed location,
+    /// whichever control has the focus. In the field, Escape clears a text (an empty field
     /// leaves Escape to the dialog) and Down goes to the tree, selecting the first source found
     /// when nothing is selected. Everything else is the dialog's.
     bool UI_KeyDown(const moxui::ui::KeyEvent& event) override;
@@ -175,6 +176,11 @@ private:
     void SearchTextChanged();
     void ShowSearchCount();
     void GoFromSearchToTree();
+    // Ctrl+L: the typed location of the file browser opens (or, open, takes the focus); false
+    // when the browser does not show.
+    bool OpenTypedLocation();
+    // The browser's focused row (the remembered file) scrolled into view at the window's size.
+    void ScrollToRememberedFile();
 
     void AddFileTypesOf(const tessel::Server& linkServer);
     // The browser's file types for popup entry `value`: 0 all servers, k the server k - 1.

@@ -1,8 +1,13 @@
 #include "tessel/EmbeddedServer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
@@ -27,16 +32,46 @@ std::string WithPath(const moxcore::filesupport::File& file, const std::string& 
     return message.find(path) != std::string::npos ? message : path + ": " + message;
 }
 
-// Checks what can be checked before parsing: the file is there, readable and not too big.
+// What a special file is, for saying why it is not read.
+const char* KindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    return "not a regular file";
+}
+
+// Checks what can be checked before parsing: the file is there, a regular file, readable and
+// not too big. Opened without waiting, so a FIFO in its place is refused instead of blocking.
 void CheckReadable(const moxcore::filesupport::File& file, const ProjectLimits& limits) {
-    if (!file.Exists()) {
+    if (file.IsEmpty()) {
         throw LinkError(errors::kFileNotFound, PathText(file));
     }
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file.GetFSPath(), error);
-    if (error || !std::ifstream(file.GetFSPath(), std::ios::binary)) {
-        throw LinkError(errors::kFileNotFound, PathText(file) + " cannot be read");
+    const int fd = ::open(file.GetFSPath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG) {
+            throw LinkError(errors::kFileNotFound, PathText(file));
+        }
+        throw LinkError(errors::kFileNotFound,
+                        PathText(file) + " cannot be read: " + std::strerror(error));
     }
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    if (!known || S_ISDIR(info.st_mode)) {
+        throw LinkError(errors::kFileNotFound, PathText(file));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw LinkError(errors::kNotAProjectFile,
+                        PathText(file) + " is " + KindOf(info.st_mode) + ", not a project file");
+    }
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
     if (size > limits.maxFileBytes) {
         throw LinkError(
             errors::kNotAProjectFile,

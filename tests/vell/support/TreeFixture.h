@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,12 @@ public:
         doubleClicks.push_back({modifiers, point});
         return handleDoubleClicks;
     }
+
+    // Ctrl+A's choice among the shown rows; unset, the base's (every selectable row).
+    bool IsSelectedByAll(const hierarchyview::HierarchyEntryBase& entry) const override {
+        return selectedByAll ? selectedByAll(entry) : PresetRootTree::IsSelectedByAll(entry);
+    }
+    std::function<bool(const hierarchyview::HierarchyEntryBase&)> selectedByAll;
 
     struct DoubleClick {
         moxcore::utility::Flags<unsigned char> modifiers;

@@ -10,6 +10,7 @@
 #include "moxui/accessibility/Accessibility.h"
 #include "moxui/backend/CautionAlert.h"
 #include "moxui/controls/UI_Button.h"
+#include "moxui/controls/UI_ContextMenu.h"
 #include "moxui/controls/UI_EditText.h"
 #include "moxui/controls/UI_InteractiveControlView.h"
 #include "moxui/controls/UI_Popup.h"
@@ -1509,7 +1510,8 @@ AtkRole RoleOfNode(const ui::UI_Node& node) {
         case NodeKind::kPlain:
             break;
     }
-    if (dynamic_cast<const controls::UI_PopupMenu*>(&node) != nullptr) {
+    if (dynamic_cast<const controls::UI_PopupMenu*>(&node) != nullptr ||
+        dynamic_cast<const controls::UI_ContextMenu*>(&node) != nullptr) {
         return ATK_ROLE_MENU;
     }
     if (dynamic_cast<const controls::UI_ScrollView*>(&node) != nullptr) {

@@ -79,4 +79,12 @@ void DisplayBackend::SetClipboardText(const std::u16string& text) {
     clipboard = text;
 }
 
+std::u16string DisplayBackend::GetPrimarySelectionText() const {
+    return primarySelection;
+}
+
+void DisplayBackend::SetPrimarySelectionText(const std::u16string& text) {
+    primarySelection = text;
+}
+
 }  // namespace moxui::backend

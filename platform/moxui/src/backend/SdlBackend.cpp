@@ -71,8 +71,7 @@ std::optional<float> DisplayScaleOfScreen(bool x11) {
     return std::nullopt;
 }
 
-ui::Modifiers CurrentModifiers() {
-    const SDL_Keymod mod = SDL_GetModState();
+ui::Modifiers ModifiersOf(std::uint16_t mod) {
     unsigned char bits = 0;
     if ((mod & KMOD_SHIFT) != 0) {
         bits |= ui::kModShift;
@@ -84,6 +83,11 @@ ui::Modifiers CurrentModifiers() {
         bits |= ui::kModAlt;
     }
     return ui::Modifiers(bits);
+}
+
+// The modifiers held now, as SDL last pumped them: for events that carry none of their own.
+ui::Modifiers CurrentModifiers() {
+    return ModifiersOf(SDL_GetModState());
 }
 
 ui::Key KeyOf(SDL_Keycode code) {
@@ -736,7 +740,9 @@ private:
     void HandleKey(const SDL_KeyboardEvent& event) {
         ui::KeyEvent key;
         key.key = KeyOf(event.keysym.sym);
-        key.modifiers = CurrentModifiers();
+        // The key's own: when the loop is behind, the state now may already have let go of the
+        // Ctrl that was held for this key.
+        key.modifiers = ModifiersOf(event.keysym.mod);
         if (key.key == ui::Key::kNone) {
             // Letters arrive as text input; with Ctrl or Alt they are shortcuts (Ctrl+A, Ctrl+C),
             // which give no text, so they come as the key's letter.
@@ -1070,6 +1076,28 @@ std::u16string SdlBackend::GetClipboardText() const {
 
 void SdlBackend::SetClipboardText(const std::u16string& text) {
     SDL_SetClipboardText(moxcore::utility::UTF16to8(text).c_str());
+}
+
+std::u16string SdlBackend::GetPrimarySelectionText() const {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    char* text = SDL_GetPrimarySelectionText();
+    if (text == nullptr) {
+        return {};
+    }
+    std::u16string result = moxcore::utility::UTF8to16(text);
+    SDL_free(text);
+    return result;
+#else
+    return DisplayBackend::GetPrimarySelectionText();
+#endif
+}
+
+void SdlBackend::SetPrimarySelectionText(const std::u16string& text) {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_SetPrimarySelectionText(moxcore::utility::UTF16to8(text).c_str());
+#else
+    DisplayBackend::SetPrimarySelectionText(text);
+#endif
 }
 
 }  // namespace moxui::backend

@@ -35,6 +35,9 @@ public:
     // The system clipboard, through SDL.
     std::u16string GetClipboardText() const override;
     void SetClipboardText(const std::u16string& text) override;
+    // The display's primary selection, through SDL (2.26 and later; before, the backend's own).
+    std::u16string GetPrimarySelectionText() const override;
+    void SetPrimarySelectionText(const std::u16string& text) override;
 
     void SetFrameObserver(FrameObserver observer) override { frameObserver = std::move(observer); }
     std::uint32_t GetTopWindowID() const override;

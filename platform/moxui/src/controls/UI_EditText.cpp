@@ -3,12 +3,26 @@
 #include <algorithm>
 
 #include "accessibility/AccessibilityHooks.h"
+#include "moxcore/config/Localizer.h"
 #include "moxui/backend/DisplayBackend.h"
+#include "moxui/controls/UI_ContextMenu.h"
 #include "moxui/render/TextLayout.h"
 
 namespace moxui::controls {
 
 namespace {
+
+// One line: line breaks and tabs of a pasted text become spaces.
+std::u16string OneLine(std::u16string pasted) {
+    std::replace_if(
+        pasted.begin(), pasted.end(),
+        [](char16_t c) { return c == u'\n' || c == u'\r' || c == u'\t'; }, u' ');
+    return pasted;
+}
+
+std::u16string Localized(const char* keyWithDefault) {
+    return moxcore::config::Localizer::Get().GetString(keyWithDefault);
+}
 
 bool IsWordCharacterKey(const ui::KeyEvent& event, char16_t letter) {
     return event.key == ui::Key::kCharacter && event.modifiers.Has(ui::kModControl) &&
@@ -131,6 +145,14 @@ std::size_t UI_EditText::IndexAtPoint(moxcore::geom::PointF point) const {
 }
 
 bool UI_EditText::UI_MouseDown(const ui::MouseEvent& event) {
+    if (event.button == ui::MouseButton::kRight) {
+        OpenContextMenu(event.where);
+        return true;
+    }
+    if (event.button == ui::MouseButton::kMiddle) {
+        PastePrimarySelection(event.where);
+        return true;
+    }
     if (event.button != ui::MouseButton::kLeft) {
         return false;
     }
@@ -140,6 +162,7 @@ bool UI_EditText::UI_MouseDown(const ui::MouseEvent& event) {
     if (event.clickCount >= 2) {
         const render::TextLayout& l = Layout();
         Select(l.PreviousWordStart(l.NextPosition(at)), l.NextWordEnd(at));
+        OfferPrimarySelection();
         return true;
     }
     MoveCaret(at, event.modifiers.Has(ui::kModShift));
@@ -158,39 +181,42 @@ bool UI_EditText::UI_MouseMoved(const ui::MouseEvent& event) {
 bool UI_EditText::UI_MouseUp(const ui::MouseEvent&) {
     const bool was = dragging;
     dragging = false;
+    if (was) {
+        OfferPrimarySelection();
+    }
     return was;
 }
 
 bool UI_EditText::HandleShortcut(const ui::KeyEvent& event) {
-    backend::DisplayBackend* backend = backend::DisplayBackend::GetCurrent();
     if (IsWordCharacterKey(event, u'a')) {
         SelectAll();
+        OfferPrimarySelection();
         return true;
     }
-    if (IsWordCharacterKey(event, u'c') || IsWordCharacterKey(event, u'x')) {
-        if (backend != nullptr && GetSelectionEnd() > GetSelectionStart()) {
-            backend->SetClipboardText(GetSelectedText());
-            if (IsWordCharacterKey(event, u'x')) {
-                ReplaceSelection({});
-            }
-        }
+    if (IsWordCharacterKey(event, u'c')) {
+        Copy();
+        return true;
+    }
+    if (IsWordCharacterKey(event, u'x')) {
+        Cut();
         return true;
     }
     if (IsWordCharacterKey(event, u'v')) {
-        if (backend != nullptr) {
-            std::u16string pasted = backend->GetClipboardText();
-            // One line: line breaks and tabs of a pasted text become spaces.
-            std::replace_if(
-                pasted.begin(), pasted.end(),
-                [](char16_t c) { return c == u'\n' || c == u'\r' || c == u'\t'; }, u' ');
-            ReplaceSelection(pasted);
-        }
+        Paste();
         return true;
     }
     return false;
 }
 
 bool UI_EditText::HandleMovement(const ui::KeyEvent& event) {
+    const bool moved = HandleCaretMove(event);
+    if (moved && event.modifiers.Has(ui::kModShift)) {
+        OfferPrimarySelection();
+    }
+    return moved;
+}
+
+bool UI_EditText::HandleCaretMove(const ui::KeyEvent& event) {
     const bool extend = event.modifiers.Has(ui::kModShift);
     const bool byWord = event.modifiers.Has(ui::kModControl);
     const render::TextLayout& l = Layout();
@@ -271,6 +297,79 @@ bool UI_EditText::UI_TextComposition(const ui::TextCompositionEvent& event) {
     shownLayout.reset();
     KeepCaretInView();
     return true;
+}
+
+void UI_EditText::Cut() {
+    if (HasSelection()) {
+        Copy();
+        ReplaceSelection({});
+    }
+}
+
+void UI_EditText::Copy() const {
+    backend::DisplayBackend* backend = backend::DisplayBackend::GetCurrent();
+    if (backend != nullptr && HasSelection()) {
+        backend->SetClipboardText(GetSelectedText());
+    }
+}
+
+void UI_EditText::Paste() {
+    if (backend::DisplayBackend* backend = backend::DisplayBackend::GetCurrent()) {
+        ReplaceSelection(OneLine(backend->GetClipboardText()));
+    }
+}
+
+void UI_EditText::DeleteSelection() {
+    if (HasSelection()) {
+        ReplaceSelection({});
+    }
+}
+
+void UI_EditText::OfferPrimarySelection() const {
+    backend::DisplayBackend* backend = backend::DisplayBackend::GetCurrent();
+    if (backend != nullptr && HasSelection()) {
+        backend->SetPrimarySelectionText(GetSelectedText());
+    }
+}
+
+void UI_EditText::PastePrimarySelection(moxcore::geom::PointF where) {
+    backend::DisplayBackend* backend = backend::DisplayBackend::GetCurrent();
+    if (backend == nullptr || !UI_IsReachable()) {
+        return;
+    }
+    // Where the pointer is, as X11 applications paste it, whatever was selected.
+    const std::u16string pasted = OneLine(backend->GetPrimarySelectionText());
+    composition.clear();
+    shownLayout.reset();
+    MoveCaret(IndexAtPoint(where), false);
+    if (!pasted.empty()) {
+        ReplaceSelection(pasted);
+    }
+}
+
+void UI_EditText::OpenContextMenu(moxcore::geom::PointF where) {
+    if (!UI_IsReachable()) {
+        return;
+    }
+    backend::DisplayBackend* backend = backend::DisplayBackend::GetCurrent();
+    const bool selected = HasSelection();
+    const bool canPaste = backend != nullptr && !backend->GetClipboardText().empty();
+    // The menu keeps the field alive while it is open; each action acts on the field as it is
+    // when picked.
+    const boost::intrusive_ptr<UI_EditText> self(this);
+    std::vector<UI_ContextMenu::Entry> entries = {
+        {Localized("$$$/moxui/EditText/Cut=Cut"), selected, [self] { self->Cut(); }},
+        {Localized("$$$/moxui/EditText/Copy=Copy"), selected, [self] { self->Copy(); }},
+        {Localized("$$$/moxui/EditText/Paste=Paste"), canPaste, [self] { self->Paste(); }},
+        {Localized("$$$/moxui/EditText/Delete=Delete"), selected,
+         [self] { self->DeleteSelection(); }},
+        {Localized("$$$/moxui/EditText/SelectAll=Select All"), !text.empty(),
+         [self] {
+             self->SelectAll();
+             self->OfferPrimarySelection();
+         }},
+    };
+    UI_ContextMenu::Open(*this, ConvertToWindow(where), std::move(entries));
 }
 
 }  // namespace moxui::controls

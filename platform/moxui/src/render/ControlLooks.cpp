@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "moxui/controls/UI_ContextMenu.h"
 #include "moxui/controls/UI_EditText.h"
 #include "moxui/controls/UI_Popup.h"
 #include "moxui/controls/UI_PopupMenu.h"
@@ -211,6 +212,39 @@ void PaintPopupMenu(const controls::UI_PopupMenu& menu, Canvas& canvas) {
     }
 }
 
+void PaintContextMenu(const controls::UI_ContextMenu& menu, Canvas& canvas) {
+    const std::size_t count = menu.GetEntries().size();
+    if (count == 0) {
+        return;
+    }
+    const RectF first = menu.GetItemRect(0);
+    const RectF list{first.left, first.top - 3, first.width,
+                     menu.GetItemRect(count - 1).Bottom() - first.top + 6};
+    canvas.FillRoundedRect({list.left + 1, list.top + 2, list.width, list.height}, 4,
+                           theme::kMenuShadow);
+    canvas.FillRoundedRect(list, 4, theme::kMenuBackground);
+    canvas.StrokeRoundedRect(list, 4, 1, theme::kMenuBorder);
+    TextStyle style;
+    style.size = controls::UI_ContextMenu::kFontSize;
+    for (std::size_t i = 0; i < count; ++i) {
+        const controls::UI_ContextMenu::Entry& entry = menu.GetEntries()[i];
+        const RectF row = menu.GetItemRect(i);
+        const bool highlighted = i == menu.GetHighlighted();
+        if (highlighted) {
+            canvas.FillRect(Inset(row, 3, 0), theme::kAccent);
+        }
+        style.color = !entry.enabled ? theme::kDisabledText
+                      : highlighted  ? theme::kAccentText
+                                     : theme::kText;
+        canvas.DrawText(
+            entry.text,
+            {row.left + controls::UI_ContextMenu::kTextLeft, row.top,
+             row.width - controls::UI_ContextMenu::kTextLeft - controls::UI_ContextMenu::kTextRight,
+             row.height},
+            style);
+    }
+}
+
 TextStyle LabelStyle(const controls::UI_StaticText& label, bool enabled) {
     TextStyle style;
     style.size = label.GetFontSize();
@@ -308,6 +342,8 @@ void PaintEditText(const controls::UI_EditText& field, Canvas& canvas, bool enab
 void PaintControlBelow(const ui::UI_Node& node, Canvas& canvas, bool enabled) {
     if (const auto* menu = dynamic_cast<const controls::UI_PopupMenu*>(&node)) {
         PaintPopupMenu(*menu, canvas);
+    } else if (const auto* contextMenu = dynamic_cast<const controls::UI_ContextMenu*>(&node)) {
+        PaintContextMenu(*contextMenu, canvas);
     } else if (const auto* popup = dynamic_cast<const controls::UI_Popup*>(&node)) {
         PaintPopup(*popup, canvas, enabled);
     } else if (const auto* textButton = dynamic_cast<const controls::UI_TextButton*>(&node)) {

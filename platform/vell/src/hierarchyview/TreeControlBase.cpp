@@ -248,6 +248,18 @@ bool TreeControlBase::DoKeyEvent(const moxui::ui::KeyEvent& event) {
     if (!enabled || !handlesKeys) {
         return false;
     }
+    // Whatever the key selects, its messages tell that a person walks with the keys.
+    const bool wasFromKeyboard = selectionManager.ChangesFromKeyboard();
+    selectionManager.SetChangesFromKeyboard(true);
+    const bool handled = HandleKey(event);
+    selectionManager.SetChangesFromKeyboard(wasFromKeyboard);
+    return handled;
+}
+
+bool TreeControlBase::HandleKey(const moxui::ui::KeyEvent& event) {
+    if (IsSelectAllKey(event)) {
+        return SelectAllShown();
+    }
     if (event.key == Key::kCharacter) {
         return HandleTypeAhead(event);
     }
@@ -569,6 +581,31 @@ HierarchyEntryBase* TreeControlBase::FindRowByPrefix(const std::u16string& prefi
         }
     } while (entry != stop);
     return nullptr;
+}
+
+bool TreeControlBase::IsSelectAllKey(const moxui::ui::KeyEvent& event) {
+    return event.key == Key::kCharacter && event.modifiers.Has(kModControl) &&
+           !event.modifiers.Any(kModAlt | kModShift) &&
+           (event.character == u'a' || event.character == u'A');
+}
+
+bool TreeControlBase::SelectAllShown() {
+    if (singleSelect) {
+        return false;  // one entry at a time: there is no "all" to select
+    }
+    std::vector<selection::Node*> nodes;
+    for (HierarchyEntryBase* entry : GetGeometry()) {
+        selection::Node* node = entry->GetDataAsSelNode();
+        if (node != nullptr && IsSelectedByAll(*entry)) {
+            nodes.push_back(node);
+        }
+    }
+    selectionManager.SetSelection(nodes);
+    return true;
+}
+
+bool TreeControlBase::IsSelectedByAll(const HierarchyEntryBase& /*entry*/) const {
+    return true;
 }
 
 bool TreeControlBase::HandleLeft() {

@@ -14,9 +14,13 @@ Manager::~Manager() {
     }
 }
 
-std::vector<Node*> Manager::SelectedSelectables() const { return {order.begin(), order.end()}; }
+std::vector<Node*> Manager::SelectedSelectables() const {
+    return {order.begin(), order.end()};
+}
 
-bool Manager::Selected(const Node* node) const { return positions.contains(node); }
+bool Manager::Selected(const Node* node) const {
+    return positions.contains(node);
+}
 
 void Manager::Select(Node* node) {
     if (Insert(node)) {
@@ -83,7 +87,9 @@ void Manager::SetSelection(const std::vector<Node*>& nodes) {
     Notify(std::move(changed));
 }
 
-void Manager::DeselectAll() { SetSelection({}); }
+void Manager::DeselectAll() {
+    SetSelection({});
+}
 
 bool Manager::Insert(Node* node) {
     if (node == nullptr || !node->DoSelectable() || Selected(node)) {
@@ -109,7 +115,7 @@ void Manager::Notify(std::vector<Node*> changed) {
     if (changed.empty()) {
         return;
     }
-    const SelectionChangeMessage message(*this, std::move(changed));
+    const SelectionChangeMessage message(*this, std::move(changed), changesFromKeyboard);
     notifier.BroadcastMessage(message);
 }
 

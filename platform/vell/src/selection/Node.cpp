@@ -12,6 +12,8 @@ Node::~Node() {
     }
 }
 
-bool Node::DoSelectable() const { return true; }
+bool Node::DoSelectable() const {
+    return true;
+}
 
 }  // namespace vell::selection

@@ -4,7 +4,8 @@
 
 namespace vell::selection {
 
-SelectionChangeMessage::SelectionChangeMessage(Manager& manager, std::vector<Node*> changed)
-    : manager(&manager), changed(std::move(changed)) {}
+SelectionChangeMessage::SelectionChangeMessage(Manager& manager, std::vector<Node*> changed,
+                                               bool fromKeyboard)
+    : manager(&manager), changed(std::move(changed)), fromKeyboard(fromKeyboard) {}
 
 }  // namespace vell::selection

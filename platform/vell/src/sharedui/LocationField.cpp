@@ -1,6 +1,10 @@
 #include "vell/sharedui/LocationField.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -26,6 +30,12 @@ using moxcore::filesupport::Dir;
 using moxcore::filesupport::File;
 using moxui::ui::Key;
 
+constexpr const char* kNotFound = "$$$/vell/Location/NotFound=There is no such file or folder.";
+constexpr const char* kNoAccess =
+    "$$$/vell/Location/NoAccess=You do not have permission to open that place.";
+constexpr const char* kNotAFile =
+    "$$$/vell/Location/NotAFile=That is not a regular file or a folder.";
+
 constexpr float kFieldHeight = 24.0f;
 constexpr float kMessageHeight = 18.0f;
 
@@ -49,6 +59,16 @@ fs::path Normal(const fs::path& path) {
         return normal;
     }
     return normal.parent_path();
+}
+
+// False for a folder that exists but may not be read (EACCES), which lists as empty.
+bool CanBeListed(const Dir& folder) {
+    DIR* stream = ::opendir(folder.GetFSPath().c_str());
+    if (stream != nullptr) {
+        ::closedir(stream);
+        return true;
+    }
+    return errno != EACCES;
 }
 
 std::u16string Localized(const char* keyWithDefault) {
@@ -168,15 +188,20 @@ bool LocationField::Go() {
     }
     const std::u16string text = field->GetText();
     const fs::path path = Normal(Expanded(text));
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (text.empty() || error || !fs::exists(status)) {
+    // stat, not opening: a FIFO or a device is only looked at, never waited on.
+    struct stat info {};
+    if (text.empty() || ::stat(path.c_str(), &info) != 0) {
         // The field shows the path; the line below it says only what is wrong with it.
-        ShowMessage(Localized("$$$/vell/Location/NotFound=There is no such file or folder."));
+        const bool denied = !text.empty() && errno == EACCES;
+        ShowMessage(denied ? Localized(kNoAccess) : Localized(kNotFound));
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) {
+        ShowMessage(Localized(kNotAFile));
         return false;
     }
     hierarchyview::HierarchyEntryBase* entry = nullptr;
-    if (fs::is_directory(status)) {
+    if (S_ISDIR(info.st_mode)) {
         entry = browser.RevealFolder(Dir(path));
     } else {
         entry = browser.RevealFile(File(path));
@@ -214,6 +239,10 @@ void LocationField::Complete() {
             names.push_back(entry.name);
             onlyFolder = entry.isFolder;
         }
+    }
+    if (names.empty() && !CanBeListed(folder)) {
+        ShowMessage(Localized(kNoAccess));  // what is there may not be read
+        return;
     }
     if (names.empty()) {
         ShowMessage(moxcore::utility::ReplaceInString(

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
+
+#include "sharedui/DesktopFileRead.h"
 
 namespace vell::sharedui {
 
@@ -35,12 +38,25 @@ fs::path AbsoluteFromEnvironment(const char* variable) {
     return fs::path(value);
 }
 
-void AddOnce(std::vector<Dir>& places, const Dir& folder) {
-    if (!folder.IsEmpty() && IsFolder(folder.GetFSPath()) &&
-        std::find(places.begin(), places.end(), folder) == places.end()) {
-        places.push_back(folder);
+// A GTK bookmarks file is a few lines; far more than any desktop writes, and no more is read.
+constexpr std::size_t kMaxBookmarksBytes = 8u * 1024u * 1024u;
+
+// Places in order, each once: the set makes adding one constant time, so a bookmarks file of
+// many thousands of lines costs no more than reading it.
+class PlaceList {
+public:
+    void AddOnce(const Dir& folder) {
+        if (!folder.IsEmpty() && !seen.contains(folder.GetPath()) && IsFolder(folder.GetFSPath())) {
+            seen.insert(folder.GetPath());
+            places.push_back(folder);
+        }
     }
-}
+    std::vector<Dir> Take() { return std::move(places); }
+
+private:
+    std::vector<Dir> places;
+    std::unordered_set<std::u16string> seen;
+};
 
 std::vector<Dir> UserFolders() {
     // GLib keeps the folders it read; the file may have changed since.
@@ -66,38 +82,44 @@ fs::path BookmarksFile() {
 }
 
 std::vector<Dir> BookmarkedFolders(const fs::path& file) {
-    std::vector<Dir> folders;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        const std::string uri = line.substr(0, line.find(' '));
+    // Another program's file: a FIFO or a link to a device in its place names no folder.
+    const DesktopFileRead read = ReadDesktopFile(file, kMaxBookmarksBytes);
+    PlaceList folders;
+    std::string_view rest(read.bytes);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        const std::string uri(line.substr(0, line.find(' ')));
         if (!uri.starts_with("file://")) {
             continue;
         }
         const std::unique_ptr<gchar, GFree> path(
             g_filename_from_uri(uri.c_str(), nullptr, nullptr));
         if (path != nullptr) {
-            AddOnce(folders, Dir(fs::path(path.get())));
+            folders.AddOnce(Dir(fs::path(path.get())));
         }
     }
-    return folders;
+    return folders.Take();
 }
 
 std::vector<Dir> DefaultPlaces() {
-    std::vector<Dir> places;
+    PlaceList places;
     const Dir home = Dir::Home();
     if (home != Dir::Root()) {
-        AddOnce(places, home);
+        places.AddOnce(home);
     }
     for (const Dir& folder : UserFolders()) {
-        AddOnce(places, folder);
+        places.AddOnce(folder);
     }
     for (const Dir& folder : BookmarkedFolders(BookmarksFile())) {
-        AddOnce(places, folder);
+        places.AddOnce(folder);
     }
+    std::vector<Dir> ordered = places.Take();
     // "/" comes last even when a bookmark names it.
-    std::erase(places, Dir::Root());
-    places.push_back(Dir::Root());
-    return places;
+    std::erase(ordered, Dir::Root());
+    ordered.push_back(Dir::Root());
+    return ordered;
 }
 
 }  // namespace vell::sharedui

@@ -126,6 +126,25 @@ UIShellFileNode* UIShellFolderNode::FindChildFile(const std::u16string& name) co
     return nullptr;
 }
 
+UIShellHierarchyEntryBase* UIShellFolderNode::AddKnownEntry(
+    const moxcore::filesupport::Dir::Entry& entry) {
+    FinishListing();
+    const auto same = [&](const KeyedEntry& keyed) {
+        return keyed.entry.name == entry.name && keyed.entry.isFolder == entry.isFolder;
+    };
+    if (std::find_if(listing.begin(), listing.end(), same) == listing.end()) {
+        KeyedEntry keyed = order.Keyed(entry);
+        listing.insert(
+            std::upper_bound(listing.begin(), listing.end(), keyed, FileNameOrder::Before),
+            std::move(keyed));
+        MakeChildren();
+    }
+    if (entry.isFolder) {
+        return FindChildFolder(entry.name);
+    }
+    return FindChildFile(entry.name);
+}
+
 std::vector<const KeyedEntry*> UIShellFolderNode::ShownEntries() {
     std::vector<const KeyedEntry*> shown;
     bool keysMade = false;

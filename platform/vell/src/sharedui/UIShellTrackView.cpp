@@ -1,9 +1,12 @@
 #include "vell/sharedui/UIShellTrackView.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <mutex>
 
 #include "moxcore/proplist/PropList.h"
+#include "sharedui/SettingsPath.h"
 #include "vell/sharedui/ShellPlaces.h"
 #include "vell/sharedui/UIShellFileListNode.h"
 #include "vell/sharedui/UIShellFileNode.h"
@@ -85,6 +88,18 @@ void UIShellTrackView::Reset() {
     BuildHierarchy();
 }
 
+void UIShellTrackView::OpenLoneRoot() {
+    const hierarchyview::HierarchyEntryBase::Ptr& top = GetRootEntry();
+    if (!top || top->GetChildren().size() != 1) {
+        return;
+    }
+    hierarchyview::HierarchyEntryBase* lone = top->GetChildren().front().get();
+    if (CanExpandNode(lone)) {
+        ExpandNode(lone);
+    }
+    SetFocusItem(lone, false);
+}
+
 void UIShellTrackView::SetRootFolders(std::vector<Dir> folders) {
     rootFolders = std::move(folders);
 }
@@ -129,7 +144,10 @@ void UIShellTrackView::SaveSelectionState() {
     }
     std::vector<std::u16string> selected;
     for (const File& file : SelectedFiles()) {
-        selected.push_back(file.GetPath());
+        selected.push_back(PathForSettings(file.GetPath()));
+    }
+    for (std::u16string& path : expanded) {
+        path = PathForSettings(path);
     }
     folderSettings->SetUStringArray(kExpandedFoldersKey, std::move(expanded));
     folderSettings->SetUStringArray(kSelectedFilesKey, std::move(selected));
@@ -141,20 +159,30 @@ void UIShellTrackView::RestoreSelectionState() {
     }
     if (const auto* expanded = folderSettings->GetUStringArray(kExpandedFoldersKey)) {
         for (const std::u16string& path : *expanded) {
-            if (UIShellFolderNode* folder = RevealFolder(Dir(path))) {
+            if (UIShellFolderNode* folder = RevealFolder(Dir(PathFromSettings(path)))) {
                 ExpandNode(folder);
             }
         }
     }
     if (const auto* selected = folderSettings->GetUStringArray(kSelectedFilesKey)) {
         for (const std::u16string& path : *selected) {
-            if (UIShellFileNode* file = RevealFile(File(path))) {
+            if (UIShellFileNode* file = RevealFile(File(PathFromSettings(path)))) {
                 DoSelectEntry(file, false);
                 SetFocusItem(file, true);
                 break;  // one file at a time
             }
         }
     }
+}
+
+// A folder that may be entered but not listed (mode 711) still holds what a full path names.
+bool UIShellTrackView::CanList(const Dir& folder) {
+    DIR* stream = ::opendir(folder.GetFSPath().c_str());
+    if (stream == nullptr) {
+        return false;
+    }
+    ::closedir(stream);
+    return true;
 }
 
 UIShellFolderNode* UIShellTrackView::RevealFolder(const Dir& folder) {
@@ -167,7 +195,12 @@ UIShellFolderNode* UIShellTrackView::RevealFolder(const Dir& folder) {
     for (const std::u16string& name : Components(path.substr(rootPath.size()))) {
         ExpandNode(current);
         current->FinishListing();
-        current = current->FindChildFolder(name);
+        UIShellFolderNode* child = current->FindChildFolder(name);
+        if (child == nullptr && !CanList(current->GetFolder()) &&
+            current->GetFolder().GetChildDir(name).Exists()) {
+            child = dynamic_cast<UIShellFolderNode*>(current->AddKnownEntry({name, true}));
+        }
+        current = child;
         if (current == nullptr) {
             return nullptr;
         }
@@ -182,7 +215,11 @@ UIShellFileNode* UIShellTrackView::RevealFile(const File& file) {
     }
     ExpandNode(folder);
     folder->FinishListing();
-    return folder->FindChildFile(file.GetName());
+    UIShellFileNode* found = folder->FindChildFile(file.GetName());
+    if (found == nullptr && !CanList(folder->GetFolder()) && file.Exists()) {
+        found = dynamic_cast<UIShellFileNode*>(folder->AddKnownEntry({file.GetName(), false}));
+    }
+    return found;
 }
 
 bool UIShellTrackView::DoKeyEvent(const moxui::ui::KeyEvent& event) {

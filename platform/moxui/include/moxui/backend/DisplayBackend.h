@@ -61,6 +61,11 @@ public:
     // headless backend's); a backend with a display uses the system clipboard.
     virtual std::u16string GetClipboardText() const;
     virtual void SetClipboardText(const std::u16string& text);
+    // The primary selection: the text last selected, which a middle click pastes. The base keeps
+    // it in the backend; the window backend uses the display's (X11's PRIMARY, Wayland's
+    // primary selection where the compositor offers it).
+    virtual std::u16string GetPrimarySelectionText() const;
+    virtual void SetPrimarySelectionText(const std::u16string& text);
 
     static DisplayBackend* GetCurrent();
     // Returns the backend that was current before.
@@ -73,6 +78,7 @@ protected:
 
 private:
     std::u16string clipboard;
+    std::u16string primarySelection;
     std::shared_ptr<TaskQueue> taskQueue;
     std::unique_ptr<WorkerPool> workers;
 };

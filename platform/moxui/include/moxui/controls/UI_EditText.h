@@ -24,6 +24,11 @@ namespace moxui::controls {
 // Ctrl+X, Ctrl+C and Ctrl+V cut, copy and paste through the display backend's clipboard (the
 // system's, in a window). Typed text (Key::kCharacter, a space included) replaces the selection.
 //
+// A right click opens a context menu (UI_ContextMenu) of Cut, Copy, Paste, Delete and Select All,
+// each enabled only when it has something to act on, in the user's language. Selecting with the
+// mouse, Shift and the keys, or Ctrl+A offers the selected text as the primary selection; a
+// middle click pastes the primary selection where it points (both through the display backend).
+//
 // Input methods: a composition (UI_TextComposition) shows in place at the caret, underlined,
 // until the method commits it as typed text or clears it. Return, Escape and Tab are left to
 // the dialog. The field takes the keyboard focus on a click and is a tab stop.
@@ -51,6 +56,14 @@ public:
     // Selects from `from` to `to` (the caret); both are brought to caret positions.
     void Select(std::size_t from, std::size_t to);
     void SelectAll();
+    bool HasSelection() const { return GetSelectionEnd() > GetSelectionStart(); }
+
+    // What the context menu and the shortcuts do. Cut, Copy and Delete need a selection;
+    // Paste replaces the selection with the clipboard's text as one line.
+    void Cut();
+    void Copy() const;
+    void Paste();
+    void DeleteSelection();
 
     // What an input method is composing (empty when nothing is), and its cursor.
     const std::u16string& GetComposition() const { return composition; }
@@ -81,6 +94,12 @@ private:
     void ReplaceSelection(const std::u16string& with);
     bool HandleShortcut(const ui::KeyEvent& event);
     bool HandleMovement(const ui::KeyEvent& event);
+    bool HandleCaretMove(const ui::KeyEvent& event);
+    // The selection becomes the primary selection, when there is one.
+    void OfferPrimarySelection() const;
+    // `where` in the field's coordinates.
+    void PastePrimarySelection(moxcore::geom::PointF where);
+    void OpenContextMenu(moxcore::geom::PointF where);
     bool HandleDeletion(const ui::KeyEvent& event);
     std::size_t IndexAtPoint(moxcore::geom::PointF point) const;
     void KeepCaretInView();

@@ -47,16 +47,17 @@ using TreeChangeNotifier = messaging::Broadcaster<const TreeChangeMessage&>;
 // a page of the view port; with Shift the selection extends from the anchor, with Ctrl only
 // the focus moves. Left collapses an expanded entry or moves to the parent; Right expands a
 // collapsed entry or moves to its first child; Space toggles the focused entry; Return goes to
-// DoProcessOnOpenSelected. Typed characters (KeyEvent::kCharacter without Ctrl or Alt) jump to
-// the next row, after the focus and wrapping round, whose text (column 0) starts with the
-// characters typed so far, ignoring case and accents; the same letter typed again cycles through
-// the rows that start with it (see TypeAheadBuffer). A prefix that matches nothing moves
-// nothing. A space typed while a prefix is being typed extends it (names have spaces): the
-// Space key is then taken without toggling, and its text character extends the prefix; a space
-// that starts nothing toggles as above and its text character is ignored. Type-ahead
-// is on while GetTypeAheadID is not empty.
-// In single-select mode Shift acts like a plain move and Ctrl-click selects the entry alone
-// (or deselects it when it was selected).
+// DoProcessOnOpenSelected. Ctrl+A selects every shown row that IsSelectedByAll picks, and
+// nothing else (multi-select only; a single-select tree leaves the key to its window). A
+// selection changed by a key says so in its message (IsFromKeyboard). Typed characters
+// (KeyEvent::kCharacter without Ctrl or Alt) jump to the next row, after the focus and wrapping
+// round, whose text (column 0) starts with the characters typed so far, ignoring case and accents;
+// the same letter typed again cycles through the rows that start with it (see TypeAheadBuffer). A
+// prefix that matches nothing moves nothing. A space typed while a prefix is being typed extends it
+// (names have spaces): the Space key is then taken without toggling, and its text character extends
+// the prefix; a space that starts nothing toggles as above and its text character is ignored.
+// Type-ahead is on while GetTypeAheadID is not empty. In single-select mode Shift acts like a plain
+// move and Ctrl-click selects the entry alone (or deselects it when it was selected).
 //
 // Selection is held by the tree's own Manager (GetSelectionManager), in the order of
 // selection; only entries whose GetDataAsSelNode is not null can be selected. Entries removed
@@ -134,6 +135,8 @@ public:
     virtual std::string GetTypeAheadID() const;
     // Return on the selection; false: nothing to open.
     virtual bool DoProcessOnOpenSelected();
+    // Whether Ctrl+A selects `entry` when it shows; the base selects every selectable row.
+    virtual bool IsSelectedByAll(const HierarchyEntryBase& entry) const;
 
     bool DoMouseDown(const moxui::ui::MouseEvent& event) override;
     // The row under the pointer gets a hover look (GetHoverEntry).
@@ -240,6 +243,10 @@ private:
     void SelectRange(HierarchyEntryBase* from, HierarchyEntryBase* to, bool add);
     void MoveFocusTo(HierarchyEntryBase* target, moxui::ui::Modifiers modifiers);
     HierarchyEntryBase* RowRelativeToFocus(std::ptrdiff_t delta) const;
+    bool HandleKey(const moxui::ui::KeyEvent& event);
+    static bool IsSelectAllKey(const moxui::ui::KeyEvent& event);
+    // Ctrl+A: the shown rows IsSelectedByAll picks become the selection (multi-select only).
+    bool SelectAllShown();
     bool HandleTypeAhead(const moxui::ui::KeyEvent& event);
     TypeAheadBuffer::Clock::time_point TypeAheadNow() const;
     // The first shown row from `start` on (the first row when null), wrapping round, whose

@@ -54,6 +54,11 @@ public:
 
     SelectionChangeNotifier& GetSelectionChangeNotifier() { return notifier; }
 
+    // While set, the changes come from keys a person presses (the view that owns the manager
+    // sets it for the length of a key's handling); their messages say so.
+    void SetChangesFromKeyboard(bool on) { changesFromKeyboard = on; }
+    bool ChangesFromKeyboard() const { return changesFromKeyboard; }
+
 private:
     friend class Node;
 
@@ -66,6 +71,7 @@ private:
     std::list<Node*> order;
     std::unordered_map<const Node*, std::list<Node*>::iterator> positions;
     SelectionChangeNotifier notifier;
+    bool changesFromKeyboard = false;
 };
 
 }  // namespace vell::selection

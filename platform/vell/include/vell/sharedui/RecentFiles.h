@@ -9,8 +9,9 @@
 namespace vell::sharedui {
 
 // The desktop's list of recently used files (the XBEL bookmark file that desktop applications
-// share), read and written through GLib's bookmark file. Every call reads the list anew, so what
-// other applications wrote in between is kept.
+// share). It is other programs' data: it is read only when it is a regular file of a bounded
+// size, and changed in place, byte for byte as it was except for the entry added. Every call
+// reads the list anew, so what other applications wrote in between is kept.
 class RecentFiles {
 public:
     // recently-used.xbel under $XDG_DATA_HOME, else under ~/.local/share.
@@ -26,9 +27,12 @@ public:
 
     // Adds `file` as used now by `application` (its name, and the command line that opens such a
     // file, "%u" for the file's URI), or refreshes its entry; every other entry and every other
-    // application's information stays. The list is written atomically (a new file moved over the
-    // old one); it is made, with its folder, when missing. A list that exists but cannot be read
-    // is left as it is: false, with the reason in `error`, as for a failed write.
+    // application's information stays, their MIME type for the file too. The list is written
+    // atomically (a new file moved over the old one) and only over the version that was read:
+    // when another program rewrote it meanwhile, the entry is added to that program's version.
+    // The list keeps its mode, owner and symbolic link; it is made private, with its folder,
+    // when missing. A list that exists but cannot be read, is not a regular file or is
+    // read-only is left as it is: false, with the reason in `error`, as for a failed write.
     bool Add(const moxcore::filesupport::File& file, const std::string& mimeType,
              const std::string& application, const std::string& command, std::string& error) const;
 

@@ -55,6 +55,10 @@ public:
     void RefilterFiles();
     UIShellFolderNode* FindChildFolder(const std::u16string& name) const;
     UIShellFileNode* FindChildFile(const std::u16string& name) const;
+    // An entry known by its path in a folder that cannot be listed (one that may be entered but
+    // not read, mode 711): added to the listing in its place, and shown if the filter lets it.
+    // The entry's node, or null when it does not show.
+    UIShellHierarchyEntryBase* AddKnownEntry(const moxcore::filesupport::Dir::Entry& entry);
 
 private:
     void MakeChildren();

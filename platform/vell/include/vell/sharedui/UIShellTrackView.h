@@ -33,9 +33,10 @@ class UIShellFolderNode;
 // read, without reading the disk again; entries that stay keep their selection and expansion.
 //
 // Folder state: SaveSelectionState writes the expanded folders and the selected file into the
-// folder settings list (keys kExpandedFoldersKey and kSelectedFilesKey, arrays of paths);
-// RestoreSelectionState expands and selects them again, skipping paths that no longer exist or
-// no longer show. Without a settings list both do nothing.
+// folder settings list (keys kExpandedFoldersKey and kSelectedFilesKey, arrays of paths; a path
+// whose name is not valid UTF-8 is stored as its file URI, which any settings writer accepts
+// and which reads back to the same bytes); RestoreSelectionState expands and selects them again,
+// skipping paths that no longer exist or no longer show. Without a settings list both do nothing.
 class UIShellTrackView : public UIShellTrackViewBase {
 public:
     static constexpr const char* kExpandedFoldersKey = "UIShellTrackView_ExpandedFolders";
@@ -56,6 +57,9 @@ public:
 
     // Builds the tree anew: roots collapsed, nothing selected.
     void Reset();
+    // With a single root there is nothing to choose between: it opens, with the focus on it (not
+    // selected), so that the first Down goes to its first entry. Nothing with several roots.
+    void OpenLoneRoot();
 
     void SetRootFolders(std::vector<moxcore::filesupport::Dir> folders);
     // The roots the next Reset shows.
@@ -79,7 +83,8 @@ public:
     void RestoreSelectionState();
 
     // Expands the folders down to `folder` and gives its entry; null when it is under no root
-    // or does not show.
+    // or does not show. In a folder that may be entered but not listed (mode 711), an entry
+    // that the path names and that exists is added.
     UIShellFolderNode* RevealFolder(const moxcore::filesupport::Dir& folder);
     // The same for a file (its folder expanded); null when it does not show.
     UIShellFileNode* RevealFile(const moxcore::filesupport::File& file);
@@ -95,6 +100,7 @@ protected:
     void DoBuildHierarchy() override;
 
 private:
+    static bool CanList(const moxcore::filesupport::Dir& folder);
     void RefilterFolders();
     // Whether the roots are the places: no roots of its own, and no process default.
     bool ShowsPlaces() const;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vector>
+
+#include "moxcore/utility/Guid.h"
+
+namespace vell::hierarchyview {
+class HierarchyEntryBase;
+}
+
+namespace tesselui {
+
+class SourceRootNode;
+
+// Brings selected sources into view in the tree as it is without a search: the containers on
+// each one's way are expanded (listed first when they never were, in the background as any
+// expansion), and the source is added to the selection once its entry is there, in the order
+// of the targets (one waits for those before it). A path is the
+// guids of the containers from the top down to the source's parent, as the search found them.
+//
+// A path whose container or source the project no longer has is dropped. The reveal stops
+// when the person changes the selection (SelectionChanged) or the tree goes (Cancel). The root
+// calls Continue after each listing that came in. UI thread only.
+class SelectionReveal {
+public:
+    struct Target {
+        moxcore::utility::Guid source;
+        std::vector<moxcore::utility::Guid> containers;  // from the top down
+    };
+
+    // `root` owns the reveal (through its filter).
+    explicit SelectionReveal(SourceRootNode& root) : root(root) {}
+
+    // Replaces what was being revealed with `targets` and goes as far as the tree allows now.
+    void Start(std::vector<Target> targets);
+    void Continue();
+    void Cancel() { pending.clear(); }
+    bool IsRevealing() const { return !pending.empty(); }
+    // The tree's selection changed; one this reveal did not make ends it.
+    void SelectionChanged();
+
+private:
+    enum class Step { kDone, kWaiting, kGone };
+    // Opens the way to `target` as far as it can; selects it there only with `maySelect`.
+    Step Advance(const Target& target, bool maySelect);
+    void Select(vell::hierarchyview::HierarchyEntryBase& entry);
+
+    SourceRootNode& root;
+    std::vector<Target> pending;
+    bool selecting = false;  // this reveal changes the selection
+    bool scrolled = false;   // the first source revealed was scrolled into view
+};
+
+}  // namespace tesselui
