@@ -23,6 +23,7 @@
 #include "moxui/render/Renderer.h"
 #include "moxui/ui/ArchiveReader.h"
 #include "moxui/utility/OS_ResourceManager.h"
+#include "support/WindowBenchmarks.h"
 #include "tessel/BuiltInServers.h"
 #include "tesselui/ServerLookup.h"
 #include "tesselui/TesselImportDialog.h"
@@ -181,11 +182,18 @@ BENCHMARK(BM_BuildSizeAndLayOutDialog)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DialogVersusArchive)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_ImportDialogFirstFrame)
     ->Arg(0)
-    ->Arg(1)
     ->ArgName("window")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunBenchmarks(argc, argv, [] {
+        benchmark::RegisterBenchmark("BM_ImportDialogFirstFrame", BM_ImportDialogFirstFrame)
+            ->Arg(1)
+            ->ArgName("window")
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    });
+}

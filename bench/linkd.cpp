@@ -1,5 +1,6 @@
 // The socket transport against the embedded server, in one run: expanding a container of 10,000
-// sources in the source tree, and a clip data import of 2,000 sources over 20 projects; and a
+// sources in the source tree, and a clip data import of 2,000 and of 20,000 sources over 20
+// projects (/per_project:100 and /per_project:1000); and a
 // small request's latency while another client opens a big project, against the daemon idle. The
 // daemon is a real tessel-linkd child process (TESSEL_LINKD names it; otherwise the one of this
 // build tree).
@@ -36,14 +37,13 @@ using moxcore::filesupport::File;
 
 constexpr std::size_t kContainerSources = 10'000;
 constexpr std::size_t kClipProjects = 20;
-constexpr std::size_t kClipSourcesPerProject = 100;
 
 double Seconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
 }
 
 std::string GuidText(std::size_t project, std::size_t item) {
-    char guid[40];
+    char guid[64];
     std::snprintf(guid, sizeof guid, "%08zx-0000-4000-8000-%012zx", project + 1, item + 1);
     return guid;
 }
@@ -156,13 +156,14 @@ public:
     std::size_t delivered = 0;
 };
 
-std::string ClipDocument() {
+std::string ClipDocument(std::size_t perProject) {
     std::string document = "<Clip>\n";
     for (std::size_t p = 0; p < kClipProjects; ++p) {
-        const File file = WriteProject("clip-" + std::to_string(p) + ".kinemoproj", p,
-                                       kClipSourcesPerProject, false);
+        const File file = WriteProject(
+            "clip-" + std::to_string(perProject) + "-" + std::to_string(p) + ".kinemoproj", p,
+            perProject, false);
         const std::string path = file.GetFSPath().string();
-        for (std::size_t i = 0; i < kClipSourcesPerProject; ++i) {
+        for (std::size_t i = 0; i < perProject; ++i) {
             document += "<Source><ProjectPath>" + path + "</ProjectPath><ID>" + GuidText(p, i) +
                         "</ID></Source>\n";
         }
@@ -170,33 +171,40 @@ std::string ClipDocument() {
     return document + "</Clip>\n";
 }
 
-double TimeClipImport(tesselui::ServerList& servers, const std::string& document) {
+double TimeClipImport(tesselui::ServerList& servers, const std::string& document,
+                      std::size_t perProject) {
     CountingImport import;
     const auto start = Clock::now();
     const bool ok = tesselui::ParseAndImportTesselClipData(servers, document, import);
     const auto end = Clock::now();
-    if (!ok || import.delivered != kClipProjects * kClipSourcesPerProject) {
+    if (!ok || import.delivered != kClipProjects * perProject) {
         std::abort();
     }
     return Seconds(end - start);
 }
 
 void BM_ClipImport(benchmark::State& state) {
-    const std::string document = ClipDocument();
+    const auto perProject = static_cast<std::size_t>(state.range(0));
+    const std::string document = ClipDocument(perProject);
     tesselui::ServerList embedded = {
         {tessel::MakeEmbeddedServer(u"Kinemo", u"Composition", {u".kinemoproj"}), 0}};
     tesselui::ServerList remote = {{TheDaemon().Kinemo(), 0}};
     double embeddedSeconds = 0, socketSeconds = 0;
     for (auto _ : state) {
-        embeddedSeconds += TimeClipImport(embedded, document);
-        const double seconds = TimeClipImport(remote, document);
+        embeddedSeconds += TimeClipImport(embedded, document, perProject);
+        const double seconds = TimeClipImport(remote, document, perProject);
         socketSeconds += seconds;
         state.SetIterationTime(seconds);
     }
     state.counters["socket_vs_embedded"] = socketSeconds / embeddedSeconds;
     state.counters["embedded_ms"] = embeddedSeconds * 1e3 / double(state.iterations());
 }
-BENCHMARK(BM_ClipImport)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipImport)
+    ->ArgName("per_project")
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A small request's round trip, alone and while another client of the same daemon opens a big
 // project: the daemon's workers keep one client's open from delaying another's request.

@@ -2,14 +2,18 @@
 // table, against reading the same file as a whole property-list tree (what an open built
 // before it could fill the table), both in every iteration. Per item: peak heap bytes during
 // the read, heap bytes held after it, and time. The goal is a peak of at most twice what the
-// open holds.
+// open holds. "open_over_expat" is the open's time in units of a bare expat pass (no-op
+// handlers) over the same file, read in the same pieces; the goal is at most 1.25.
 //
 // 100,000 items by default; `--huge` adds 1,000,000 (a 333 MB file, some 15 s to generate and
 // about 1.3 GB of heap for the tree read).
 #include <benchmark/benchmark.h>
+#include <expat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -59,6 +63,37 @@ public:
     void Value(std::string_view, const moxcore::proplist::PropScalar&) override {}
 };
 
+void XMLCALL NoStart(void*, const XML_Char*, const XML_Char**) {}
+void XMLCALL NoEnd(void*, const XML_Char*) {}
+void XMLCALL NoText(void*, const XML_Char*, int) {}
+
+// The file through expat alone, in the open's pieces.
+bool BareExpatPass(const moxcore::filesupport::File& file) {
+    const int fd = ::open(file.GetFSPath().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetElementHandler(parser, &NoStart, &NoEnd);
+    XML_SetCharacterDataHandler(parser, &NoText);
+    std::vector<char> buffer(std::size_t(1) << 18);
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        ok = XML_Parse(parser, buffer.data(), static_cast<int>(got), got == 0) == XML_STATUS_OK;
+        if (!ok || got == 0) {
+            break;
+        }
+    }
+    XML_ParserFree(parser);
+    ::close(fd);
+    return ok;
+}
+
 struct Measure {
     double seconds = 0;
     std::size_t peak = 0;
@@ -93,6 +128,7 @@ void BM_StreamingOpenVersusTreeRead(benchmark::State& state) {
     double openSeconds = 0;
     double treeSeconds = 0;
     double parseSeconds = 0;
+    double expatSeconds = 0;
     for (auto _ : state) {
         open = Measured([&] {
             // The server holds the project until the close below: held is what it keeps.
@@ -111,6 +147,13 @@ void BM_StreamingOpenVersusTreeRead(benchmark::State& state) {
             moxcore::proplist::ReadPropListFileEvents(file, ignoring);
             return 0;
         });
+        const Measure expat = Measured([&] {
+            if (!BareExpatPass(file)) {
+                std::abort();
+            }
+            return 0;
+        });
+        expatSeconds += expat.seconds;
         openSeconds += open.seconds;
         parseSeconds += parse.seconds;
         treeSeconds += tree.seconds;
@@ -127,6 +170,8 @@ void BM_StreamingOpenVersusTreeRead(benchmark::State& state) {
     state.counters["tree_ns_per_item"] = treeSeconds * 1e9 / n / iterations;
     state.counters["tree_over_open_peak"] = double(tree.peak) / double(open.peak);
     state.counters["tree_over_open_time"] = treeSeconds / openSeconds;
+    state.counters["open_over_expat"] = openSeconds / expatSeconds;
+    state.counters["expat_ns_per_item"] = expatSeconds * 1e9 / n / iterations;
 }
 
 }  // namespace

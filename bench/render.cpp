@@ -22,6 +22,7 @@
 #include "moxui/render/Renderer.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
 #include "moxui/utility/MemoryResourceManager.h"
+#include "support/WindowBenchmarks.h"
 #include "vell/archive/ArchiveAdapters.h"
 #include "vell/hierarchyview/HierarchyEntry.h"
 #include "vell/hierarchyview/TreeControlBase.h"
@@ -206,13 +207,16 @@ void BM_FirstFrame(benchmark::State& state) {
     state.counters["first_frame_ms"] = 1000 * total / static_cast<double>(state.iterations());
     vell::sharedui::UIShellTrackView::SetDefaultRootFolders({});
 }
-BENCHMARK(BM_FirstFrame)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("window")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrame)->Arg(0)->ArgName("window")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunBenchmarks(argc, argv, [] {
+        benchmark::RegisterBenchmark("BM_FirstFrame", BM_FirstFrame)
+            ->Arg(1)
+            ->ArgName("window")
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    });
+}

@@ -8,6 +8,7 @@
 #include "browser/AddChildEntries.h"
 #include "browser/BackgroundWork.h"
 #include "browser/ContainerNode.h"
+#include "browser/ServerLoss.h"
 #include "browser/SourceRootNode.h"
 #include "browser/ViewNodeBase.h"
 #include "moxcore/utility/TextFolding.h"
@@ -90,6 +91,7 @@ void SourceFilter::SetText(const std::u16string& newText) {
     }
     const bool wasActive = IsActive();
     text = newText;
+    reopened = false;
     if (!IsActive()) {
         Restore();
     } else {
@@ -184,12 +186,18 @@ void SourceFilter::Forget() {
     reveal.Cancel();
     StopSearch();
     placed.clear();
+    const bool changed = sourcesFound != 0 || failed;
     sourcesFound = 0;
+    failed = false;
     holdingTree = false;
     heldEntries.clear();
     heldFocus.reset();
     kept.clear();
     keptSet.clear();
+    // The count goes with the entries, even when nothing is shown next (a reopen that fails).
+    if (changed) {
+        Notify();
+    }
 }
 
 void SourceFilter::ProjectShown() {
@@ -228,6 +236,7 @@ void SourceFilter::StopSearch() {
 void SourceFilter::ClearResults() {
     placed.clear();
     sourcesFound = 0;
+    failed = false;
     foldedText.reset();
     if (holdingTree && !root.GetChildren().empty()) {
         selecting = true;
@@ -260,6 +269,7 @@ void SourceFilter::TakeBatch(const std::shared_ptr<SourceSearchRun>& from,
     }
     if (last) {
         run.reset();
+        reopened = false;  // the server is back: a later loss may reopen again
     }
     Notify();
 }
@@ -273,6 +283,15 @@ void SourceFilter::EndSearch(const std::shared_ptr<SourceSearchRun>& from,
 
 void SourceFilter::FinishSearch(const std::optional<tessel::LinkError>& error) {
     StopSearch();
+    if (error && IsServerLost(error->errorCode) && !reopened) {
+        // Once only: a server that is lost again at once would have the project read over and
+        // over for as long as the text stays.
+        reopened = true;
+        Notify();
+        root.ReopenProject();
+        return;
+    }
+    failed = error.has_value();
     Notify();
     if (error) {
         root.SearchFailed(*error);

@@ -52,12 +52,17 @@ public:
     bool IsSearching() const { return run != nullptr; }
     // The sources found so far.
     std::size_t GetSourcesFound() const { return sourcesFound; }
-    // Called whenever IsSearching or GetSourcesFound may have changed.
+    // True when the last search ended on a link error: what it had found stays shown. A lost
+    // server first reopens the project and searches again, once; only a second loss ends it.
+    bool HasFailed() const { return failed; }
+    // Called whenever IsSearching, GetSourcesFound or HasFailed may have changed.
     void SetObserver(std::function<void()> onChange) { observer = std::move(onChange); }
 
     // The root is about to drop its entries for another project (or to open the same again):
     // the tree kept aside goes too; the text stays and applies to what the root shows next.
     void Forget();
+    // Another project was chosen: a lost server may reopen it for the search once again.
+    void ProjectChosen() { reopened = false; }
     // The root shows a project's top entries: an active text filters them.
     void ProjectShown();
     // The tree's selection changed; one the filter did not make itself becomes the selection
@@ -110,6 +115,8 @@ private:
     std::shared_ptr<SourceSearchRun> run;  // null when no search is running
     std::unordered_map<tessel::ContainerId, vell::hierarchyview::HierarchyEntryBase*> placed;
     std::size_t sourcesFound = 0;
+    bool failed = false;     // the last search ended on a link error
+    bool reopened = false;   // a lost server reopened the project for this text already
     bool selecting = false;  // the filter itself changes the selection
     std::function<void()> observer;
     SelectionReveal reveal{root};

@@ -48,6 +48,7 @@ void SourceRootNode::GetNodeText(const std::uint32_t& /*column*/, std::u16string
 void SourceRootNode::BuildChildList() {}
 
 void SourceRootNode::ListenToMessage(const vell::selection::SelectionChangeMessage& message) {
+    filter->ProjectChosen();
     if (projectChangeObserver) {
         const std::function<void()> observer = projectChangeObserver;  // it may replace itself
         observer();
@@ -81,6 +82,7 @@ void SourceRootNode::FollowFileSelection() {
     if (file == nullptr) {
         return;
     }
+    filter->ProjectChosen();
     ClearTree();
     CloseProject();
     OpenProject(file->GetFile());
@@ -152,7 +154,7 @@ void SourceRootNode::PrepareSearch() const {
     // The server readies the shown project for the search field off the UI thread, so that
     // the first search costs what a later one does. It is only a head start: a failure (the
     // project closed meanwhile, the server gone) is for the search itself to meet.
-    BackgroundWork::Current().RunDetached([shown = project] {
+    BackgroundWork::Current().RunAhead([shown = project] {
         try {
             shown.PrepareSearch();
         } catch (const tessel::LinkError&) {
@@ -310,8 +312,11 @@ void SourceRootNode::AbandonProject(const tessel::Server& server) {
 }
 
 void SourceRootNode::SearchFailed(const tessel::LinkError& error) {
+    const ErrorContext context{"search project", projectFile};
     if (IsServerLost(error.errorCode)) {
-        ReopenProject();
+        ReportLinkError(error, context);
+    } else {
+        RecordLinkError(error, context);
     }
 }
 

@@ -122,8 +122,9 @@ public:
     SourceFilter& GetFilter() { return *filter; }
     const SourceFilter& GetFilter() const { return *filter; }
     // For the filter: the project shown (unlinked when none), whether an open is pending, the
-    // shown project's extension list, and a search that failed (a lost server reopens the
-    // project, as a failed expansion does; any other failure just ends the search).
+    // shown project's extension list, and a search that failed for good (the filter reopens
+    // the project itself for a first lost server): a lost server is shown as the link-service
+    // alert, any other failure only recorded, the pane saying so.
     const tessel::Project& GetProject() const { return project; }
     bool IsOpening() const { return pendingOpen != nullptr; }
     const ProjectExtensions& GetExtensions() const { return extensions; }

@@ -126,6 +126,11 @@ std::size_t TesselTrackView::GetSearchSourcesFound() const {
     return root != nullptr ? root->GetFilter().GetSourcesFound() : 0;
 }
 
+bool TesselTrackView::HasSearchFailed() const {
+    const SourceRootNode* root = RootOf(GetRootEntry());
+    return root != nullptr && root->GetFilter().HasFailed();
+}
+
 bool TesselTrackView::IsSearchMatch(const vell::hierarchyview::HierarchyEntryBase* entry) const {
     const auto* node = dynamic_cast<const ViewNodeBase*>(entry);
     return node != nullptr && node->IsSearchMatch();
@@ -177,12 +182,21 @@ constexpr const char* kOpeningItemsKey =
 
 }  // namespace
 
+void TesselTrackView::ShowOpening(bool opening) {
+    openingShown = opening;
+    FollowWork();
+}
+
+bool TesselTrackView::IsBusy(std::size_t& itemsRead) const {
+    const SourceRootNode* root = RootOf(GetRootEntry());
+    const bool rootOpening = root != nullptr && root->IsOpening(itemsRead);
+    return rootOpening || openingShown;
+}
+
 void TesselTrackView::FollowWork() {
     DoUpdateLayout();
     std::size_t itemsRead = 0;
-    const SourceRootNode* root = RootOf(GetRootEntry());
-    const bool opening = root != nullptr && root->IsOpening(itemsRead);
-    if (!opening) {
+    if (!IsBusy(itemsRead)) {
         StopBusyRow();
         return;
     }
@@ -209,8 +223,7 @@ void TesselTrackView::ShowBusyRow() {
 
 void TesselTrackView::RepaintBusyRow() {
     std::size_t itemsRead = 0;
-    const SourceRootNode* root = RootOf(GetRootEntry());
-    if (root == nullptr || !root->IsOpening(itemsRead) || !timers) {
+    if (!IsBusy(itemsRead) || !timers) {
         StopBusyRow();
         return;
     }
@@ -248,8 +261,7 @@ void TesselTrackView::DoDraw(moxui::render::Canvas& canvas, bool viewHasFocus) c
 
 void TesselTrackView::PaintBusyRow(moxui::render::Canvas& canvas) const {
     std::size_t itemsRead = 0;
-    const SourceRootNode* root = RootOf(GetRootEntry());
-    if (root == nullptr || !root->IsOpening(itemsRead)) {
+    if (!IsBusy(itemsRead)) {
         return;
     }
     const moxcore::geom::RectF view = GetViewPort();

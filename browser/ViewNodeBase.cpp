@@ -1,6 +1,7 @@
 #include "browser/ViewNodeBase.h"
 
 #include "moxcore/utility/TextFolding.h"
+#include "moxui/render/Canvas.h"
 
 namespace tesselui {
 
@@ -28,6 +29,10 @@ std::vector<moxcore::utility::TextRange> ViewNodeBase::GetNodeTextMarks() const 
     }
     std::u16string text;
     GetNodeText(0, text);
+    // Only what a row lays out can show a mark: a huge name is not folded whole for each paint.
+    if (text.size() > moxui::render::Canvas::kMostLaidOutUnits) {
+        text.resize(moxui::render::Canvas::kMostLaidOutUnits);
+    }
     return moxcore::utility::FindFoldedMatches(text, *searchText);
 }
 

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
+#include <chrono>
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <string>
 #include <type_traits>
 
+#include "browser/BackgroundWork.h"
+#include "dialogs/ChosenProjectOpening.h"
 #include "dialogs/MinimumSize.h"
 #include "dialogs/ProjectFileIcon.h"
 #include "dialogs/SearchField.h"
@@ -465,6 +469,8 @@ void TesselImportDialog::ShowSearchCount() {
     std::u16string text;
     if (trackView->IsSearching()) {
         text = Localized("$$$/tesselui/ImportDlog/Searching=Searching… @0");
+    } else if (trackView->HasSearchFailed()) {
+        text = Localized("$$$/tesselui/ImportDlog/SearchFailed=Search failed; @0 found");
     } else if (found == 0) {
         text = Localized("$$$/tesselui/ImportDlog/SearchNone=No sources");
     } else if (found == 1) {
@@ -558,6 +564,12 @@ void TesselImportDialog::ShowFileTypesFor(std::int32_t value) {
 }
 
 void TesselImportDialog::ListenToMessage(const vell::selection::SelectionChangeMessage&) {
+    if (!pendingOk) {
+        EnableOkForSelection();
+    }
+}
+
+void TesselImportDialog::EnableOkForSelection() {
     const moxui::ui::UI_Node::Ptr okButton = GetNodeForID(kOkButton);
     if (!okButton) {
         return;
@@ -574,34 +586,101 @@ void TesselImportDialog::ListenToMessage(const vell::selection::SelectionChangeM
     okButton->UI_SetDisabled(!sourceSelected);
 }
 
-void TesselImportDialog::DefaultCloseOk() {
-    WriteGeometry();
-    // The choice is gathered into locals and handed to the creator only once the project is
-    // open: a link error here leaves all three outputs as they were and the dialog open, so
-    // the user can pick again or cancel.
+namespace {
+
+// How long OK waits for its project to open before the dialog shows it busy: an open of a
+// project the tree holds open already ends well within it.
+constexpr std::chrono::milliseconds kOkOpensAtOnce{150};
+
+}  // namespace
+
+struct TesselImportDialog::PendingOk {
+    std::shared_ptr<ChosenProjectOpening> opening;
     moxcore::filesupport::File projectFile;
     SourceSelection chosen;
-    if (trackView != nullptr) {
-        trackView->GetSourceData(projectFile, chosen);
+
+    ~PendingOk() { opening->Abandon(); }
+};
+
+void TesselImportDialog::DefaultCloseOk() {
+    if (pendingOk) {
+        return;  // the chosen project is opening already
     }
-    tessel::Server chosenServer;
-    tessel::Project chosenProject;
-    try {
-        chosenServer = FindServerForProject(servers, projectFile);
-        chosenProject = chosenServer.OpenProject(projectFile);
-    } catch (const tessel::LinkError& error) {
-        ReportLinkError(error, {"open the chosen project", projectFile});
+    WriteGeometry();
+    // The choice is gathered here and handed to the creator only once the project is open: a
+    // link error leaves all three outputs as they were and the dialog open, so the user can
+    // pick again or cancel.
+    auto pending = std::make_shared<PendingOk>();
+    if (trackView != nullptr) {
+        trackView->GetSourceData(pending->projectFile, pending->chosen);
+    }
+    pending->opening = std::make_shared<ChosenProjectOpening>(servers, pending->projectFile);
+    pendingOk = pending;
+    const BackgroundWork work = BackgroundWork::Current();
+    if (!work.IsAvailable()) {
+        pending->opening->Run();
+        CompleteOk();
         return;
     }
-    selection.splice(selection.end(), chosen);
-    server = chosenServer;
-    project = chosenProject;
-    RememberRecentProject(projectFile);
+    // The dialog owns the pending OK: once it is gone (or the OK was cancelled), the result
+    // finds nothing to complete and the opening closes its project itself.
+    const std::weak_ptr<PendingOk> weak = pending;
+    work.Run([opening = pending->opening] { opening->Run(); },
+             [this, weak] {
+                 const std::shared_ptr<PendingOk> still = weak.lock();
+                 if (still && still == pendingOk) {
+                     CompleteOk();
+                 }
+             });
+    if (pending->opening->WaitFor(kOkOpensAtOnce)) {
+        CompleteOk();
+        return;
+    }
+    ShowOkBusy(true);
+}
+
+void TesselImportDialog::CompleteOk() {
+    const std::shared_ptr<PendingOk> pending = std::move(pendingOk);
+    pendingOk.reset();
+    if (!pending->opening->Take()) {
+        return;
+    }
+    ShowOkBusy(false);
+    const ChosenProjectOpening& opening = *pending->opening;
+    if (opening.GetOtherError()) {
+        std::rethrow_exception(opening.GetOtherError());
+    }
+    if (opening.GetError()) {
+        ReportLinkError(*opening.GetError(), {"open the chosen project", pending->projectFile});
+        return;
+    }
+    selection.splice(selection.end(), pending->chosen);
+    server = opening.GetServer();
+    project = opening.GetProject();
+    RememberRecentProject(pending->projectFile);
     AbandonTreeWork();
     UI_ArchivedDialog::DefaultCloseOk();
 }
 
+void TesselImportDialog::ShowOkBusy(bool busy) {
+    if (trackView != nullptr) {
+        trackView->ShowOpening(busy);
+    }
+    if (busy) {
+        if (const moxui::ui::UI_Node::Ptr okButton = GetNodeForID(kOkButton)) {
+            okButton->UI_SetDisabled(true);
+        }
+    } else {
+        EnableOkForSelection();
+    }
+}
+
 void TesselImportDialog::DefaultCloseCancel() {
+    if (pendingOk) {
+        // The project OK was opening is not wanted any more.
+        pendingOk.reset();
+        ShowOkBusy(false);
+    }
     WriteGeometry();
     AbandonTreeWork();
     UI_ArchivedDialog::DefaultCloseCancel();

@@ -15,7 +15,16 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptLine> scriptLines, JsonLines& out)
     : lines(std::move(scriptLines)), out(out) {}
 
 void ScriptPlayer::Drive(moxui::ui::UI_Dialog& dialog) {
-    while (next < lines.size() && dialog.IsOpen()) {
+    for (;;) {
+        // A dialog that took an answer and waits for its work closes first, as a person
+        // would see it do; a `nowait` line acts on it at once.
+        const bool nowait = next < lines.size() && lines[next].command == "nowait";
+        if (dialog.IsOpen() && dialog.IsClosePending() && !nowait) {
+            WaitForIdle(next < lines.size() ? lines[next] : lines.back());
+        }
+        if (next >= lines.size() || !dialog.IsOpen()) {
+            break;
+        }
         const ScriptLine& line = lines[next++];
         if (line.error) {
             Error(line, *line.error);

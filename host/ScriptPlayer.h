@@ -27,7 +27,9 @@ class JsonLines;
 //
 // Before each command the player waits until the backend has no background work pending (a
 // project opening, a container listing), running its posted tasks; `nowait COMMAND ...` runs
-// the command at once, while work may still be in flight.
+// the command at once, while work may still be in flight. A dialog that waits for work before
+// it closes (an OK still opening its project) is waited for before the next line and at the
+// script's end, so that the next line meets what follows the close.
 class ScriptPlayer {
 public:
     using SnapshotFunction = tesselhost::SnapshotFunction;

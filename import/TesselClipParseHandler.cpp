@@ -1,6 +1,7 @@
 #include "import/TesselClipParseHandler.h"
 
 #include <exception>
+#include <vector>
 
 #include "import/ErrorReporting.h"
 #include "moxcore/config/Localizer.h"
@@ -130,12 +131,29 @@ void TesselClipParseHandler::ImportProject(const std::u16string& path,
 
 SourceSelection TesselClipParseHandler::LookUpSources(const tessel::Project& project,
                                                       const std::list<std::u16string>& ids) const {
-    SourceSelection selection;
+    // The identifiers up to the first that is no guid are looked up in one batch; a lookup that
+    // fails before it is reported first, as when they were looked up one by one.
+    std::vector<moxcore::utility::Guid> guids;
+    std::exception_ptr badIdentifier;
     for (const std::u16string& text : ids) {
-        const moxcore::utility::Guid guid(text);
-        tessel::Source source = project.GetSource(guid);
-        const tessel::Item item(source);
-        selection.emplace_back(guid, item.GetName());
+        try {
+            guids.emplace_back(text);
+        } catch (...) {
+            badIdentifier = std::current_exception();
+            break;
+        }
+    }
+    tessel::SourceLookup lookup = project.GetSources(guids);
+    if (lookup.failure) {
+        throw *lookup.failure;
+    }
+    if (badIdentifier) {
+        std::rethrow_exception(badIdentifier);
+    }
+    SourceSelection selection;
+    for (std::size_t i = 0; i < guids.size(); ++i) {
+        const tessel::Item item(lookup.sources[i]);
+        selection.emplace_back(guids[i], item.GetName());
     }
     return selection;
 }

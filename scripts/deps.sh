@@ -11,13 +11,16 @@ core=(cmake ninja-build g++ clang-14 doxygen dpkg-dev file pkg-config libboost-d
       libcairo2-dev libpango1.0-dev libglib2.0-dev libsdl2-dev libx11-dev libatk1.0-dev
       libwayland-dev libdecor-0-plugin-1-cairo
       libatk-bridge2.0-dev
-      fonts-dejavu-core fonts-noto-color-emoji)
+      fonts-dejavu-core fonts-noto-color-emoji
+      # the toolkit example hosts, examples/qt_host and examples/gtk_host
+      qt6-base-dev libgtk-3-dev)
 fuzz=(libclang-rt-14-dev)
 # The accessibility tests: a session bus of their own, the AT-SPI bus and registry, and pyatspi
 # (for Debian's /usr/bin/python3) as the assistive client. xclip is the other program of the
-# text fields' primary selection and clipboard tests.
+# text fields' primary selection and clipboard tests, and of the toolkit hosts' Ctrl+V tests;
+# GTK's Python bindings give those tests their drag source and screenshots.
 e2e=(xvfb xdotool openbox x11-utils dbus dbus-x11 at-spi2-core python3-pyatspi xclip
-     libgtk-3-dev)
+     libgtk-3-dev python3-gi gir1.2-gtk-3.0)
 # The Wayland window tests: weston, its x11 backend nested in Xvfb.
 e2e+=(weston)
 

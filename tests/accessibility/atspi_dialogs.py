@@ -33,6 +33,8 @@ def wait_for(condition, what, describe=None):
         while True:
             try:
                 value = condition()
+            except AssertionError:  # the condition found that it can never hold
+                raise
             except Exception:  # an object going while it is read: try again
                 value = None
             if value:
@@ -299,22 +301,34 @@ class ImportDialogTest(DialogTestCase):
         field.queryEditableText().setTextContents("logo")
         self.assertEqual(field.queryText().getText(0, -1), "logo")
         self.assertEqual(field.queryText().characterCount, 4)
+        # Ranges a careless client may ask for: answered, and nothing said on the host's stderr.
+        for start, end in ((3, 1), (-1, 2), (2, 2), (1, 400)):
+            self.assertEqual(len(field.queryText().getRangeExtents(start, end, 0)), 4)
         wait_for(lambda: [r.name for r in rows(sources)] == ["Final Logo"], "the search's rows",
                  lambda: str([r.name for r in rows(sources)]))
         field.queryEditableText().setTextContents("")
         wait_for(lambda: len(rows(sources)) == 4, "the rows back")
         do_named_action(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Cancel"), "press")
         self.assertEqual(host.wait_exit(), 0)
+        self.assertNotIn("CRITICAL", host.stderr())
 
     def run_without_bridge(self, env):
         """The dialog in its window, closed with Escape; returns the host's stderr."""
         host = self.start("--root", SAMPLES, "import", env=env, on_bus=False)
-        def dialog_window():
+        def focused_dialog_window():
+            if host.process.poll() is not None:
+                raise AssertionError("tessel-host exited early: " + host.stderr())
             # xdotool gives up on an X error, which a window closing while it looks raises.
-            found = subprocess.run(["xdotool", "search", "--name", "Import Tessel Source"],
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                    "Import Tessel Source"],
                                    capture_output=True, text=True, timeout=DEADLINE)
-            return found.stdout.strip() if found.returncode == 0 else None
-        self.assertTrue(wait_for(dialog_window, "the dialog's window"))
+            focus = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True,
+                                   text=True, timeout=DEADLINE)
+            # Escape goes to the window with the keyboard focus, which the dialog takes as it
+            # opens: a window that is only there yet would lose the key.
+            return found.returncode == 0 and focus.returncode == 0 and \
+                focus.stdout.strip() in found.stdout.split()
+        wait_for(focused_dialog_window, "the dialog's window with the keyboard focus")
         listed = lambda: [a.get_process_id() for a in
                           (pyatspi.Registry.getDesktop(0).getChildAtIndex(i)
                            for i in range(pyatspi.Registry.getDesktop(0).childCount)) if a]

@@ -182,7 +182,8 @@ TEST_F(SourceSearchTest, TheTextAppliesToEveryProjectShownWhileItIsSet) {
     EXPECT_EQ(OpenProjects(), 1u);
 }
 
-TEST_F(SourceSearchTest, ResultsComeInBatchesThatAddUp) {
+// Four bins of 400 shots each: "shot" matches 1,600 sources, three full batches and a last one.
+std::vector<TestItem> ShotBins() {
     std::vector<TestItem> bins;
     for (int bin = 0; bin < 4; ++bin) {
         std::vector<TestItem> shots;
@@ -191,11 +192,16 @@ TEST_F(SourceSearchTest, ResultsComeInBatchesThatAddUp) {
         }
         bins.push_back(Bin("Bin " + std::to_string(bin), std::move(shots)));
     }
-    Show(bins);
+    return bins;
+}
+
+TEST_F(SourceSearchTest, ResultsComeInBatchesThatAddUp) {
+    Show(ShotBins());
     tree->SetSearchText(u"shot");
     EXPECT_TRUE(tree->IsSearching());
     Settle();
     EXPECT_FALSE(tree->IsSearching());
+    EXPECT_FALSE(tree->HasSearchFailed());
     EXPECT_EQ(tree->GetSearchSourcesFound(), 1600u);
     EXPECT_EQ(tree->GetGeometry().RowCount(), 1604u);
     // 1,600 matches at 512 a batch: four requests.
@@ -212,15 +218,46 @@ TEST_F(SourceSearchTest, ALostServerReopensTheProjectAndSearchesAgain) {
     EXPECT_TRUE(backend.GetAlerts().empty());
 }
 
-TEST_F(SourceSearchTest, AnyOtherFailureEndsTheSearchWithWhatWasFound) {
+// Lost again right after the reopen: the search ends there, with the alert, and the project is
+// not read over and over. A new text is a new search, which may reopen once more.
+TEST_F(SourceSearchTest, AServerLostAgainAfterTheReopenEndsTheSearchWithTheAlert) {
     Show();
-    Inject("Project.Search", 1, tessel::errors::kNotAProjectFile);
+    tessel::faults::InjectFrom("Project.Search", 1, tessel::errors::kServerUnavailable);
     Search(u"uber");
-    EXPECT_EQ(TopCount(), 0u);
+    EXPECT_EQ(GetCallCount("Project.Search"), 2u);
+    EXPECT_EQ(GetCallCount("Server.OpenProject"), 2u) << "the first show and one reopen";
     EXPECT_FALSE(tree->IsSearching());
-    EXPECT_EQ(tree->GetSearchSourcesFound(), 0u);
-    Search(u"");
-    EXPECT_EQ(Rows(), kTop);
+    EXPECT_TRUE(tree->HasSearchFailed());
+    EXPECT_EQ(backend.GetAlerts().size(), 1u);
+    EXPECT_EQ(OpenProjects(), 1u);
+
+    Search(u"ube");
+    EXPECT_EQ(GetCallCount("Project.Search"), 4u);
+    EXPECT_EQ(GetCallCount("Server.OpenProject"), 3u);
+    EXPECT_EQ(backend.GetAlerts().size(), 2u);
+    EXPECT_EQ(OpenProjects(), 1u);
+}
+
+TEST_F(SourceSearchTest, AnyOtherFailureEndsTheSearchWithWhatWasFound) {
+    struct Case {
+        std::uint64_t failingBatch;
+        std::size_t found;
+        std::size_t rows;  // the found shots and their bins
+    };
+    Show(ShotBins());
+    for (const Case& c : {Case{1, 0, 0}, Case{2, 512, 514}, Case{4, 1536, 1540}}) {
+        Inject("Project.Search", GetCallCount("Project.Search") + c.failingBatch,
+               tessel::errors::kNotAProjectFile);
+        Search(u"shot");
+        EXPECT_FALSE(tree->IsSearching()) << c.failingBatch;
+        EXPECT_TRUE(tree->HasSearchFailed()) << c.failingBatch;
+        EXPECT_EQ(tree->GetSearchSourcesFound(), c.found) << c.failingBatch;
+        EXPECT_EQ(tree->GetGeometry().RowCount(), c.rows) << c.failingBatch;
+        EXPECT_TRUE(backend.GetAlerts().empty()) << "no alert for a failure the pane shows";
+        Search(u"");
+        EXPECT_FALSE(tree->HasSearchFailed());
+        EXPECT_EQ(TopCount(), 4u);
+    }
 }
 
 TEST_F(SourceSearchTest, AResultThatCannotBeReadEndsTheSearchThere) {

@@ -25,6 +25,33 @@ else()
         run(${CXX} -std=c++20 ${kit_host_warnings} ${flag_list} ${examples_dir}/${program}.cpp
             ${pc_list} -o ${WORK_DIR}/${program})
     endforeach()
+    # The toolkit hosts: their own sources and the shared ones, with the toolkit's pkg-config
+    # flags. Its headers come in as system headers (-isystem), as a host includes a toolkit it
+    # does not write; the host's own code gets the whole warning set.
+    foreach(toolkit_host qt_host:Qt6Widgets gtk_host:gtk+-3.0)
+        string(REPLACE ":" ";" pair "${toolkit_host}")
+        list(GET pair 0 host)
+        list(GET pair 1 module)
+        execute_process(COMMAND pkg-config --exists ${module} RESULT_VARIABLE missing)
+        if(NOT missing EQUAL 0)
+            continue()
+        endif()
+        run(pkg-config --cflags --libs ${module})
+        string(STRIP "${last_output}" toolkit_pc)
+        string(REGEX REPLACE "(^| )-I" "\\1-isystem " toolkit_pc "${toolkit_pc}")
+        separate_arguments(toolkit_list UNIX_COMMAND "${toolkit_pc}")
+        file(GLOB host_sources ${examples_dir}/${host}/*.cpp ${examples_dir}/host_support/*.cpp)
+        run(${CXX} -std=c++20 -fPIC ${kit_host_warnings} ${flag_list} ${host_sources}
+            -I${examples_dir}/host_support ${toolkit_list} ${pc_list} -o ${WORK_DIR}/${host})
+        list(APPEND toolkit_hosts ${host})
+    endforeach()
+endif()
+if(MODE STREQUAL "cmake")
+    foreach(host qt_host gtk_host)
+        if(EXISTS ${WORK_DIR}/${host}/${host})
+            list(APPEND toolkit_hosts ${host}/${host})
+        endif()
+    endforeach()
 endif()
 
 # example(EXIT CODE OUT REGEX ERR REGEX [LANG L] ARGS...): runs one, with no display.
@@ -63,3 +90,26 @@ example(EXIT 0 OUT "cancelled, 0 source" ERR "^$"
 example(EXIT 0 OUT "cancelled, 0 source"
         ERR "tesselui: open project failed \\(error 0x80042302, file ${WORK_DIR}/gone.vireoproj\\)"
         ARGS select_sources ${WORK_DIR}/gone.vireoproj)
+
+# The toolkit hosts as built here, in a window on a virtual display: they repaint, close with
+# the exit line and import the clipboard's clip data (the window tests do the rest on the build
+# tree's hosts).
+foreach(host ${toolkit_hosts})
+    get_filename_component(name ${host} NAME)
+    set(title "Qt host")
+    if(name STREQUAL "gtk_host")
+        set(title "GTK host")
+    endif()
+    get_filename_component(hosts_tests_dir ${HOSTS_TEST} DIRECTORY)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env
+                            "LSAN_OPTIONS=suppressions=${hosts_tests_dir}/lsan-toolkits.supp:print_suppressions=0"
+                            /usr/bin/python3 -u ${HOSTS_TEST} ${WORK_DIR}/${host} ${title}
+                            ${samples} ${WORK_DIR}/screens
+                            ToolkitHostTest.test_window_repaints_ten_times_a_second_and_closing_prints_the_exit_line
+                            ToolkitHostTest.test_ctrl_v_imports_the_clip_data_on_the_clipboard
+                            ToolkitHostTest.test_bad_command_lines_print_the_usage_and_exit_2
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${host} failed its window run (${rc}):\n${out}\n${err}")
+    endif()
+endforeach()

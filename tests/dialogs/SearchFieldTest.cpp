@@ -5,11 +5,14 @@
 #include <chrono>
 #include <thread>
 
+#include "moxcore/proplist/PropListXML.h"
 #include "moxui/backend/TaskQueue.h"
 #include "moxui/controls/UI_EditText.h"
 #include "moxui/controls/UI_StaticText.h"
 #include "support/ImportDialogFixture.h"
+#include "tessel/ErrorCodes.h"
 #include "tessel/Faults.h"
+#include "tessel/ProjectGenerator.h"
 #include "tesselui/TesselTrackView.h"
 
 namespace dialogs_test {
@@ -145,6 +148,45 @@ TEST_F(SearchFieldTest, CancelDuringASlowSearchLeavesNothingRunningOrOpen) {
     ASSERT_TRUE(backend.GetTaskQueue()->WaitForIdle(moxui::backend::TaskQueue::Clock::now() +
                                                     std::chrono::seconds(30)));
     EXPECT_FALSE(dialog->GetTesselTrackView()->IsSearching());
+    dialog.reset();
+    EXPECT_EQ(OpenProjects(), 0u);
+}
+
+// A search the server fails partway keeps what it found and the count says it failed; a server
+// lost mid-search whose reopen fails leaves an empty tree, and a count that says so.
+TEST_F(SearchFieldTest, AFailedSearchSaysSoAndTheCountFollowsTheTree) {
+    tessel::GeneratorOptions options;
+    options.items = 1200;  // "Comp 1" to "Comp 1200", all in the root: three batches for "comp"
+    moxcore::proplist::WritePropListFile(tessel::GenerateProject(options),
+                                         moxcore::filesupport::File(FilePath("Many.kinemoproj")));
+    DialogPtr dialog = MakeDialog(servers);
+    std::u16string failedCount;
+    std::u16string lostCount;
+    std::size_t rowsAfterFailure = 0;
+    std::size_t rowsAfterLoss = 0;
+    Run(*dialog, [&](ImportDialogPerson& p) {
+        p.PickProject(u"Many.kinemoproj");
+        dialog->UI_SetFocus(&Field(*dialog));
+        Typed(p, u"com");
+        tessel::faults::Inject("Project.Search", GetCallCount("Project.Search") + 2,
+                               tessel::errors::kNotAProjectFile);
+        Typed(p, u"p");
+        failedCount = Count(*dialog).GetValue();
+        rowsAfterFailure = ShownRows(*dialog->GetTesselTrackView()).size();
+
+        tessel::faults::Inject("Project.Search", GetCallCount("Project.Search") + 2,
+                               tessel::errors::kServerLost);
+        tessel::faults::Inject("Server.OpenProject", GetCallCount("Server.OpenProject") + 1,
+                               tessel::errors::kFileNotFound);
+        Typed(p, u" ");
+        lostCount = Count(*dialog).GetValue();
+        rowsAfterLoss = ShownRows(*dialog->GetTesselTrackView()).size();
+    });
+    EXPECT_EQ(failedCount, u"Search failed; 512 found");
+    EXPECT_EQ(rowsAfterFailure, 512u);
+    EXPECT_EQ(lostCount, u"No sources");
+    EXPECT_EQ(rowsAfterLoss, 0u);
+    EXPECT_EQ(backend.GetAlerts().size(), 1u) << "the failed reopen's alert";
     dialog.reset();
     EXPECT_EQ(OpenProjects(), 0u);
 }

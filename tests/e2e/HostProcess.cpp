@@ -68,7 +68,9 @@ void Exchange(int in, int out, int err, const std::string& input, HostRun& run) 
     const auto deadline = std::chrono::steady_clock::now() + kTimeout;
     while (out >= 0 || err >= 0) {
         if (std::chrono::steady_clock::now() > deadline) {
-            throw std::runtime_error("tessel-host did not finish in time");
+            // What it printed so far says where it stood.
+            throw std::runtime_error("tessel-host did not finish in time; its output:\n" +
+                                     run.stdoutText + run.stderrText);
         }
         pollfd fds[3] = {{out, POLLIN, 0}, {err, POLLIN, 0}, {in, POLLOUT, 0}};
         if (poll(fds, 3, 1000) < 0) {

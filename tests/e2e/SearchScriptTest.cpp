@@ -2,6 +2,7 @@
 // active, what clearing puts back, and what OK imports after a search, in both dialogs.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,13 +48,14 @@ std::vector<std::string> Rows(const json& tree) {
 class SearchScript : public ::testing::Test {
 protected:
     HostRun Run(const std::string& script, std::vector<std::string> command = {"import"},
-                std::vector<std::string> options = {}) {
+                std::vector<std::string> options = {},
+                const std::map<std::string, std::string>& env = {}) {
         const auto scriptFile = folder.Write("script.txt", script);
         std::vector<std::string> args = {"--root", folder.Path().string(), "--no-settings",
                                          "--script", scriptFile.string()};
         args.insert(args.end(), options.begin(), options.end());
         args.insert(args.end(), command.begin(), command.end());
-        return RunHost(args);
+        return RunHost(args, "", env);
     }
     static void ExpectClean(const HostRun& run) {
         EXPECT_EQ(run.exitCode, 0) << run.stderrText;
@@ -105,6 +107,26 @@ TEST_F(SearchScript, OverTheLinkDaemonTheResultsAreTheSame) {
     for (std::size_t i = 0; i < local.size(); ++i) {
         EXPECT_EQ(served[i], local[i]);
         EXPECT_FALSE(Rows(served[i]).empty());
+    }
+}
+
+// A server lost at every search, in process and behind the daemon: the project is opened again
+// once, the search then ends with one alert, and the script goes on.
+TEST_F(SearchScript, ASearchWhoseServerStaysLostEndsWithOneAlert) {
+    const std::map<std::string, std::string> lost = {
+        {"TESSEL_FAULTS", "Project.Search@*=0x800706BA"}};
+    for (const bool daemon : {false, true}) {
+        SCOPED_TRACE(daemon ? "spawned daemon" : "embedded servers");
+        const auto run = Run(
+            open + "search uber\ntree\ncancel\n", {"import"},
+            daemon ? std::vector<std::string>{"--spawn-linkd"} : std::vector<std::string>{}, lost);
+        ExpectClean(run);
+        EXPECT_EQ(run.Events("alert").size(), 1u) << run.stdoutText;
+        const auto trees = run.Events("tree");
+        ASSERT_EQ(trees.size(), 1u);
+        EXPECT_EQ(trees[0]["search"], "uber");
+        EXPECT_EQ(trees[0]["loading"], false);
+        EXPECT_TRUE(trees[0]["entries"].empty());
     }
 }
 

@@ -178,34 +178,61 @@ protected:
         }
     }
 
+    // Where the dialog's client area starts on `screen`: the top left of its background (the
+    // title bar above it is dark).
+    static std::pair<int, int> DialogOrigin(const testsupport::ScreenPixels& screen) {
+        int left = screen.width;
+        int top = screen.height;
+        for (int y = 0; y < screen.height; ++y) {
+            for (int x = 0; x < screen.width; ++x) {
+                if (screen.At(x, y) == kDialogBackground) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                }
+            }
+        }
+        return {left, top};
+    }
+
+    // Dark (text) pixels in the rectangle of the dialog's client area given in toolkit units,
+    // at `scale` pixels to a unit.
+    static std::size_t DarkPixelsIn(const testsupport::ScreenPixels& screen, int x, int y,
+                                    int width, int height, int scale = 1) {
+        const auto [left, top] = DialogOrigin(screen);
+        std::size_t dark = 0;
+        for (int py = top + y * scale; py < top + (y + height) * scale && py < screen.height;
+             ++py) {
+            for (int px = left + x * scale; px < left + (x + width) * scale && px < screen.width;
+                 ++px) {
+                dark += screen.At(px, py) < 0x404040 ? 1 : 0;
+            }
+        }
+        return dark;
+    }
+
     // A project walked to with the keys opens once the keys rest: a person waits for its rows
-    // (their dark text) in the source pane before going on to the tree. The dialog's client
-    // area starts where its background does (the title bar above it is dark).
+    // in the source pane (x 320 to 580, y 74 to 416) before going on to the tree.
     static bool AwaitSourceRows() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
-            const testsupport::ScreenPixels screen = xserver->Capture();
-            int left = screen.width;
-            int top = screen.height;
-            for (int y = 0; y < screen.height; ++y) {
-                for (int x = 0; x < screen.width; ++x) {
-                    if (screen.At(x, y) == kDialogBackground) {
-                        left = std::min(left, x);
-                        top = std::min(top, y);
-                    }
-                }
-            }
-            std::size_t dark = 0;
-            for (int y = top + 74; y < top + 416 && y < screen.height; ++y) {
-                for (int x = left + 320; x < left + 580 && x < screen.width; ++x) {
-                    dark += screen.At(x, y) < 0x404040 ? 1 : 0;
-                }
-            }
-            if (dark >= 50) {
+            if (DarkPixelsIn(xserver->Capture(), 320, 74, 260, 342) >= 50) {
                 return true;
             }
         }
         ADD_FAILURE() << "the project's sources never showed";
+        return false;
+    }
+
+    // Whether the source tree shows its row `row` (0 the first; rows 18 high from y 73) within
+    // 20 s: a container's rows are listed on a worker, and a person sees them before acting.
+    static bool AwaitSourceRow(int row) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (DarkPixelsIn(xserver->Capture(), 340, 73 + row * 18, 240, 18) > 10) {
+                return true;
+            }
+        }
+        ADD_FAILURE() << "the source tree never showed row " << row;
         return false;
     }
 
@@ -229,6 +256,10 @@ const json kTwoTitles =
     json::array({{{"id", "a1000000-0000-4000-8000-000000000002"}, {"name", "Title Card"}},
                  {{"id", "a1000000-0000-4000-8000-000000000003"}, {"name", "Credits Roll"}}});
 
+// The trailer's rows with "Main Titles" opened: it, "Title Card", "Credits Roll", "Opening
+// Shot", "Effects", "Final Logo".
+constexpr int kTrailerOpenedLastRow = 5;
+
 TEST_F(WaylandWindowTest, EscapeCancelsTheDialog) {
     const auto run = RunWithPerson([] { XDo("key Escape"); });
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
@@ -244,9 +275,10 @@ TEST_F(WaylandWindowTest, TheKeyboardAloneImports) {
             EXPECT_TRUE(XDo(std::string("key --delay 30 ") + keys)) << keys;
         }
         EXPECT_TRUE(AwaitSourceRows());
-        for (const char* keys : {"Tab", "Down", "Right", "Down"}) {
-            EXPECT_TRUE(XDo(std::string("key --delay 30 ") + keys)) << keys;
-        }
+        EXPECT_TRUE(XDo("key --delay 30 Tab Down Right"));
+        // "Main Titles" opened: its two titles are listed on a worker.
+        EXPECT_TRUE(AwaitSourceRow(kTrailerOpenedLastRow));
+        EXPECT_TRUE(XDo("key --delay 30 Down"));
         // Shift held across the key: weston's x11 seat takes a modifier from the X server's
         // state, which a press and release at once can outrun.
         EXPECT_TRUE(XDo("keydown shift sleep 0.2 key Down sleep 0.2 keyup shift"));

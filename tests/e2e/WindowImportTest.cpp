@@ -207,6 +207,34 @@ protected:
         return AwaitSourcePane(
             window, [](std::uint32_t pixel) { return pixel < 0x404040; }, 50);
     }
+    // Whether the source tree shows its row `row` (0 the first) within 20 s: its name drawn in
+    // the text colour. The rows come from a worker (a project's open, a container's listing),
+    // and a person acting on them sees them first. While a project opens, its first row may be
+    // the one that says so: wait for a later row.
+    static bool AwaitSourceRow(const std::string& window, int row) {
+        const auto [x, y, width, height] = WindowGeometry(window);
+        (void)width;
+        (void)height;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const testsupport::ScreenPixels screen = xserver->Capture();
+            int text = 0;
+            for (int py = y + 73 + row * 18; py < y + 73 + (row + 1) * 18 && py < screen.height;
+                 ++py) {
+                for (int px = x + 340; px < x + 580 && px < screen.width; ++px) {
+                    text += screen.At(px, py) < 0x404040;
+                }
+            }
+            if (text > 10) {
+                return true;
+            }
+        }
+        ADD_FAILURE() << "the source tree never showed row " << row;
+        return false;
+    }
+    // A person picks the trailer in the samples folder (the one root, open from the start),
+    // opens "Main Titles" and Ctrl-clicks its two sources, each once its rows show.
+    static void PickTwoTitles(const std::string& display, const std::string& window);
     // The search runs in the background: its matches show marked in yellow.
     static bool AwaitMarkedMatch(const std::string& window) {
         return AwaitSourcePane(
@@ -224,9 +252,12 @@ std::string At(int x, int y) {
     return "mousemove --sync --window WINDOW " + std::to_string(x) + " " + std::to_string(y);
 }
 
-// A person picks the trailer in the samples folder (the one root, open from the start), opens
-// "Main Titles" and Ctrl-clicks its two sources.
-void PickTwoTitles(const std::string& display, const std::string& window) {
+// The trailer's top rows: "Main Titles", "Opening Shot", "Effects" and "Final Logo"; opened,
+// "Main Titles" shows "Title Card" and "Credits Roll" under it.
+constexpr int kTrailerLastRow = 3;
+constexpr int kTrailerOpenedLastRow = 5;
+
+void WindowImportTest::PickTwoTitles(const std::string& display, const std::string& window) {
     auto act = [&](const std::string& what) {
         std::string command = what;
         for (auto at = command.find("WINDOW"); at != std::string::npos;
@@ -236,7 +267,9 @@ void PickTwoTitles(const std::string& display, const std::string& window) {
         EXPECT_TRUE(XDo(display, command)) << command;
     };
     act(At(80, 73 + 5 * 18 + 9) + " click 1");  // Trailer.kinemoproj, the fifth file
-    act(At(328, 82) + " click 1");              // the twisty of "Main Titles"
+    AwaitSourceRow(window, kTrailerLastRow);
+    act(At(328, 82) + " click 1");  // the twisty of "Main Titles"
+    AwaitSourceRow(window, kTrailerOpenedLastRow);
     act("keydown ctrl");
     act(At(400, 73 + 18 + 9) + " click 1");      // Title Card
     act(At(400, 73 + 2 * 18 + 9) + " click 1");  // Credits Roll
@@ -288,7 +321,9 @@ TEST_F(WindowImportTest, TheKeyboardAloneImports) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
         }
         EXPECT_TRUE(AwaitSourceRows(window));
-        for (const char* keys : {"Tab", "Down", "Right", "Down", "shift+Down"}) {
+        EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down Right"));
+        AwaitSourceRow(window, kTrailerOpenedLastRow);  // "Main Titles" listed on a worker
+        for (const char* keys : {"Down", "shift+Down"}) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
         }
         XDo(display, "key Return");
@@ -308,7 +343,9 @@ TEST_F(WindowImportTest, TabFollowsReadingOrderFromTheFocusOnOpen) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
         }
         EXPECT_TRUE(AwaitSourceRows(window));
-        for (const char* keys : {"Tab", "Down", "Right", "Down", "Tab", "Tab", "shift+Tab"}) {
+        EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down Right"));
+        AwaitSourceRow(window, kTrailerOpenedLastRow);  // "Main Titles" listed on a worker
+        for (const char* keys : {"Down", "Tab", "Tab", "shift+Tab"}) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
         }
         XDo(display, "key Return");
@@ -457,10 +494,14 @@ TEST_F(WindowImportTest, FiveWheelNotchesMoveFifteenRows) {
     const auto run = RunWithPerson(
         [&](const std::string& window) {
             EXPECT_TRUE(XDo(display, "key --delay 30 Down Right"));  // opens the folder
+            // A person scrolls once the list has stopped growing: rows read later would go in
+            // above the ones scrolled to.
+            ASSERT_TRUE(AwaitFolderRead(window, shots.folder.Path()));
             EXPECT_TRUE(XDo(display, "mousemove --sync --window " + window +
                                          " 120 250 click --repeat 5 --delay 40 5"));
             // The top row in view, then its project's source.
             XDo(display, "mousemove --sync --window " + window + " 120 82 click 1");
+            EXPECT_TRUE(AwaitSourceRows(window));
             EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
             XDo(display, "key Return");
         },

@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -87,7 +88,9 @@ protected:
     }
     Server Client() const {
         SocketServerOptions options;
-        options.replyTimeout = std::chrono::seconds(30);
+        // Reading the big project takes over 30 s under ThreadSanitizer on a loaded machine;
+        // these tests are about a daemon that answers, not about the client's deadline.
+        options.replyTimeout = std::chrono::seconds(120);
         return MakeSocketServer(socket.string(), u"Kinemo", options);
     }
     static wire::Request Request(wire::Operation operation) {
@@ -254,6 +257,35 @@ TEST_F(DaemonLoadTest, ConcurrentClientsEachGetTheirOwnAnswersInOrder) {
     }
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(Client().GetOpenProjectCount(), 0u);
+}
+
+// A daemon told to stop while it answers lets go of its path at once; a new daemon that binds the
+// path meanwhile keeps it when the old one at last goes.
+TEST_F(DaemonLoadTest, ADaemonStoppedWhileAnsweringLeavesItsSuccessorsSocket) {
+    DaemonSetup slow;
+    slow.extraEnv = {{"TESSEL_FAULTS", "Server.OpenProject@*=delay:3000"}};
+    Start(slow);
+    const RawClient opener(socket);
+    wire::Request open = Request(wire::Operation::kOpenProject);
+    open.path = SampleFile("Trailer.kinemoproj").GetPath();
+    opener.SendRequest(open);
+    // Long enough for the daemon to take the request up; it then answers for three seconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    daemon->Signal(SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::filesystem::exists(socket) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(std::filesystem::exists(socket)) << "a stopping daemon kept its path";
+
+    DaemonSetup successorSetup;
+    successorSetup.socket = socket;
+    DaemonProcess successor(successorSetup);
+    ASSERT_FALSE(opener.HasReply()) << "the old daemon was done before the new one bound";
+    EXPECT_EQ(daemon->Wait(), 0) << daemon->Stderr();
+
+    EXPECT_TRUE(std::filesystem::exists(socket)) << "the old daemon removed its successor's socket";
+    EXPECT_EQ(Client().GetServerName(), u"Kinemo");
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ Request MakeRequest(Operation operation) {
             request.project = 9;
             request.guid = kGuid;
             break;
+        case Operation::kGetSources:
+            request.project = 9;
+            request.guids = {kGuid, moxcore::utility::Guid(), kGuid};
+            break;
         case Operation::kSearchProject:
             request.project = 3;
             request.text = kAwkwardText;
@@ -56,7 +60,7 @@ Request MakeRequest(Operation operation) {
 
 TEST(MessageCodecTest, EveryRequestRoundTrips) {
     for (int op = static_cast<int>(Operation::kGetServerName);
-         op <= static_cast<int>(Operation::kPrepareSearch); ++op) {
+         op <= static_cast<int>(Operation::kGetSources); ++op) {
         const Request request = MakeRequest(static_cast<Operation>(op));
         EXPECT_EQ(DecodeRequest(EncodeRequest(request)), request) << "operation " << op;
     }
@@ -192,7 +196,7 @@ TEST(MessageCodecTest, MalformedRequestsAreRefused) {
         {"not a map", Pack(json::array({1, 2}))},
         {"no op", Pack({{"server", server}})},
         {"op 0", Pack({{"op", 0}, {"server", server}})},
-        {"unknown op", Pack({{"op", 13}, {"server", server}})},
+        {"unknown op", Pack({{"op", 14}, {"server", server}})},
         {"op as text", Pack({{"op", "GetServerName"}, {"server", server}})},
         {"no server", Pack({{"op", 1}})},
         {"server as a string", Pack({{"op", 1}, {"server", "Kinemo"}})},
@@ -210,6 +214,13 @@ TEST(MessageCodecTest, MalformedRequestsAreRefused) {
                                    {"server", server},
                                    {"project", 1},
                                    {"guid", Bin(std::vector<std::uint8_t>(15, 1))}})},
+        {"sources without guids", Pack({{"op", 13}, {"server", server}, {"project", 1}})},
+        {"guids of 17 bytes", Pack({{"op", 13},
+                                    {"server", server},
+                                    {"project", 1},
+                                    {"guids", Bin(std::vector<std::uint8_t>(17, 1))}})},
+        {"guids as an array",
+         Pack({{"op", 13}, {"server", server}, {"project", 1}, {"guids", json::array()}})},
         {"trailing bytes", Pack({{"op", 1}, {"server", server}}) + "x"},
         {"deep nesting", std::string(60'000, '\x91') + '\xc0'},
         {"map claiming more entries than sent", "\xdf\xff\xff\xff\xff"},

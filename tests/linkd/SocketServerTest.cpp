@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 
 #include "LinkdFixture.h"
+#include "moxcore/proplist/PropListXML.h"
 #include "moxcore/utility/Guid.h"
 #include "tessel/Container.h"
 #include "tessel/EmbeddedServer.h"
 #include "tessel/ErrorCodes.h"
 #include "tessel/Item.h"
 #include "tessel/LinkError.h"
+#include "tessel/ProjectGenerator.h"
 
 namespace {
 
@@ -220,6 +222,53 @@ TEST_F(SocketServerTest, SigtermClosesEveryOpenProjectAndRemovesTheSocket) {
         << daemon->Stderr();
     EXPECT_FALSE(std::filesystem::exists(socket));
     EXPECT_EQ(CodeOf([&] { a.GetFile(); }), errors::kServerUnavailable);
+}
+
+// One client's open projects are capped by number and by the bytes of their files; an open
+// past a cap is refused with its own code, the client's projects stay open, another client is
+// not held to this one's count, and a close makes room again.
+TEST_F(SocketServerTest, WhatOneClientHoldsOpenIsCapped) {
+    tessel::GeneratorOptions options;
+    options.items = 1000;
+    const moxcore::filesupport::File generated(dir.Path() / "Thousand.kinemoproj");
+    moxcore::proplist::WritePropListFile(GenerateProject(options), generated);
+    const std::uintmax_t generatedBytes = std::filesystem::file_size(generated.GetFSPath());
+    // A cap of 1 MiB holds this many of them, and not one more.
+    const auto fitInOneMib = static_cast<std::size_t>((1u << 20) / generatedBytes);
+    ASSERT_GE(fitInOneMib, 1u);
+    ASSERT_LT(fitInOneMib, 16u);
+    struct Case {
+        std::vector<std::string> args;
+        moxcore::filesupport::File sample;
+        std::size_t opensThatFit;
+    };
+    for (const Case& c : {Case{{"--max-projects", "2"}, SampleFile("Trailer.kinemoproj"), 2},
+                          Case{{"--max-project-mib", "1"}, generated, fitInOneMib}}) {
+        const moxcore::filesupport::File& sample = c.sample;
+        StartDaemon(c.args);
+        const Server client = SocketServer();
+        std::vector<Project> open;
+        for (std::size_t i = 0; i < c.opensThatFit; ++i) {
+            open.push_back(client.OpenProject(sample));
+        }
+        EXPECT_EQ(CodeOf([&] { client.OpenProject(sample); }), errors::kLimitReached) << c.args[0];
+        EXPECT_EQ(client.GetOpenProjectCount(), c.opensThatFit) << c.args[0];
+        EXPECT_EQ(open.front().GetFile(), sample) << "the client's projects stay open";
+
+        // Another client of the same daemon holds its own.
+        const Server other = MakeSocketServer(socket.string(), u"Kinemo");
+        Project theirs = other.OpenProject(sample);
+        other.CloseProject(theirs);
+
+        client.CloseProject(open.back());
+        open.back() = client.OpenProject(sample);
+        EXPECT_EQ(CodeOf([&] { client.OpenProject(sample); }), errors::kLimitReached) << c.args[0];
+    }
+    for (const char* bad : {"0", "-1", "x", ""}) {
+        EXPECT_THROW(linkdtest::DaemonProcess({socket, {"--max-projects", bad}, {}, {}}),
+                     std::runtime_error)
+            << bad;
+    }
 }
 
 TEST_F(SocketServerTest, ASecondDaemonOnTheSameSocketRefusesToStart) {

@@ -32,6 +32,18 @@ TEST(Guid, WritesLowerCaseWithoutBraces) {
     EXPECT_EQ(guid.Bytes()[15], 0x0E);
 }
 
+// Every digit in every position: each byte is its digit pair, in text order.
+TEST(Guid, ReadsEachDigitPairIntoItsByte) {
+    const Guid guid("00112233-4455-6677-8899-AaBbCcDdEeFf");
+    for (std::size_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(guid.Bytes()[i], 0x11 * i) << i;
+    }
+    for (int round = 0; round < 64; ++round) {
+        const Guid generated = Guid::Generate();
+        EXPECT_EQ(Guid(generated.ToString()), generated) << generated.ToString();
+    }
+}
+
 TEST(Guid, InvalidTextThrows) {
     const char* cases[] = {
         "",

@@ -191,6 +191,31 @@ TEST_F(EditTextTest, ALongTextScrollsToKeepTheCaretInView) {
     EXPECT_EQ(field->GetScrollX(), 0.0f);
 }
 
+// The field holds at most its maximum: a paste keeps what fits (never half a surrogate pair),
+// typing into a full field changes nothing, and SetText keeps the start of a longer text. A
+// hostile paste, a letter with 100,000 combining marks, is laid out only as far as it fits.
+TEST_F(EditTextTest, TheFieldHoldsAtMostItsMaximumLength) {
+    EXPECT_EQ(field->GetMaxLength(), UI_EditText::kDefaultMaxLength);
+    std::u16string marks = u"a";
+    marks.append(100'000, u'\u0301');
+    backend.SetClipboardText(marks);
+    Ctrl(u'v');
+    EXPECT_EQ(field->GetText().size(), UI_EditText::kDefaultMaxLength);
+    EXPECT_EQ(field->GetCaret(), UI_EditText::kDefaultMaxLength);
+    EXPECT_EQ(field->ShownLayout().GetText().size(), UI_EditText::kDefaultMaxLength);
+
+    field->SetMaxLength(6);
+    EXPECT_EQ(field->GetText(), marks.substr(0, 6));
+    field->SetText(u"Shot");
+    const int before = changes;
+    backend.SetClipboardText(u"1\U0001F3AC2");  // "1", a clapper board (a pair), "2"
+    Ctrl(u'v');
+    EXPECT_EQ(field->GetText(), u"Shot1") << "the pair does not fit whole";
+    driver.TypeText(u"xy");
+    EXPECT_EQ(field->GetText(), u"Shot1x");
+    EXPECT_EQ(changes, before + 2) << "a key that adds nothing changes nothing";
+}
+
 TEST_F(EditTextTest, ReturnEscapeAndTabAreLeftToTheWindowAndTheFieldIsATabStop) {
     for (Key key : {Key::kReturn, Key::kEscape, Key::kTab}) {
         EXPECT_FALSE(field->UI_KeyDown(moxui::ui::KeyEvent{key, 0, {}}));

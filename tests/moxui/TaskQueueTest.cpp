@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +115,71 @@ TEST(WorkerPoolTest, TheDestructorRunsEveryJobGivenAndJoins) {
         pool.Run([&] { ++done; });
     }
     EXPECT_EQ(done.load(), 51);
+}
+
+// A gate a leavable job waits at; shared, since the job may outlive the test's scope.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    bool entered = false;
+    bool finished = false;
+    bool droppedRan = false;
+};
+
+TEST(WorkerPoolTest, TheDestructorNeverWaitsForALeavableJob) {
+    auto gate = std::make_shared<Gate>();
+    std::atomic<bool> mustRun{false};
+    {
+        WorkerPool pool(1);
+        pool.RunLeavable([gate] {
+            std::unique_lock lock(gate->mutex);
+            gate->entered = true;
+            gate->changed.notify_all();
+            gate->changed.wait(lock, [&] { return gate->open; });
+            gate->finished = true;
+            gate->changed.notify_all();
+        });
+        {
+            std::unique_lock lock(gate->mutex);
+            ASSERT_TRUE(gate->changed.wait_for(lock, 30s, [&] { return gate->entered; }));
+        }
+        // Behind the busy thread: the one to wait for still runs, the leavable one is dropped.
+        pool.RunLeavable([gate] {
+            std::lock_guard lock(gate->mutex);
+            gate->droppedRan = true;
+            gate->changed.notify_all();
+        });
+        pool.Run([&] { mustRun = true; });
+    }
+    // The pool is gone while its thread still waits at the gate.
+    EXPECT_TRUE(mustRun);
+    {
+        std::unique_lock lock(gate->mutex);
+        EXPECT_FALSE(gate->finished);
+        gate->open = true;
+        gate->changed.notify_all();
+        ASSERT_TRUE(gate->changed.wait_for(lock, 30s, [&] { return gate->finished; }));
+        // Had it been kept, the freed thread would take it up next.
+        EXPECT_FALSE(gate->changed.wait_for(lock, 200ms, [&] { return gate->droppedRan; }));
+    }
+}
+
+TEST(WorkerPoolTest, TheDestructorWaitsForAJobToWaitForThatIsRunning) {
+    std::atomic<bool> started{false};
+    std::atomic<bool> done{false};
+    {
+        WorkerPool pool(2);
+        pool.Run([&] {
+            started = true;
+            std::this_thread::sleep_for(50ms);
+            done = true;
+        });
+        while (!started) {
+            std::this_thread::yield();
+        }
+    }
+    EXPECT_TRUE(done);
 }
 
 TEST(WorkerPoolTest, ABackendsWorkersReportThroughItsQueue) {

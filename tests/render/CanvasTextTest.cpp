@@ -54,6 +54,46 @@ TEST_F(CanvasTextTest, TextThatFitsComesBackWholeInEveryMode) {
     }
 }
 
+// No text is laid out past the canvas's bound: a longer one is cut there, at a character's
+// start, and ends in an ellipsis; DrawText still records it whole for the tooltip. A name of a
+// letter and 100,000 combining marks is the case this is for: laid out whole, one repaint took
+// most of a minute.
+TEST_F(CanvasTextTest, ALongTextIsLaidOutOnlyUpToTheBound) {
+    constexpr std::size_t kMost = Canvas::kMostLaidOutUnits;
+    struct Case {
+        std::u16string text;
+        bool wrapped;
+        std::u16string expected;
+    };
+    const std::u16string exact(kMost, u'x');
+    std::u16string pairAtCut(kMost - 1, u'x');
+    pairAtCut += u"\U0001F3AC";  // a surrogate pair across the bound
+    const Case cases[] = {
+        {u"Shot", false, u"Shot"},
+        {exact, false, exact},
+        {exact + u"y", false, exact + kEllipsis},
+        {pairAtCut, false, pairAtCut.substr(0, kMost - 1) + kEllipsis},
+        {exact + u"y", true, exact + u"y"},
+        {std::u16string(Canvas::kMostLaidOutUnitsWrapped + 5, u'w'), true,
+         std::u16string(Canvas::kMostLaidOutUnitsWrapped, u'w') + kEllipsis},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Canvas::BoundedText(c.text, c.wrapped), c.expected) << c.text.size();
+    }
+
+    std::u16string marks = u"a";
+    marks.append(100'000, u'\u0301');
+    const TextStyle style = Style(TextTruncation::kEndEllipsis);
+    const std::u16string shown = canvas.DrawText(marks, {0, 0, 280, 40}, style);
+    EXPECT_LE(shown.size(), kMost + 1);
+    EXPECT_TRUE(EndsWith(shown, kEllipsis));
+    ASSERT_EQ(canvas.GetShortenedTexts().size(), 1u);
+    EXPECT_EQ(canvas.GetShortenedTexts()[0].text, marks) << "the tooltip keeps the whole text";
+    EXPECT_LE(canvas.FitText(marks, 280, style).size(), kMost + 1);
+    EXPECT_EQ(canvas.MeasureText(marks, style).x,
+              canvas.MeasureText(Canvas::BoundedText(marks), style).x);
+}
+
 TEST_F(CanvasTextTest, EachModeShortensATooWideTextAsItSays) {
     const std::u16string text = u"Serveur Tessel pour les compositions";
     const float width = Width(text) / 2;

@@ -21,14 +21,20 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "moxui/TestLayout.h"
 #include "moxui/backend/CautionAlert.h"
 #include "moxui/backend/HostLoop.h"
+#include "moxui/backend/TaskQueue.h"
 #include "moxui/backend/WindowBackend.h"
+#include "moxui/backend/WorkerPool.h"
 #include "moxui/controls/UI_Button.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
 #include "moxui/utility/MemoryResourceManager.h"
+#include "support/ProcessFootprint.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/VirtualDisplay.h"
 
@@ -36,6 +42,7 @@ namespace render_test {
 namespace {
 
 using moxui::backend::WindowBackend;
+using moxui::backend::WorkerPool;
 using moxui::ui::OS_Dialog;
 using moxui::ui::UI_Dialog;
 
@@ -55,6 +62,22 @@ private:
         return 0;
     }
     SDL_TimerID timer;
+};
+
+// Records the keys and mouse presses that reach the dialog itself, with their modifiers.
+class InputRecordingDialog : public moxui::ui::UI_ArchivedDialog {
+public:
+    using UI_ArchivedDialog::UI_ArchivedDialog;
+    bool UI_KeyDown(const moxui::ui::KeyEvent& event) override {
+        keys.push_back(event);
+        return UI_ArchivedDialog::UI_KeyDown(event);
+    }
+    bool UI_MouseDown(const moxui::ui::MouseEvent& event) override {
+        presses.push_back(event.modifiers);
+        return UI_ArchivedDialog::UI_MouseDown(event);
+    }
+    std::vector<moxui::ui::KeyEvent> keys;
+    std::vector<moxui::ui::Modifiers> presses;
 };
 
 class WindowBackendTest : public ::testing::Test {
@@ -114,13 +137,21 @@ protected:
             SDL_PushEvent(&event);
         }
     }
-    void PostKey(SDL_Keycode key, std::uint16_t modifiers = KMOD_NONE) const {
+    void PostKey(SDL_Keycode key, std::uint16_t modifiers = KMOD_NONE,
+                 std::uint32_t type = SDL_KEYDOWN) const {
         SDL_Event event{};
-        event.type = SDL_KEYDOWN;
+        event.type = type;
         event.key.windowID = Window();
-        event.key.state = SDL_PRESSED;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.sym = key;
         event.key.keysym.mod = modifiers;
+        SDL_PushEvent(&event);
+    }
+    void PostText(const char* text) const {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = Window();
+        SDL_strlcpy(event.text.text, text, sizeof event.text.text);
         SDL_PushEvent(&event);
     }
     // Runs the dialog with `onFrame` seeing each frame; returns the response.
@@ -201,6 +232,78 @@ TEST_F(WindowBackendTest, ReturnIgnoresADisabledOkAndTabMovesTheFocus) {
     });
     EXPECT_EQ(response, OS_Dialog::kResponseCancel);
     EXPECT_EQ(dialog->UI_GetFocus(), dialog->GetNodeForID("Popup").get());
+}
+
+// A loop that falls behind reads many events in one batch, and SDL's own modifier state is
+// then that after the batch's last event. Each event must keep the modifiers held when it
+// happened: Ctrl+F read together with Ctrl's release is still Ctrl+F, and a letter typed after
+// Ctrl's release is typed even when a later Ctrl press was read with it.
+TEST_F(WindowBackendTest, EventsReadInOneBatchKeepTheModifiersOfTheirOwnMoment) {
+    using moxui::ui::Key;
+    using moxui::ui::kModControl;
+    struct Case {
+        const char* what;
+        SDL_Keymod sdlState;  // SDL's state once it has read the whole batch
+        std::function<void()> post;
+        std::vector<std::pair<Key, char16_t>> keys;     // what reaches the dialog, in order
+        std::vector<moxui::ui::Modifiers> controlKeys;  // each key's modifiers
+        std::vector<moxui::ui::Modifiers> presses;
+    };
+    const moxcore::geom::PointF empty{150, 260};  // no control there: the press is the dialog's
+    const Case cases[] = {
+        {"Ctrl+F and a Ctrl-click, read with Ctrl's release, then a letter",
+         KMOD_NONE,
+         [&] {
+             PostKey(SDLK_LCTRL, KMOD_LCTRL, SDL_KEYDOWN);
+             PostKey(SDLK_f, KMOD_LCTRL, SDL_KEYDOWN);
+             PostKey(SDLK_f, KMOD_LCTRL, SDL_KEYUP);
+             PostClick(empty);
+             PostKey(SDLK_LCTRL, KMOD_NONE, SDL_KEYUP);
+             PostText("r");
+         },
+         {{Key::kCharacter, u'f'}, {Key::kCharacter, u'r'}},
+         {moxui::ui::Modifiers(kModControl), moxui::ui::Modifiers()},
+         {moxui::ui::Modifiers(kModControl)}},
+        {"a letter and a click read with a later Ctrl press",
+         KMOD_LCTRL,
+         [&] {
+             PostText("o");
+             PostClick(empty);
+             PostKey(SDLK_LCTRL, KMOD_LCTRL, SDL_KEYDOWN);
+             PostKey(SDLK_LCTRL, KMOD_NONE, SDL_KEYUP);
+         },
+         {{Key::kCharacter, u'o'}},
+         {moxui::ui::Modifiers()},
+         {moxui::ui::Modifiers()}},
+    };
+    for (const Case& c : cases) {
+        boost::intrusive_ptr<InputRecordingDialog> recording(new InputRecordingDialog(
+            nullptr, &resources, "TestDlog", u"Test", nullptr, true, true, {}, {}, false));
+        recording->SetButtons(
+            dynamic_cast<moxui::controls::UI_Button*>(recording->GetNodeForID("OkButton").get()),
+            dynamic_cast<moxui::controls::UI_Button*>(
+                recording->GetNodeForID("CancelButton").get()));
+        dialog = recording;
+        const std::int32_t response = Run([&](UI_Dialog& running, std::int32_t frame) {
+            if (frame == 1) {
+                c.post();
+                SDL_SetModState(c.sdlState);
+            } else {
+                running.DefaultCloseCancel();  // the batch has been handled
+            }
+        });
+        SDL_SetModState(KMOD_NONE);
+        EXPECT_EQ(response, OS_Dialog::kResponseCancel) << c.what;
+        std::vector<std::pair<Key, char16_t>> keys;
+        std::vector<moxui::ui::Modifiers> modifiers;
+        for (const moxui::ui::KeyEvent& key : recording->keys) {
+            keys.emplace_back(key.key, key.character);
+            modifiers.push_back(key.modifiers);
+        }
+        EXPECT_EQ(keys, c.keys) << c.what;
+        EXPECT_EQ(modifiers, c.controlKeys) << c.what;
+        EXPECT_EQ(recording->presses, c.presses) << c.what;
+    }
 }
 
 // A node that takes the focus and every key.
@@ -320,6 +423,30 @@ TEST_F(WindowBackendTest, AWakeUpThatFindsItsWindowClosedLeavesTheProcessRunning
     EXPECT_EQ(response, OS_Dialog::kResponseOk);
 }
 #endif
+
+// The dialog's work runs on a worker whose result, posted back, closes the dialog; afterwards
+// the backend lives on, as a host's does, with no worker thread left.
+TEST_F(WindowBackendTest, AWorkersResultReachesTheWindowAndTheWorkerEndsWithItsWork) {
+    std::size_t workersDuringJob = 0;
+    std::thread::id jobThread;
+    const std::int32_t response = Run([&](UI_Dialog& shown, std::int32_t frame) {
+        if (frame != 1) {
+            return;
+        }
+        backend->GetWorkers().Run([&, queue = backend->GetTaskQueue()] {
+            jobThread = std::this_thread::get_id();
+            workersDuringJob = testsupport::CountThreadsNamed(WorkerPool::kThreadName);
+            queue->Post([&] { shown.DefaultCloseOk(); });
+        });
+    });
+    EXPECT_EQ(response, OS_Dialog::kResponseOk);
+    EXPECT_NE(jobThread, std::this_thread::get_id());
+    EXPECT_EQ(workersDuringJob, 1u);
+    EXPECT_TRUE(testsupport::PollUntil([&] {
+        return backend->GetWorkers().CountThreads() == 0 &&
+               testsupport::CountThreadsNamed(WorkerPool::kThreadName) == 0;
+    }));
+}
 
 TEST_F(WindowBackendTest, ClosingTheWindowCancelsTheDialog) {
     const std::int32_t response = Run([&](UI_Dialog&, std::int32_t frame) {

@@ -1,11 +1,18 @@
-// The embedded server through the handles: opening, closing, lookups and the open count.
+// The embedded server through the handles: opening, closing, lookups, the open count and
+// reopening a file that is open already.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "TesselTestSupport.h"
 #include "moxcore/utility/Guid.h"
+#include "moxcore/utility/UnicodeString.h"
 #include "tessel/BuiltInServers.h"
 #include "tessel/Container.h"
 #include "tessel/EmbeddedServer.h"
@@ -200,3 +207,124 @@ TEST_F(EmbeddedServerTest, TheBackendRefusesUnknownProjectsAndContainers) {
 }
 
 }  // namespace
+
+// Reopening a file that is open already: each open is a project of its own, counted and closed
+// on its own, but an unchanged file shares the table read the first time.
+class SharedOpenTest : public EmbeddedServerTest {
+protected:
+    // The sample's bytes with its first source renamed to `name`.
+    static std::string TrailerNaming(const std::string& name) {
+        std::string bytes = tesseltest::ReadBytes(SampleFile("Trailer.kinemoproj").GetFSPath());
+        const std::size_t at = bytes.find("Opening Shot");
+        bytes.replace(at, std::strlen("Opening Shot"), name);
+        return bytes;
+    }
+    // Waits until the file's last change is old enough for its times to tell a later one.
+    static void WaitUntilSettled(const moxcore::filesupport::File& file) {
+        struct stat status {};
+        for (;;) {
+            ASSERT_EQ(::stat(file.GetFSPath().c_str(), &status), 0);
+            const auto changed = std::chrono::system_clock::time_point(
+                std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                    std::chrono::seconds(status.st_ctim.tv_sec) +
+                    std::chrono::nanoseconds(status.st_ctim.tv_nsec)));
+            if (std::chrono::system_clock::now() - changed > std::chrono::milliseconds(50)) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    static std::shared_ptr<const ItemList> TopItems(const Project& project) {
+        ServerBackend& backend = *project.GetBackend();
+        return backend.GetContainerItems(project.GetId(),
+                                         backend.GetRootItem(project.GetId()).children);
+    }
+    static std::u16string FirstSourceName(const Project& project) {
+        return TopItems(project)->at(1).name;
+    }
+
+    tesseltest::TempDir dir;
+};
+
+TEST_F(SharedOpenTest, AnUnchangedFileIsSharedAndEachHandleClosesOnItsOwn) {
+    const auto file = dir.Write("Trailer.kinemoproj", TrailerNaming("Opening Shot"));
+    WaitUntilSettled(file);
+    Project first = kinemo.OpenProject(file);
+    Project second = kinemo.OpenProject(file);
+    EXPECT_NE(first.GetId(), second.GetId());
+    EXPECT_EQ(TopItems(first), TopItems(second)) << "one table, not read twice";
+    EXPECT_EQ(kinemo.GetOpenProjectCount(), 2u);
+
+    kinemo.CloseProject(first);
+    EXPECT_EQ(kinemo.GetOpenProjectCount(), 1u);
+    EXPECT_EQ(CodeOf([&] { first.GetRootItem(); }), errors::kProjectNotOpen);
+    EXPECT_EQ(FirstSourceName(second), u"Opening Shot");
+
+    Project third = kinemo.OpenProject(file);
+    EXPECT_EQ(TopItems(third), TopItems(second)) << "shared while any handle is open";
+    kinemo.CloseProject(second);
+    kinemo.CloseProject(third);
+    EXPECT_EQ(kinemo.GetOpenProjectCount(), 0u);
+    EXPECT_EQ(CodeOf([&] { kinemo.CloseProject(third); }), errors::kProjectNotOpen);
+}
+
+TEST_F(SharedOpenTest, AChangedFileIsReadAgainAndTheOlderHandleKeepsWhatItRead) {
+    const struct {
+        const char* change;
+        std::string renamed;
+        bool keepModificationTime;
+    } cases[] = {
+        {"a longer name", "Opening Shots", false},
+        {"a name of the same length", "Opening Shut", false},
+        // Only the change time tells this one.
+        {"the same size and modification time", "Opening Shut", true},
+    };
+    for (const auto& c : cases) {
+        const auto file = dir.Write("Changing.kinemoproj", TrailerNaming("Opening Shot"));
+        WaitUntilSettled(file);
+        Project before = kinemo.OpenProject(file);
+        const auto modified = std::filesystem::last_write_time(file.GetFSPath());
+        dir.Write("Changing.kinemoproj", TrailerNaming(c.renamed));
+        if (c.keepModificationTime) {
+            std::filesystem::last_write_time(file.GetFSPath(), modified);
+        }
+        WaitUntilSettled(file);
+        Project after = kinemo.OpenProject(file);
+        EXPECT_EQ(FirstSourceName(after), moxcore::utility::UTF8to16(c.renamed)) << c.change;
+        EXPECT_EQ(FirstSourceName(before), u"Opening Shot") << c.change;
+        // The newer table is the one shared from now on.
+        Project again = kinemo.OpenProject(file);
+        EXPECT_EQ(TopItems(again), TopItems(after)) << c.change;
+        for (Project* project : {&before, &after, &again}) {
+            kinemo.CloseProject(*project);
+        }
+        EXPECT_EQ(kinemo.GetOpenProjectCount(), 0u) << c.change;
+    }
+}
+
+TEST_F(SharedOpenTest, AFileChangedJustNowOrReachedByAnotherPathKeepsItsOwnFile) {
+    const auto file = dir.Write("Trailer.kinemoproj", TrailerNaming("Opening Shot"));
+    // A change whose times have not settled yet may be followed by one they do not show.
+    std::filesystem::last_write_time(
+        file.GetFSPath(), std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    WaitUntilSettled(file);
+    Project first = kinemo.OpenProject(file);
+    Project second = kinemo.OpenProject(file);
+    EXPECT_NE(TopItems(first), TopItems(second)) << "read again";
+    kinemo.CloseProject(first);
+    kinemo.CloseProject(second);
+
+    // The same file by a link: shared, but each handle names the file it was opened by.
+    std::filesystem::last_write_time(
+        file.GetFSPath(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    const moxcore::filesupport::File linked(dir.Path() / "Linked.kinemoproj");
+    std::filesystem::create_symlink(file.GetFSPath(), linked.GetFSPath());
+    WaitUntilSettled(file);
+    Project direct = kinemo.OpenProject(file);
+    Project byLink = kinemo.OpenProject(linked);
+    EXPECT_EQ(TopItems(direct), TopItems(byLink));
+    EXPECT_EQ(direct.GetFile(), file);
+    EXPECT_EQ(byLink.GetFile(), linked);
+    kinemo.CloseProject(direct);
+    kinemo.CloseProject(byLink);
+}

@@ -159,11 +159,31 @@ TEST_F(FaultsTest, ADelayWaitsThenTheCallProceeds) {
     EXPECT_EQ(kinemo.GetOpenProjectCount(), 1u) << "a delayed call still does its work";
     kinemo.CloseProject(project);
 
-    EXPECT_THROW(faults::InjectDelay("Server.OpenProject", 1, milliseconds(0)),
+    EXPECT_THROW(faults::InjectDelay("Server.OpenProject", 1, milliseconds(-1)),
                  std::invalid_argument);
     EXPECT_THROW(faults::InjectDelay("Server.OpenProject", 0, milliseconds(5)),
                  std::invalid_argument);
     EXPECT_THROW(faults::InjectDelay("Nope", 1, milliseconds(5)), std::invalid_argument);
+}
+
+TEST_F(FaultsTest, ADelayAppliesWhereverItIsListed) {
+    using std::chrono::milliseconds;
+    // Error first, delay second: the call still waits, then throws.
+    for (const std::string text : {"Server.GetServerName@1=7;Server.GetServerName@1=delay:60",
+                                   "Server.GetServerName@1=delay:60;Server.GetServerName@1=7"}) {
+        faults::Clear();
+        faults::ResetCounters();
+        faults::Load(text);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(CodeOf([&] { kinemo.GetServerName(); }), 7) << text;
+        EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(60)) << text;
+    }
+    // A zero delay is a rule that waits not at all, given either way.
+    faults::Clear();
+    faults::InjectDelay("Server.GetServerName", 1, milliseconds(0), true);
+    faults::Load("Server.GetSourceKind@1=delay:0");
+    EXPECT_EQ(CodeOf([&] { kinemo.GetServerName(); }), std::nullopt);
+    EXPECT_EQ(CodeOf([&] { kinemo.GetSourceKind(); }), std::nullopt);
 }
 
 TEST_F(FaultsTest, ADelayedCallHoldsUpNoOtherThread) {
@@ -211,6 +231,9 @@ TEST_F(FaultsTest, LoadReadsGoodRuleLists) {
         {"Server.GetSourceKind@ * =0x800706BA", {kOk, kOk, kOk}, {lost, lost, lost}},
         {"Server.GetServerName@2=delay:1", {kOk, kOk, kOk}, {kOk, kOk, kOk}},
         {"Server.GetServerName@*=delay:1;Server.GetServerName@3=8", {kOk, kOk, 8}, {kOk, kOk, kOk}},
+        {"Server.GetServerName@2=8;Server.GetServerName@*=delay:1", {kOk, 8, kOk}, {kOk, kOk, kOk}},
+        {"Server.GetServerName@2=delay:0", {kOk, kOk, kOk}, {kOk, kOk, kOk}},
+        {"Server.GetServerName@*=delay:0;Server.GetSourceKind@1=3", {kOk, kOk, kOk}, {3, kOk, kOk}},
     };
     for (const RuleListCase& c : cases) {
         faults::Clear();
@@ -241,7 +264,6 @@ TEST_F(FaultsTest, LoadRefusesBadRuleListsAndAddsNothing) {
              "Server.GetServerName@**=5",
              "Server.GetServerName@*+=5",
              "Server.GetServerName@1=delay:",
-             "Server.GetServerName@1=delay:0",
              "Server.GetServerName@1=delay:-5",
              "Server.GetServerName@1=delay:5ms",
              "Server.GetServerName@1=delay:86400001",

@@ -164,6 +164,69 @@ TEST_F(ProjectSearchTest, ABigProjectComesInBoundedBatchesThatAddUpToTheWhole) {
     server.CloseProject(bigProject);
 }
 
+// A match under a deep way of long names: no batch carries more than its most of names, and the
+// batches, placed one after another, give the whole way once and then the match.
+TEST_F(ProjectSearchTest, ADeepWayOfLongNamesIsSplitOverBatches) {
+    constexpr int kLevels = 20;
+    constexpr std::size_t kNameLength = 300'000;  // 20 of them: 12 MB of names as UTF-16
+    std::string outline;
+    for (int level = 0; level < kLevels; ++level) {
+        outline += std::string(2 * level, ' ') + std::to_string(level) +
+                   std::string(kNameLength, 'x') + "/\n";
+    }
+    outline += std::string(2 * kLevels, ' ') + "needle\n" + "needle too\n";
+    const auto deep = dir.Write("Deep.kinemoproj", testsupport::ProjectFromOutline(outline));
+    Project deepProject = server.OpenProject(deep);
+    Item root = deepProject.GetRootItem();
+    std::map<ContainerId, int> levelOf{{root.GetRecord().children, 0}};  // over every batch
+    std::vector<std::string> lines;
+    std::size_t batches = 0;
+    for (SearchPosition from = kSearchStart; from != kSearchDone && batches < 100; ++batches) {
+        const SearchBatch batch = deepProject.Search(u"needle", from);
+        std::size_t nameBytes = 0;
+        for (std::size_t i = 0; i < batch.items.size(); ++i) {
+            const auto parent = levelOf.find(batch.parents[i]);
+            ASSERT_NE(parent, levelOf.end()) << "placed under a container never given";
+            const ItemRecord& item = batch.items[i];
+            if (item.children != kNoContainer) {
+                levelOf[item.children] = parent->second + 1;
+            }
+            nameBytes += 2 * item.name.size();
+            lines.push_back(std::to_string(parent->second) + ":" +
+                            UTF16to8(item.name.substr(0, 6)) + (batch.matched[i] ? " *" : ""));
+        }
+        EXPECT_LE(nameBytes, 8u << 20) << "batch " << batches;
+        from = batch.next;
+    }
+    std::vector<std::string> expected;
+    for (int level = 0; level < kLevels; ++level) {
+        expected.push_back(std::to_string(level) + ":" +
+                           (std::to_string(level) + "xxxxxx").substr(0, 6));
+    }
+    expected.push_back(std::to_string(kLevels) + ":needle *");
+    expected.push_back("0:needle *");
+    EXPECT_EQ(lines, expected);
+    // The way split in two, then the second match after the first's big batch.
+    EXPECT_EQ(batches, 3u);
+    server.CloseProject(deepProject);
+}
+
+// A search looks at the start of each name only, so that one huge name costs no more than that:
+// a match there is found, one far past it is not.
+TEST_F(ProjectSearchTest, OnlyTheStartOfAHugeNameIsSearched) {
+    std::string huge = "Opening ";
+    for (int i = 0; i < 200'000; ++i) {
+        huge += "\xC3\xA9";  // é, which folds through its decomposition
+    }
+    huge += " pinhole";
+    const auto file = dir.Write("Huge.kinemoproj", testsupport::ProjectFromOutline(huge + "\n"));
+    Project hugeProject = server.OpenProject(file);
+    EXPECT_EQ(SearchOutline(hugeProject, u"opening", 10).size(), 1u);
+    EXPECT_EQ(SearchOutline(hugeProject, u"eeee", 10).size(), 1u);
+    EXPECT_TRUE(SearchOutline(hugeProject, u"pinhole", 10).empty());
+    server.CloseProject(hugeProject);
+}
+
 TEST_F(ProjectSearchTest, BadArgumentsAndClosedProjectsFail) {
     EXPECT_THROW(project.Search(u""), std::invalid_argument);
     EXPECT_THROW(project.Search(u"\u0301"), std::invalid_argument);  // folds to nothing

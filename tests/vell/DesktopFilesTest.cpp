@@ -367,12 +367,19 @@ TEST(RecentListEdit, AnotherWriterAtTheSameTimeLosesNothing) {
     });
     int ours = 0;
     std::string error;
-    while (!theyAreDone || ours < 20) {
-        EXPECT_TRUE(AddProject(
-            list, scratch.path / ("ours-" + std::to_string(ours++) + ".kinemoproj"), error))
-            << error;
+    // While the other program writes without pause, an edit may give up after its bounded
+    // retries (and says so); once it is done, every edit goes through.
+    while (!theyAreDone) {
+        const fs::path project = scratch.path / ("ours-" + std::to_string(ours++) + ".kinemoproj");
+        if (!AddProject(list, project, error)) {
+            EXPECT_NE(error.find("keeps changing"), std::string::npos) << error;
+        }
     }
     other.join();
+    for (int quiet = 0; quiet < 20; ++quiet) {
+        const fs::path project = scratch.path / ("ours-" + std::to_string(ours++) + ".kinemoproj");
+        EXPECT_TRUE(AddProject(list, project, error)) << error;
+    }
     const GlibView glib = ReadWithGlib(list);
     const std::set<std::string> uris(glib.uris.begin(), glib.uris.end());
     int theirsKept = 0;

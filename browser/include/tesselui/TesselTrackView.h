@@ -97,6 +97,8 @@ public:
     bool IsSearching() const;
     /// The sources the search found so far (containers not counted); 0 without a search.
     std::size_t GetSearchSourcesFound() const;
+    /// True when the search ended on a link-service failure; what it found stays shown.
+    bool HasSearchFailed() const;
     /// True for an entry the search found (false for the containers shown only on the way).
     bool IsSearchMatch(const vell::hierarchyview::HierarchyEntryBase* entry) const;
     /// Called (on the UI thread) whenever the search's progress or count may have changed.
@@ -123,6 +125,9 @@ public:
     void DoDraw(moxui::render::Canvas& canvas, bool viewHasFocus) const override;
     /// True while the busy row shows.
     bool ShowsBusyRow() const { return busyRowShown; }
+    /// Shows the busy row, as for the project opening, while `opening` holds: for a dialog that
+    /// opens the shown project once more before it closes.
+    void ShowOpening(bool opening);
 
 protected:
     /// Makes a new root without a project, registered with the file browser's selection
@@ -141,10 +146,13 @@ private:
     void StopBusyRow();
     void RepaintBusyRow();
     void PaintBusyRow(moxui::render::Canvas& canvas) const;
+    // True while the busy row is wanted; `itemsRead` what the root's open has read so far.
+    bool IsBusy(std::size_t& itemsRead) const;
 
     std::shared_ptr<moxui::backend::TaskQueue> timers;  // the loop the busy row's timers run on
     std::uint64_t busyTimer = 0;                        // 0 when none is set
     bool busyRowShown = false;
+    bool openingShown = false;  // ShowOpening
     std::uint32_t busyFrame = 0;
     std::shared_ptr<UiLink<TesselTrackView>> link;
     std::function<void()> searchObserver;

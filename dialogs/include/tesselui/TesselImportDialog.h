@@ -97,10 +97,15 @@ public:
     TesselTrackView* GetTesselTrackView() const { return trackView; }
 
     /// OK: writes the window rectangle, then the outputs, and closes the dialog; when the
-    /// chosen project cannot be opened, shows the link error alert and stays open.
+    /// chosen project cannot be opened, shows the link error alert and stays open. The project
+    /// opens on a worker: when that takes more than a moment (a file changed since the tree
+    /// read it), the dialog stays open and responsive, OK disabled and the tree's busy row
+    /// showing, until the open ends and this goes on as above; Cancel meanwhile drops it.
     void DefaultCloseOk() override;
     /// Cancel: writes the window rectangle and closes the dialog without touching the outputs.
     void DefaultCloseCancel() override;
+    /// True while an OK waits for its project to open.
+    bool IsClosePending() const override { return pendingOk != nullptr; }
 
     /// Places the window once, right after construction: clamps its top and left, measures the
     /// column margins from the labels, lays the columns out, sets the window's minimum size
@@ -189,6 +194,12 @@ private:
     void WriteGeometry();
     // Drops the source tree's pending open and expansions as the dialog closes.
     void AbandonTreeWork();
+    // OK's open has ended: closes with the outputs, or shows its alert and stays open.
+    void CompleteOk();
+    // OK disabled and the tree's busy row shown while OK's open goes on.
+    void ShowOkBusy(bool busy);
+    // Enables OK exactly while a source is selected.
+    void EnableOkForSelection();
 
     vell::selection::Manager* selectionManager;   ///< the tree's own; not owned
     vell::sharedui::UIShellTrackView* shellView;  ///< inside "ShellView"; not owned
@@ -211,6 +222,9 @@ private:
     moxui::controls::UI_EditText* searchField = nullptr;    ///< owned by the node tree; may be null
     moxui::controls::UI_StaticText* searchCount = nullptr;  ///< owned by the node tree; may be null
     bool placedFromSettings = false;  ///< DoInitialSizing restored a saved rectangle
+    /// The OK whose project is still opening; null otherwise.
+    struct PendingOk;
+    std::shared_ptr<PendingOk> pendingOk;
 };
 
 }  // namespace tesselui

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "ClientLimits.h"
+
 namespace tessel::daemon {
 
 // Bad usage: the daemon prints the message and the usage text and exits 2.
@@ -22,6 +24,8 @@ struct DaemonOptions {
     // A connection that sends nothing for this long is closed, unless it holds open projects
     // and is not in the middle of a message.
     std::chrono::milliseconds idleTimeout = std::chrono::minutes(5);
+    // What each connection may hold open: --max-projects and --max-project-mib.
+    ClientLimits clientLimits;
     // When set, "ready\n" is written to this descriptor (then closed) once the socket listens.
     std::optional<int> readyFd;
     // The socket's folder was made for this daemon alone: it goes with the socket at exit.

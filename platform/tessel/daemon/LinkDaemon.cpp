@@ -69,11 +69,27 @@ LinkDaemon::LinkDaemon(const std::filesystem::path& socketPath, const ServedServ
       acceptor(BindPrivately(io, socketPath)),
       acceptPause(acceptStrand) {
     ::chmod(socketPath.c_str(), 0600);
+    struct stat status {};
+    if (::lstat(socketPath.c_str(), &status) == 0) {
+        boundDevice = status.st_dev;
+        boundInode = status.st_ino;
+    }
 }
 
 LinkDaemon::~LinkDaemon() {
-    std::error_code ignored;
-    std::filesystem::remove(socketPath, ignored);
+    RemoveOwnSocket();
+}
+
+void LinkDaemon::RemoveOwnSocket() {
+    std::lock_guard lock(removeMutex);
+    struct stat status {};
+    // Once the path stops answering here, a new daemon may bind it: that socket is not ours.
+    if (boundInode == 0 || ::lstat(socketPath.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode) ||
+        status.st_dev != boundDevice || status.st_ino != boundInode) {
+        return;
+    }
+    ::unlink(socketPath.c_str());
+    boundInode = 0;
 }
 
 void LinkDaemon::Run(std::optional<int> readyFd) {
@@ -176,8 +192,7 @@ void LinkDaemon::Shutdown(int signal) {
     for (const auto& [id, connection] : open) {
         connection->CloseSoon([this](std::size_t projects) { projectsClosedAtStop += projects; });
     }
-    std::error_code removeError;
-    std::filesystem::remove(socketPath, removeError);
+    RemoveOwnSocket();
 }
 
 }  // namespace tessel::daemon

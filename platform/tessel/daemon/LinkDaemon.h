@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/local/stream_protocol.hpp>
@@ -21,7 +23,8 @@ namespace tessel::daemon {
 
 // The daemon's event loop. It accepts connections on the socket and serves each one until it
 // closes; on SIGTERM or SIGINT it stops accepting, closes every connection (and with them every
-// open project) and removes the socket.
+// open project) and removes the socket: only the socket it bound itself, never one another
+// daemon has bound on the same path since.
 //
 // The loop runs on a pool of worker threads. Each connection works on a strand of its own, so
 // its requests are answered in order while a slow one (opening a big project) never holds up
@@ -49,6 +52,8 @@ private:
     void PauseAccepting(const boost::system::error_code& error);
     void Shutdown(int signal);
     void Forget(std::uint64_t connection);
+    // Unlinks the socket path when it still names the socket this daemon bound.
+    void RemoveOwnSocket();
 
     const std::filesystem::path socketPath;
     const ServedServers& servers;
@@ -59,6 +64,10 @@ private:
     boost::asio::signal_set stopSignals;
     boost::asio::local::stream_protocol::acceptor acceptor;
     boost::asio::steady_timer acceptPause;
+    // The bound socket's identity, taken right after bind.
+    dev_t boundDevice = 0;
+    ino_t boundInode = 0;
+    std::mutex removeMutex;  // Shutdown (a worker) and the destructor may both remove
     // Accept strand only.
     std::chrono::milliseconds pauseLength{0};
     std::uint64_t failedAccepts = 0;

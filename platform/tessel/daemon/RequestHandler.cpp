@@ -1,5 +1,10 @@
 #include "RequestHandler.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
 #include "moxcore/utility/UnicodeString.h"
 #include "tessel/ErrorCodes.h"
 #include "tessel/Faults.h"
@@ -14,8 +19,14 @@ using wire::Operation;
 namespace {
 
 std::string Frame(const wire::Reply& reply) {
+    const std::string payload = wire::EncodeReply(reply);
+    // A client drops a longer frame as a broken daemon; an error reply says what happened.
+    if (payload.size() > wire::kMaxReplyBytes) {
+        throw LinkError(errors::kNotAProjectFile, "a reply of " + std::to_string(payload.size()) +
+                                                      " bytes is too large to be sent");
+    }
     std::string frame;
-    wire::AppendFrame(frame, wire::EncodeReply(reply));
+    wire::AppendFrame(frame, payload);
     return frame;
 }
 
@@ -62,7 +73,42 @@ std::size_t RequestHandler::CloseAll() {
         }
     }
     owned.clear();
+    ownedBytes.clear();
+    bytesHeld = 0;
     return count;
+}
+
+std::uintmax_t RequestHandler::RequireRoomFor(const EmbeddedServer& server,
+                                              const std::u16string& path) const {
+    const ClientLimits& limits = servers.GetClientLimits();
+    if (owned.size() >= limits.maxProjects) {
+        throw LinkError(errors::kLimitReached,
+                        "this connection holds " + std::to_string(owned.size()) +
+                            " open projects, the most the daemon allows one client");
+    }
+    std::error_code error;
+    const std::uintmax_t size =
+        std::filesystem::file_size(moxcore::filesupport::File(path).GetFSPath(), error);
+    // A file that cannot be sized, or that the server does not read at all, is for the open
+    // to report as it does.
+    const std::uintmax_t bytes = error || size > server.GetLimits().maxFileBytes ? 0 : size;
+    if (bytes > limits.maxBytes - std::min(bytesHeld, limits.maxBytes)) {
+        throw LinkError(errors::kLimitReached,
+                        "this connection holds " + std::to_string(bytesHeld) +
+                            " bytes of projects; opening " + std::to_string(bytes) +
+                            " more would pass the " + std::to_string(limits.maxBytes) +
+                            " the daemon allows one client");
+    }
+    return bytes;
+}
+
+void RequestHandler::Disown(const OwnedProject& project) {
+    owned.erase(project);
+    const auto found = ownedBytes.find(project);
+    if (found != ownedBytes.end()) {
+        bytesHeld -= found->second;
+        ownedBytes.erase(found);
+    }
 }
 
 std::string RequestHandler::Serve(const wire::Request& request) {
@@ -83,8 +129,11 @@ std::string RequestHandler::Serve(const wire::Request& request) {
             reply.number = server.GetOpenProjectCount();
             return Frame(reply);
         case Operation::kOpenProject: {
+            const std::uintmax_t bytes = RequireRoomFor(server, request.path);
             const ProjectId project = server.OpenProject(moxcore::filesupport::File(request.path));
             owned.emplace(&server, project);
+            ownedBytes[{&server, project}] = bytes;
+            bytesHeld += bytes;
             reply.number = project;
             return Frame(reply);
         }
@@ -99,7 +148,7 @@ std::string RequestHandler::ServeProjectRequest(EmbeddedServer& server,
     wire::Reply reply;
     switch (request.operation) {
         case Operation::kCloseProject:
-            owned.erase({&server, request.project});
+            Disown({&server, request.project});
             server.CloseProject(request.project);
             return Frame(reply);
         case Operation::kGetProjectFile:
@@ -109,6 +158,8 @@ std::string RequestHandler::ServeProjectRequest(EmbeddedServer& server,
             return ItemFrame(server.GetRootItem(request.project));
         case Operation::kGetSource:
             return ItemFrame(server.GetSource(request.project, request.guid));
+        case Operation::kGetSources:
+            return SourceFrames(server, request);
         case Operation::kGetContainerItems: {
             std::string frames;
             wire::AppendItemFrames(frames,
@@ -130,6 +181,34 @@ std::string RequestHandler::ServeProjectRequest(EmbeddedServer& server,
         default:
             throw LinkError(errors::kNotLinked, "not an operation on a project");
     }
+}
+
+// Each source is counted and looked up as a kGetSource request would be, in turn; the first
+// that fails ends the run with its error.
+std::string RequestHandler::SourceFrames(EmbeddedServer& server, const wire::Request& request) {
+    ItemList found;
+    found.reserve(request.guids.size());
+    std::optional<LinkError> failure;
+    for (const moxcore::utility::Guid& guid : request.guids) {
+        try {
+            faults::CountServedCall("Project.GetSource");
+            found.push_back(server.GetSource(request.project, guid));
+        } catch (const LinkError& error) {
+            failure = error;
+            break;
+        }
+    }
+    std::string frames;
+    if (!found.empty() || !failure) {
+        wire::AppendItemFrames(frames, found, failure.has_value());
+    }
+    if (failure) {
+        wire::Reply reply;
+        reply.error = failure->errorCode;
+        reply.detail = DetailOf(*failure);
+        frames += Frame(reply);
+    }
+    return frames;
 }
 
 void RequestHandler::CountFaults(Operation operation) {

@@ -4,7 +4,8 @@
 
 namespace tessel::daemon {
 
-ServedServers::ServedServers(const std::vector<ServerConfig>& configs) {
+ServedServers::ServedServers(const std::vector<ServerConfig>& configs, ClientLimits limits)
+    : limits(limits) {
     for (const ServerConfig& config : configs) {
         servers.push_back(
             std::make_unique<EmbeddedServer>(config.name, config.kind, config.extensions));

@@ -24,7 +24,7 @@ int Serve(const DaemonOptions& options) {
     const std::filesystem::path socketPath = defaultSocket
                                                  ? tessel::DefaultDaemonSocketPath()
                                                  : std::filesystem::path(options.socketPath);
-    const ServedServers servers(ServedConfigs(options));
+    const ServedServers servers(ServedConfigs(options), options.clientLimits);
     PrepareSocketPath(socketPath, defaultSocket);
     {
         LinkDaemon daemon(socketPath, servers, options.idleTimeout);

@@ -1,5 +1,6 @@
 #include "FaultRegistry.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,10 @@ std::optional<Operation> FindOperation(std::string_view name) {
 
 void CountCall(Operation operation) {
     FaultRegistry::Get().CountCall(operation);
+}
+
+std::size_t CallsBeforeFault(Operation operation, std::size_t calls) {
+    return FaultRegistry::Get().CallsBeforeFault(operation, calls);
 }
 
 FaultRegistry& FaultRegistry::Get() {
@@ -60,12 +65,13 @@ void FaultRegistry::CountCall(Operation operation) {
             if (!rule.Matches(operation, callNumber)) {
                 continue;
             }
-            if (!rule.IsDelay()) {
+            // Delays add up wherever they are listed; the first error rule that matches is the
+            // one thrown, after them.
+            if (rule.IsDelay()) {
+                delay += rule.delay;
+            } else if (!code) {
                 code = rule.code;
-                break;
             }
-            // Delays add up and a later error rule still applies after them.
-            delay += rule.delay;
         }
     }
     if (delay.count() > 0) {
@@ -76,6 +82,26 @@ void FaultRegistry::CountCall(Operation operation) {
         throw LinkError(*code, "injected fault at call " + std::to_string(callNumber) + " of " +
                                    std::string(kOperationNames[index]));
     }
+}
+
+std::size_t FaultRegistry::CallsBeforeFault(Operation operation, std::size_t calls) const {
+    if (!hasRules.load(std::memory_order_acquire)) {
+        return calls;
+    }
+    const std::uint64_t counted = counters[static_cast<std::size_t>(operation)].load();
+    std::lock_guard lock(mutex);
+    std::size_t before = calls;
+    for (const FaultRule& rule : rules) {
+        if (rule.IsDelay() || rule.operation != operation) {
+            continue;
+        }
+        // The first call numbered `counted + 1` on that the rule names.
+        const std::uint64_t first = std::max(rule.call, counted + 1);
+        if (rule.Matches(operation, first) && first - counted - 1 < before) {
+            before = static_cast<std::size_t>(first - counted - 1);
+        }
+    }
+    return before;
 }
 
 void FaultRegistry::Add(const std::vector<FaultRule>& newRules) {

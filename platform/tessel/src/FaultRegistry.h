@@ -21,6 +21,7 @@ public:
 
     // Counts the call and throws the first matching rule's LinkError.
     void CountCall(Operation operation);
+    std::size_t CallsBeforeFault(Operation operation, std::size_t calls) const;
 
     void Add(const std::vector<FaultRule>& newRules);
     void Clear();

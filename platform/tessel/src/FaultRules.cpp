@@ -90,6 +90,7 @@ void ParseEffect(std::string_view entry, std::string_view effect, FaultRule& rul
                             std::to_string(kMaxDelayMilliseconds));
         }
         rule.delay = std::chrono::milliseconds(*milliseconds);
+        rule.isDelay = true;
         return;
     }
     const auto code = ParseCode(effect);
@@ -126,7 +127,11 @@ void CheckRule(const FaultRule& rule) {
     if (rule.call == 0) {
         throw std::invalid_argument("calls are counted from 1");
     }
-    if (rule.code == 0 && rule.delay.count() <= 0) {
+    if (rule.isDelay) {
+        if (rule.code != 0 || rule.delay.count() < 0) {
+            throw std::invalid_argument("a delay is a number of milliseconds, 0 or more");
+        }
+    } else if (rule.code == 0) {
         throw std::invalid_argument("code 0 is not an error");
     }
 }

@@ -13,15 +13,17 @@
 namespace tessel::faults {
 
 // One injected fault: call number `call` of `operation` (and every later one when `andLater`)
-// throws LinkError(code), or, with a code of 0 and a delay, waits that long and then proceeds.
+// throws LinkError(code), or, for a delay rule, waits `delay` (zero is allowed: no wait) and
+// then proceeds.
 struct FaultRule {
     Operation operation;
     std::uint64_t call;
     bool andLater;
     std::int32_t code;
     std::chrono::milliseconds delay{0};
+    bool isDelay = false;
 
-    bool IsDelay() const { return code == 0; }
+    bool IsDelay() const { return isDelay; }
 
     bool Matches(Operation op, std::uint64_t callNumber) const {
         return op == operation && (andLater ? callNumber >= call : callNumber == call);

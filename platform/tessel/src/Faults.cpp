@@ -17,8 +17,8 @@ Operation RequireOperation(const std::string& name) {
 }
 
 void AddRule(const std::string& operation, std::uint64_t call, bool andLater, std::int32_t code,
-             std::chrono::milliseconds delay = {}) {
-    const FaultRule rule{RequireOperation(operation), call, andLater, code, delay};
+             std::chrono::milliseconds delay = {}, bool isDelay = false) {
+    const FaultRule rule{RequireOperation(operation), call, andLater, code, delay, isDelay};
     CheckRule(rule);
     FaultRegistry::Get().Add({rule});
 }
@@ -35,10 +35,10 @@ void InjectFrom(const std::string& operation, std::uint64_t firstCall, std::int3
 
 void InjectDelay(const std::string& operation, std::uint64_t nthCall,
                  std::chrono::milliseconds delay, bool andLater) {
-    if (delay.count() <= 0) {
-        throw std::invalid_argument("a delay must be positive");
+    if (delay.count() < 0) {
+        throw std::invalid_argument("a delay must not be negative");
     }
-    AddRule(operation, nthCall, andLater, 0, delay);
+    AddRule(operation, nthCall, andLater, 0, delay, true);
 }
 
 void Load(const std::string& text) {

@@ -22,6 +22,8 @@ const char* DescribeCode(std::int32_t code) {
             return "project not open";
         case errors::kNotLinked:
             return "handle not linked";
+        case errors::kLimitReached:
+            return "link server limit reached";
         case errors::kServerLost:
             return "link server lost";
         case errors::kServerUnavailable:

@@ -1,6 +1,7 @@
 #include "LoadedProject.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "moxcore/utility/TextFolding.h"
 
@@ -64,7 +65,14 @@ void LoadedProject::MakeSearchOrder() const {
     std::vector<std::u16string>& folded = searchOrder->foldedNames;
     folded.reserve(slots.size());
     for (const SearchSlot& slot : slots) {
-        folded.push_back(moxcore::utility::FoldForMatching(ItemAt(slot).name));
+        std::u16string_view name = ItemAt(slot).name;
+        if (name.size() > kSearchedNameUnits) {
+            // Not after half a surrogate pair, which would fold to a character of its own.
+            const bool high =
+                name[kSearchedNameUnits - 1] >= 0xD800 && name[kSearchedNameUnits - 1] < 0xDC00;
+            name = name.substr(0, kSearchedNameUnits - (high ? 1 : 0));
+        }
+        folded.push_back(moxcore::utility::FoldForMatching(name));
     }
 }
 

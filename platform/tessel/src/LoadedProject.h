@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -45,8 +46,13 @@ struct LoadedProject {
         return (*containers[slot.container - 1])[slot.index];
     }
 
+    // A search looks at the start of each name, this many UTF-16 units: far more than any row
+    // shows, and it keeps one huge name from costing a search (or its preparation) its size.
+    static constexpr std::size_t kSearchedNameUnits = 65'536;
+
     // Every item reachable from the root, in depth-first file order, and each one's name in
-    // the folded form searches compare (moxcore::utility::FoldForMatching), at the same index.
+    // the folded form searches compare (moxcore::utility::FoldForMatching), at the same index
+    // (the searched start of it).
     // Made on the first search, so a project nobody searches pays nothing for them, and kept:
     // each later search only compares. Thread-safe.
     const std::vector<SearchSlot>& GetSearchOrder() const;

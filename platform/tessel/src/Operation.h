@@ -46,6 +46,11 @@ std::optional<Operation> FindOperation(std::string_view name);
 // handle operation calls this first, before checking its own state.
 void CountCall(Operation operation);
 
+// Of the next `calls` calls of `operation`, how many come before the first one that an error
+// rule names (`calls` when none is): a batch sends those at once and counts them afterwards.
+// Counts nothing.
+std::size_t CallsBeforeFault(Operation operation, std::size_t calls);
+
 }  // namespace tessel::faults
 
 #pragma GCC visibility pop

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 #include "tessel/ErrorCodes.h"
@@ -79,6 +81,37 @@ ItemRecord SocketBackend::GetSource(ProjectId project, const moxcore::utility::G
     wire::Request request = MakeRequest(Operation::kGetSource);
     request.guid = guid;
     return SingleItem(std::move(CallForProject(FindProject(project), request).front()));
+}
+
+SourceBatch SocketBackend::GetSources(ProjectId project,
+                                      const std::vector<moxcore::utility::Guid>& guids) {
+    const RemoteProject remote = FindProject(project);
+    SourceBatch batch;
+    batch.found.reserve(guids.size());
+    for (std::size_t begin = 0; begin < guids.size() && !batch.failure;
+         begin += wire::kMaxRequestGuids) {
+        wire::Request request = MakeRequest(Operation::kGetSources);
+        const std::size_t end = std::min(guids.size(), begin + wire::kMaxRequestGuids);
+        request.guids.assign(guids.begin() + static_cast<std::ptrdiff_t>(begin),
+                             guids.begin() + static_cast<std::ptrdiff_t>(end));
+        std::vector<wire::Reply> replies = CallForProject(remote, request, true);
+        for (wire::Reply& reply : replies) {
+            if (reply.error != 0) {
+                batch.failure.emplace(reply.error, reply.detail);
+                break;
+            }
+            batch.found.insert(batch.found.end(), std::make_move_iterator(reply.items.begin()),
+                               std::make_move_iterator(reply.items.end()));
+        }
+        // Every source asked for, or those before the one that failed.
+        const bool whole = batch.failure ? batch.found.size() >= begin && batch.found.size() < end
+                                         : batch.found.size() == end;
+        if (!whole) {
+            throw LinkError(errors::kServerUnavailable,
+                            "the link daemon sent another number of sources than asked for");
+        }
+    }
+    return batch;
 }
 
 std::shared_ptr<const ItemList> SocketBackend::GetContainerItems(ProjectId project,
@@ -184,14 +217,14 @@ SocketBackend::RemoteProject SocketBackend::FindProject(ProjectId project) {
 }
 
 std::vector<wire::Reply> SocketBackend::CallForProject(const RemoteProject& remote,
-                                                       wire::Request request) {
+                                                       wire::Request request, bool keepError) {
     std::lock_guard lock(remote.channel->mutex);
     if (remote.channel->Session() != remote.session) {
         throw LinkError(errors::kServerUnavailable,
                         "the project was closed when its link daemon was lost");
     }
     request.project = remote.id;
-    return remote.channel->Call(request);
+    return keepError ? remote.channel->CallKeepingError(request) : remote.channel->Call(request);
 }
 
 ItemRecord SocketBackend::SingleItem(wire::Reply reply) const {

@@ -38,6 +38,9 @@ public:
 
     ItemRecord GetRootItem(ProjectId project) override;
     ItemRecord GetSource(ProjectId project, const moxcore::utility::Guid& guid) override;
+    // One request per wire::kMaxRequestGuids sources, on the project's own connection.
+    SourceBatch GetSources(ProjectId project,
+                           const std::vector<moxcore::utility::Guid>& guids) override;
     std::shared_ptr<const ItemList> GetContainerItems(ProjectId project,
                                                       ContainerId container) override;
 
@@ -71,7 +74,8 @@ private:
     RemoteProject FindProject(ProjectId project);
     // One round trip for `project` over its own connection, which `lock` holds: connects
     // first, then throws kServerUnavailable for a project of an earlier session.
-    std::vector<wire::Reply> CallForProject(const RemoteProject& remote, wire::Request request);
+    std::vector<wire::Reply> CallForProject(const RemoteProject& remote, wire::Request request,
+                                            bool keepError = false);
     ItemRecord SingleItem(wire::Reply reply) const;
 
     const std::string socketPath;

@@ -23,6 +23,15 @@ bool SocketChannel::IsConnected() const {
 }
 
 std::vector<wire::Reply> SocketChannel::Call(const wire::Request& request) {
+    std::vector<wire::Reply> replies = CallKeepingError(request);
+    // An answer of the daemon's server: the connection stays good.
+    if (replies.back().error != 0) {
+        throw LinkError(replies.back().error, replies.back().detail);
+    }
+    return replies;
+}
+
+std::vector<wire::Reply> SocketChannel::CallKeepingError(const wire::Request& request) {
     std::string frame;
     wire::AppendFrame(frame, wire::EncodeRequest(request));
     std::vector<wire::Reply> replies;
@@ -40,10 +49,6 @@ std::vector<wire::Reply> SocketChannel::Call(const wire::Request& request) {
         // Only the transport throws in here; the connection is unusable after it.
         connection.reset();
         throw;
-    }
-    // An answer of the daemon's server: the connection stays good.
-    if (replies.back().error != 0) {
-        throw LinkError(replies.back().error, replies.back().detail);
     }
     return replies;
 }

@@ -35,6 +35,8 @@ public:
     // One round trip: all the reply's frames. Throws LinkError for an error reply; a transport
     // failure drops the connection and throws kServerUnavailable.
     std::vector<wire::Reply> Call(const wire::Request& request);
+    // The same, but an error reply comes back as the last frame, after the frames before it.
+    std::vector<wire::Reply> CallKeepingError(const wire::Request& request);
     void Drop() { connection.reset(); }
 
 private:

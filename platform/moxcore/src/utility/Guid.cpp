@@ -18,29 +18,21 @@ bool IsHyphenPosition(std::size_t i) {
     return i == 8 || i == 13 || i == 18 || i == 23;
 }
 
-bool IsHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+// -1 for a character that is no hex digit.
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    const char lower = static_cast<char>(c | 0x20);
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
 }
 
-// The text without its braces when it has both; libuuid's own checks vary between versions,
-// so the shape is checked here before it is handed over.
+// The text without its braces when it has both.
 std::string_view StripBraces(std::string_view text) {
     if (text.size() == kTextLength + 2 && text.front() == '{' && text.back() == '}') {
         return text.substr(1, kTextLength);
     }
     return text;
-}
-
-bool HasGuidShape(std::string_view text) {
-    if (text.size() != kTextLength) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (IsHyphenPosition(i) ? text[i] != '-' : !IsHex(text[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 [[noreturn]] void ThrowNotAGuid(std::string_view text) {
@@ -53,17 +45,25 @@ Guid::Guid() = default;
 
 Guid::Guid(std::string_view text) {
     const std::string_view bare = StripBraces(text);
-    if (!HasGuidShape(bare)) {
+    if (bare.size() != kTextLength) {
         ThrowNotAGuid(text);
     }
-    char terminated[kTextLength + 1];
-    std::memcpy(terminated, bare.data(), kTextLength);
-    terminated[kTextLength] = '\0';
-    uuid_t parsed;
-    if (uuid_parse(terminated, parsed) != 0) {
-        ThrowNotAGuid(text);
+    // Checked and decoded in one pass, since a project open reads a guid per item: each byte
+    // is a pair of hex digits, in text order (as libuuid packs them).
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i, at += 2) {
+        if (IsHyphenPosition(at)) {
+            if (bare[at++] != '-') {
+                ThrowNotAGuid(text);
+            }
+        }
+        const int high = HexValue(bare[at]);
+        const int low = HexValue(bare[at + 1]);
+        if ((high | low) < 0) {
+            ThrowNotAGuid(text);
+        }
+        bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
     }
-    std::memcpy(bytes.data(), parsed, bytes.size());
 }
 
 Guid::Guid(std::u16string_view text) : Guid(std::string_view(UTF16to8(text))) {}

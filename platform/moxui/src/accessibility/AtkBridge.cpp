@@ -357,6 +357,17 @@ bool ConnectQuietly() {
     return failed == 0;
 }
 
+// ATK checks the range an assistive client asks the extents of before it asks our object, and
+// says so on stderr when it is empty, reversed or negative: a mistake of the client's, on the
+// host's stderr. Those lines alone are dropped; any other message of ATK's is shown as ever.
+void DropClientRangeMistakes(const gchar* domain, GLogLevelFlags level, const gchar* message,
+                             gpointer) {
+    if (message != nullptr && std::strstr(message, "atk_text_get_range_extents") != nullptr) {
+        return;
+    }
+    g_log_default_handler(domain, level, message, nullptr);
+}
+
 }  // namespace
 
 AccessibilityHooks* GetHooks() {
@@ -373,6 +384,9 @@ bool StartBridge() {
     }
     SetUpToolkit();
     mode = ConnectQuietly() ? Mode::kConnected : Mode::kOff;
+    if (mode == Mode::kConnected) {
+        g_log_set_handler("Atk", G_LOG_LEVEL_CRITICAL, DropClientRangeMistakes, nullptr);
+    }
     return mode == Mode::kConnected;
 }
 

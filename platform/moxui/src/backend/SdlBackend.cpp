@@ -85,11 +85,6 @@ ui::Modifiers ModifiersOf(std::uint16_t mod) {
     return ui::Modifiers(bits);
 }
 
-// The modifiers held now, as SDL last pumped them: for events that carry none of their own.
-ui::Modifiers CurrentModifiers() {
-    return ModifiersOf(SDL_GetModState());
-}
-
 ui::Key KeyOf(SDL_Keycode code) {
     switch (code) {
         case SDLK_RETURN:
@@ -194,12 +189,12 @@ bool VideoDriverIsX11() {
 class SdlBackend::ModalWindow {
 public:
     // `parent` is the window of the dialog running already, if any; `foreignOwner` the host
-    // application's window the dialog belongs to (0 for none).
-    // `x11` says whether SDL's driver is X11: the calls about window managers' ways are for it
-    // alone.
+    // application's window the dialog belongs to (0 for none); `keyMods` the backend's record
+    // of the modifiers held. `x11` says whether SDL's driver is X11: the calls about window
+    // managers' ways are for it alone.
     ModalWindow(ui::UI_Dialog& dialog, SDL_Window* parent, std::uint64_t foreignOwner, float scale,
-                bool x11)
-        : dialog(dialog), scale(scale), x11(x11), foreignOwner(foreignOwner) {
+                std::uint16_t& keyMods, bool x11)
+        : dialog(dialog), scale(scale), x11(x11), keyMods(keyMods), foreignOwner(foreignOwner) {
         moxcore::geom::Rect32 rect = dialog.UI_GetGlobalStructureRect();
         const std::string title = moxcore::utility::UTF16to8(dialog.UI_GetTitle());
         // An alert is a dialog to the window manager: no minimise or maximise, kept over the
@@ -633,9 +628,13 @@ private:
                 }
                 break;
             case SDL_KEYDOWN:
+                keyMods = event.key.keysym.mod;
                 if (IsMine(event.key.windowID)) {
                     HandleKey(event.key);
                 }
+                break;
+            case SDL_KEYUP:
+                keyMods = event.key.keysym.mod;
                 break;
             case SDL_TEXTINPUT:
                 if (IsMine(event.text.windowID)) {
@@ -689,7 +688,7 @@ private:
         ui::MouseEvent mouse;
         mouse.where = {ToLogical(static_cast<float>(event.x)),
                        ToLogical(static_cast<float>(event.y))};
-        mouse.modifiers = CurrentModifiers();
+        mouse.modifiers = ModifiersOf(keyMods);
         mouse.button = ButtonOf(event.button);
         mouse.clickCount = std::max<std::int32_t>(1, event.clicks);
         if (event.type == SDL_MOUSEBUTTONDOWN) {
@@ -703,7 +702,7 @@ private:
         ui::MouseEvent mouse;
         mouse.where = {ToLogical(static_cast<float>(event.mouseX)),
                        ToLogical(static_cast<float>(event.mouseY))};
-        mouse.modifiers = CurrentModifiers();
+        mouse.modifiers = ModifiersOf(keyMods);
         mouse.clickCount = 0;
         const float flip = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
         mouse.wheelDelta = event.preciseY * flip;
@@ -718,7 +717,7 @@ private:
         ui::MouseEvent mouse;
         mouse.where = {ToLogical(static_cast<float>(event.x)),
                        ToLogical(static_cast<float>(event.y))};
-        mouse.modifiers = CurrentModifiers();
+        mouse.modifiers = ModifiersOf(keyMods);
         mouse.clickCount = 0;
         mouse.buttonHeld = (event.state & SDL_BUTTON_LMASK) != 0;
         dialog.UI_DispatchMouseMoved(mouse);
@@ -758,7 +757,7 @@ private:
     }
 
     void HandleText(const char* utf8) {
-        if (CurrentModifiers().Any(ui::kModControl | ui::kModAlt)) {
+        if (ModifiersOf(keyMods).Any(ui::kModControl | ui::kModAlt)) {
             return;  // a shortcut, not typing
         }
         // A space is text too, after its Space key: a name being typed takes it, and a control
@@ -787,6 +786,10 @@ private:
     std::optional<SDL_Point> placement;
     std::uint32_t placementDeadline = 0;
     int corrections = 0;
+    // The modifier keys held as of the event being handled (the backend's, shared by its
+    // windows). SDL_GetModState gives them as of the last event SDL read from the display,
+    // which may be ahead: Ctrl+F read in one batch with Ctrl's release would be a plain F.
+    std::uint16_t& keyMods;
     int displayFd = -1;  // the X connection's descriptor, which the wait waits on
     bool bridgeWork = false;
     std::uint64_t foreignOwner = 0;
@@ -882,7 +885,7 @@ void SdlBackend::OpenModeless(ui::UI_Dialog& dialog, std::function<void()> close
         running.empty() ? ForeignOwner(dialog) : running.back()->GetForeignOwner();
     auto run = std::make_unique<ModelessRun>();
     run->backend = this;
-    run->window = std::make_unique<ModalWindow>(dialog, parent, owner, scale, x11);
+    run->window = std::make_unique<ModalWindow>(dialog, parent, owner, scale, keyMods, x11);
     run->window->SetOwnerEventHandler(
         [this](const SDL_SysWMmsg& message) { HandleOwnerEvent(message); });
     run->closed = std::move(closed);
@@ -946,6 +949,7 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
     }
     // A foreign owner's destruction, unmapping and focus come as the window manager's events.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    keyMods = SDL_GetModState();
     accessibility::StartBridge();
     scale = DisplayScale::Resolve(requestedScale, DisplayScaleOfScreen(x11));
     supplier = std::make_unique<WindowSupplier>(scale);
@@ -997,7 +1001,7 @@ std::int32_t SdlBackend::RunModal(ui::UI_Dialog& dialog) {
     // An alert over a dialog belongs to the same host window as the dialog.
     const std::uint64_t owner =
         running.empty() ? ForeignOwner(dialog) : running.back()->GetForeignOwner();
-    ModalWindow window(dialog, parent, owner, scale, x11);
+    ModalWindow window(dialog, parent, owner, scale, keyMods, x11);
     window.SetOwnerEventHandler([this](const SDL_SysWMmsg& message) { HandleOwnerEvent(message); });
     running.push_back(&window);
     try {

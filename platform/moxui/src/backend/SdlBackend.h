@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +67,8 @@ private:
     std::unique_ptr<pictor::SupplierInterface> supplier;
     std::vector<ModalWindow*> running;  // innermost last; on its RunModal's stack or modeless
     std::vector<std::unique_ptr<ModelessRun>> modeless;
+    // SDL's modifier bits as the key events handled so far left them.
+    std::uint16_t keyMods = 0;
 };
 
 }  // namespace moxui::backend

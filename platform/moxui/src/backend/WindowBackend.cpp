@@ -1,12 +1,24 @@
 #include "moxui/backend/WindowBackend.h"
 
-#include "moxcore/utility/Error.h"
+#include <cstdlib>
 
-#if defined(MOXUI_HAVE_SDL2)
-#include "SdlBackend.h"
-#endif
+#include "WindowModule.h"
 
 namespace moxui::backend {
+
+namespace {
+
+bool SomeDisplayIsNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 bool IsWindowBackendBuilt() {
 #if defined(MOXUI_HAVE_SDL2)
@@ -18,22 +30,18 @@ bool IsWindowBackendBuilt() {
 
 std::unique_ptr<WindowBackend> CreateWindowBackend(std::string* reason,
                                                    std::optional<float> scale) {
-#if defined(MOXUI_HAVE_SDL2)
-    try {
-        return std::make_unique<SdlBackend>(scale);
-    } catch (const moxcore::utility::Error& error) {
+    // Without a display there is nothing to open: say so before loading the window stack.
+    if (IsWindowBackendBuilt() && !SomeDisplayIsNamed()) {
         if (reason != nullptr) {
-            *reason = error.what();
+            *reason = "cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set";
         }
         return nullptr;
     }
-#else
-    (void)scale;
-    if (reason != nullptr) {
-        *reason = "the toolkit was built without SDL2, so it has no window backend";
+    const WindowModuleEntry* module = LoadWindowModule(reason);
+    if (module == nullptr) {
+        return nullptr;
     }
-    return nullptr;
-#endif
+    return module->createBackend(reason, scale);
 }
 
 }  // namespace moxui::backend

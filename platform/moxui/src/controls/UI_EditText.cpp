@@ -1,6 +1,7 @@
 #include "moxui/controls/UI_EditText.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "accessibility/AccessibilityHooks.h"
 #include "moxcore/config/Localizer.h"
@@ -27,6 +28,17 @@ std::u16string Localized(const char* keyWithDefault) {
 bool IsWordCharacterKey(const ui::KeyEvent& event, char16_t letter) {
     return event.key == ui::Key::kCharacter && event.modifiers.Has(ui::kModControl) &&
            (event.character == letter || event.character == letter - u'a' + u'A');
+}
+
+// The first `most` units of `text`, never ending in half a surrogate pair.
+std::u16string_view Head(std::u16string_view text, std::size_t most) {
+    if (text.size() <= most) {
+        return text;
+    }
+    if (most > 0 && text[most - 1] >= 0xD800 && text[most - 1] < 0xDC00) {
+        --most;
+    }
+    return text.substr(0, most);
 }
 
 }  // namespace
@@ -68,9 +80,17 @@ std::size_t UI_EditText::ShownCaret() const {
 
 void UI_EditText::SetText(std::u16string newText) {
     text = std::move(newText);
+    text.resize(Head(text, maxLength).size());
     composition.clear();
     caret = anchor = text.size();
     TextChanged();
+}
+
+void UI_EditText::SetMaxLength(std::size_t units) {
+    maxLength = std::max<std::size_t>(units, 1);
+    if (text.size() > maxLength) {
+        SetText(text);
+    }
 }
 
 std::u16string UI_EditText::GetSelectedText() const {
@@ -119,8 +139,13 @@ void UI_EditText::MoveCaret(std::size_t to, bool extend) {
 
 void UI_EditText::ReplaceSelection(const std::u16string& with) {
     const std::size_t start = GetSelectionStart();
-    text.replace(start, GetSelectionEnd() - start, with);
-    caret = anchor = start + with.size();
+    const std::size_t kept = text.size() - (GetSelectionEnd() - start);
+    const std::u16string_view fits = Head(with, maxLength > kept ? maxLength - kept : 0);
+    if (fits.empty() && kept == text.size()) {
+        return;  // a full field: nothing typed goes in, nothing changes
+    }
+    text.replace(start, GetSelectionEnd() - start, fits);
+    caret = anchor = start + fits.size();
     TextChanged();
 }
 

@@ -534,9 +534,22 @@ void Canvas::DrawImage(const pictor::ImageInterface& image, const moxcore::geom:
     cairo_restore(cr);
 }
 
+std::u16string Canvas::BoundedText(const std::u16string& text, bool wrapped) {
+    const std::size_t most = wrapped ? kMostLaidOutUnitsWrapped : kMostLaidOutUnits;
+    if (text.size() <= most) {
+        return text;
+    }
+    std::size_t cut = most;
+    if (text[cut - 1] >= 0xD800 && text[cut - 1] < 0xDC00) {
+        --cut;  // never half a surrogate pair
+    }
+    return text.substr(0, cut) + u"\u2026";
+}
+
 std::u16string Canvas::FitText(const std::u16string& text, float width,
                                const TextStyle& style) const {
-    return moxcore::utility::UTF8to16(impl->Fit(moxcore::utility::UTF16to8(text), width, style));
+    return moxcore::utility::UTF8to16(
+        impl->Fit(moxcore::utility::UTF16to8(BoundedText(text, style.multiLine)), width, style));
 }
 
 moxcore::geom::PointF Canvas::MeasureText(const std::u16string& text, const TextStyle& style,
@@ -544,7 +557,9 @@ moxcore::geom::PointF Canvas::MeasureText(const std::u16string& text, const Text
     int width = 0;
     int height = 0;
     pango_layout_get_pixel_size(
-        impl->Layout(moxcore::utility::UTF16to8(text), style, wrapWidth, 0.0f), &width, &height);
+        impl->Layout(moxcore::utility::UTF16to8(BoundedText(text, wrapWidth > 0.0f)), style,
+                     wrapWidth, 0.0f),
+        &width, &height);
     return {static_cast<float>(width), static_cast<float>(height)};
 }
 
@@ -553,9 +568,10 @@ std::u16string Canvas::DrawText(const std::u16string& text, const moxcore::geom:
     if (box.IsEmpty() || text.empty()) {
         return {};
     }
-    const std::string whole = moxcore::utility::UTF16to8(text);
+    const std::u16string bounded = BoundedText(text, style.multiLine);
+    const std::string whole = moxcore::utility::UTF16to8(bounded);
     const std::string shown = impl->Fit(whole, box.width, style);
-    if (shown != whole) {
+    if (shown != whole || bounded.size() != text.size()) {
         impl->RecordShortened(box, text);
     }
     if (shown.empty()) {

@@ -1,15 +1,23 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "moxcore/filesupport/File.h"
 #include "moxcore/utility/Guid.h"
+#include "tessel/Item.h"
+#include "tessel/LinkError.h"
 #include "tessel/ServerBackend.h"
 
 namespace tessel {
 
-class Item;
-class Source;
+// What Project::GetSources found: the sources up to the first that failed, in the order asked
+// for, and that one's LinkError (unset when every one was found).
+struct SourceLookup {
+    std::vector<Source> sources;
+    std::optional<LinkError> failure;
+};
 
 // An open project, as a value handle. Default-constructed: not linked. Calls on an unlinked
 // handle throw LinkError(errors::kNotLinked).
@@ -23,6 +31,12 @@ public:
 
     moxcore::filesupport::File GetFile() const;
     Source GetSource(const moxcore::utility::Guid& guid) const;
+    // The sources of `guids`, as GetSource for each in turn until one throws; that error ends
+    // the lookup and comes back in `failure` rather than thrown. It is counted as those calls
+    // would be: one "Project.GetSource" call per source looked up, the failing one included,
+    // and an injected fault fails the call it names exactly as it fails GetSource. Over a
+    // socket the sources go in as few requests as the frames allow, not one each.
+    SourceLookup GetSources(const std::vector<moxcore::utility::Guid>& guids) const;
     Item GetRootItem() const;
 
     // One batch of a search of the whole project for the items whose name contains `text`,

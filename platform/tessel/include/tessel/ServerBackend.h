@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "moxcore/filesupport/File.h"
 #include "moxcore/utility/Guid.h"
 #include "tessel/ItemType.h"
+#include "tessel/LinkError.h"
 
 namespace tessel {
 
@@ -28,7 +30,9 @@ struct ItemRecord {
 using ItemList = std::vector<ItemRecord>;
 
 // Where a search of a project goes on from: a position in the project's items taken in
-// depth-first file order. kSearchStart begins a search; a batch's `next` of kSearchDone ends it.
+// depth-first file order, as the server gives it in a batch's `next` (its value is the server's
+// own; it may stand inside a match's way down). kSearchStart begins a search; a batch's `next`
+// of kSearchDone ends it.
 using SearchPosition = std::uint64_t;
 inline constexpr SearchPosition kSearchStart = 0;
 inline constexpr SearchPosition kSearchDone = ~SearchPosition{0};
@@ -38,12 +42,21 @@ inline constexpr SearchPosition kSearchDone = ~SearchPosition{0};
 // container that this batch has not given yet, so every record can be placed under one already
 // seen (a container may come again in a later batch). For each record, `parents` names the
 // container it is in, and `matched` tells a match (1) from a container given only for what it
-// holds (0). `next` is where the next batch starts, or kSearchDone.
+// holds (0). `next` is where the next batch starts, or kSearchDone. A way down whose names are
+// too long for one batch is split: the batch ends inside it, with no match of its own, and the
+// next one goes on with the containers below, placed under those the earlier batch gave.
 struct SearchBatch {
     ItemList items;
     std::vector<ContainerId> parents;
     std::vector<std::uint8_t> matched;
     SearchPosition next = kSearchDone;
+};
+
+// What a lookup of many sources found, in the order they were asked for: the sources up to the
+// first that failed, and why that one failed (unset when every one was found).
+struct SourceBatch {
+    ItemList found;
+    std::optional<LinkError> failure;
 };
 
 // The server side behind the value handles: the embedded server, or a transport to a daemon.
@@ -64,6 +77,10 @@ public:
     virtual ItemRecord GetRootItem(ProjectId project) = 0;
     // A source anywhere in the project, by its guid.
     virtual ItemRecord GetSource(ProjectId project, const moxcore::utility::Guid& guid) = 0;
+    // Several sources at once, as GetSource for each in turn until one throws. The base calls
+    // GetSource; a transport asks for them in as few requests as it can.
+    virtual SourceBatch GetSources(ProjectId project,
+                                   const std::vector<moxcore::utility::Guid>& guids);
     // All items of a container, in file order, in one call.
     virtual std::shared_ptr<const ItemList> GetContainerItems(ProjectId project,
                                                               ContainerId container) = 0;

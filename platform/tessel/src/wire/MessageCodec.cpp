@@ -236,6 +236,7 @@ bool NamesProject(Operation operation) {
         case Operation::kGetContainerItems:
         case Operation::kSearchProject:
         case Operation::kPrepareSearch:
+        case Operation::kGetSources:
             return true;
         default:
             return false;
@@ -245,7 +246,7 @@ bool NamesProject(Operation operation) {
 Operation ReadOperation(const Json& value) {
     const std::uint64_t number = ReadUnsigned(value, "\"op\"");
     if (number < static_cast<std::uint64_t>(Operation::kGetServerName) ||
-        number > static_cast<std::uint64_t>(Operation::kPrepareSearch)) {
+        number > static_cast<std::uint64_t>(Operation::kGetSources)) {
         Malformed("unknown operation " + std::to_string(number));
     }
     return static_cast<Operation>(number);
@@ -267,6 +268,14 @@ std::string EncodeRequest(const Request& request) {
     }
     if (request.operation == Operation::kGetSource) {
         message["guid"] = GuidValue(request.guid);
+    }
+    if (request.operation == Operation::kGetSources) {
+        Bytes guids;
+        guids.reserve(16 * request.guids.size());
+        for (const moxcore::utility::Guid& guid : request.guids) {
+            guids.insert(guids.end(), guid.Bytes().begin(), guid.Bytes().end());
+        }
+        message["guids"] = Json::binary(std::move(guids));
     }
     if (request.operation == Operation::kSearchProject) {
         message["text"] = TextValue(request.text);
@@ -292,6 +301,18 @@ Request DecodeRequest(std::string_view payload) {
     }
     if (request.operation == Operation::kGetSource) {
         request.guid = ReadGuid(Require(message, "guid"));
+    }
+    if (request.operation == Operation::kGetSources) {
+        const Json& guids = Require(message, "guids");
+        if (!guids.is_binary() || guids.get_binary().size() % 16 != 0) {
+            Malformed("\"guids\" is not a run of 16-byte guids");
+        }
+        const Bytes& bytes = guids.get_binary();
+        for (std::size_t at = 0; at < bytes.size(); at += 16) {
+            std::array<std::uint8_t, 16> guid{};
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), 16, guid.begin());
+            request.guids.push_back(moxcore::utility::Guid::FromBytes(guid));
+        }
     }
     if (request.operation == Operation::kSearchProject) {
         request.text = ReadText(Require(message, "text"), "\"text\"");
@@ -385,7 +406,7 @@ Reply DecodeReply(std::string_view payload) {
     return reply;
 }
 
-void AppendItemFrames(std::string& out, const ItemList& items) {
+void AppendItemFrames(std::string& out, const ItemList& items, bool moreFollows) {
     std::size_t next = 0;
     do {
         const std::size_t begin = next;
@@ -394,7 +415,7 @@ void AppendItemFrames(std::string& out, const ItemList& items) {
             budget += kItemFixedBytes + 2 * items[next++].name.size();
         }
         Json message = {{"items", ItemTable(items, begin, next)}};
-        if (next < items.size()) {
+        if (next < items.size() || moreFollows) {
             message["more"] = true;
         }
         const std::string payload = ToMessagePack(message);

@@ -17,6 +17,9 @@ namespace moxui::accessibility {
 // answers. Without one, or with TESSEL_ACCESSIBILITY=0 in the environment, nothing starts and
 // nothing is written to stderr. The headless backend never starts it.
 //
+// The bridge lives in the window module, loaded by StartBridge or StartWithoutBus (or a window
+// backend) when first called; until then the other calls answer "none" and load nothing.
+//
 // Once started it lasts until the process exits. Its cost while no client asks: each change of
 // a node looks up one table; rows of trees become objects only when a client asks for them.
 

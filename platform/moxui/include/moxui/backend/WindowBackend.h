@@ -39,7 +39,10 @@ public:
 bool IsWindowBackendBuilt();
 
 // Opens the display and makes a window backend; null when that cannot be done, with the reason
-// in `reason` when it is given: the toolkit was built without SDL2, or there is no display.
+// in `reason` when it is given: the toolkit was built without SDL2, there is no display, or the
+// window module (moxui-window.so.VERSION, which holds the backend and the libraries only it
+// needs) is not beside libmoxui or does not load. The module is loaded on the first call that
+// has a display, and stays loaded.
 // The windows are drawn at `scale` (a DisplayScale) when it is given, else at the scale the
 // environment or the display asks for.
 std::unique_ptr<WindowBackend> CreateWindowBackend(std::string* reason = nullptr,

@@ -35,9 +35,15 @@ namespace moxui::controls {
 //
 // Positions are UTF-16 indexes into the text, always on caret positions. The change action
 // runs after every change of the text, typed or set by SetText.
+//
+// The field holds at most GetMaxLength() units: typed or pasted text past it keeps what fits
+// (whole characters), and SetText keeps the start of a longer text. Each change lays the text
+// out again, so the bound keeps every keystroke cheap.
 class UI_EditText : public UI_ControlView {
 public:
     static constexpr float kTextInset = 4.0f;
+    // Longer than any path or search text the dialogs take.
+    static constexpr std::size_t kDefaultMaxLength = 4096;
 
     UI_EditText();
     ~UI_EditText() override;
@@ -47,6 +53,9 @@ public:
     void SetText(std::u16string newText);
     using ChangeAction = std::function<void()>;
     void SetChangeAction(ChangeAction action) { changeAction = std::move(action); }
+    std::size_t GetMaxLength() const { return maxLength; }
+    // At least 1; a longer text is cut to it.
+    void SetMaxLength(std::size_t units);
 
     std::size_t GetCaret() const { return caret; }
     // The selected range [start, end); empty when start == end.
@@ -105,6 +114,7 @@ private:
     void KeepCaretInView();
 
     std::u16string text;
+    std::size_t maxLength = kDefaultMaxLength;
     std::size_t caret = 0;
     std::size_t anchor = 0;
     std::u16string composition;

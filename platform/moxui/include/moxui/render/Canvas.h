@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -68,6 +69,16 @@ public:
     // Scales the image into `rect`; an image known only by its resource name draws nothing.
     void DrawImage(const pictor::ImageInterface& image, const moxcore::geom::RectF& rect,
                    float opacity = 1.0f);
+
+    // What the canvas lays out of any text, in UTF-16 units: a longer text is cut there (at a
+    // character's start) and ends in "…", for text layout costs far more than linear time in
+    // what it is given (a letter with thousands of combining marks) and no box shows more. A
+    // wrapped text may run longer, up to the second limit. DrawText still records the whole
+    // text of one it cut, for the tooltip.
+    static constexpr std::size_t kMostLaidOutUnits = 1024;
+    static constexpr std::size_t kMostLaidOutUnitsWrapped = 8192;
+    // `text` as the canvas lays it out: itself, or cut as above.
+    static std::u16string BoundedText(const std::u16string& text, bool wrapped = false);
 
     // The text as it shows in a box `width` wide after the style's truncation: the text itself
     // when it fits or the style does not truncate, else the shortened form ("…" included). For

@@ -34,6 +34,10 @@ public:
 
     virtual void DefaultCloseOk();
     virtual void DefaultCloseCancel();
+    // True while the dialog has taken an answer but waits for background work before it
+    // closes (an OK whose work goes on); whoever drives the dialog for a person waits for that
+    // work as the person would.
+    virtual bool IsClosePending() const { return false; }
 
     // Runs the dialog modally on the current display backend and returns its response once
     // it is closed (1 for OK). The caller holds a reference to the dialog for the run. Throws

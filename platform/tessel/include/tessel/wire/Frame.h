@@ -12,8 +12,12 @@ namespace tessel::wire {
 inline constexpr std::size_t kFrameHeaderBytes = 4;
 
 // The largest request a daemon reads; a longer one closes the connection before its payload is
-// read. Requests carry at most a server name and a path, so this leaves ample room.
+// read. Requests carry at most a server name and a path, or a run of guids, so this leaves
+// ample room.
 inline constexpr std::uint32_t kMaxRequestBytes = 64u * 1024u;
+// The most guids one kGetSources request carries: their 16 bytes each stay well inside a
+// request frame.
+inline constexpr std::size_t kMaxRequestGuids = 2048;
 
 // The largest reply frame a client reads. Item lists are split over several frames of a few
 // hundred kilobytes each, so only an absurd single item comes near this.

@@ -23,12 +23,13 @@ enum class Operation : std::uint8_t {
     kGetOpenProjectCount,
     kSearchProject,
     kPrepareSearch,
+    kGetSources,
 };
 
 // One request. Every request names its server; `project` goes with the operations on a
 // project, `container` with kGetContainerItems, `path` with kOpenProject and `guid` with
-// kGetSource, `text` (folded), `from` and `limit` with kSearchProject. Fields an operation does
-// not take are left at their defaults.
+// kGetSource, `guids` with kGetSources, `text` (folded), `from` and `limit` with
+// kSearchProject. Fields an operation does not take are left at their defaults.
 struct Request {
     Operation operation = Operation::kGetServerName;
     std::u16string server;
@@ -36,6 +37,7 @@ struct Request {
     ContainerId container = kNoContainer;
     std::u16string path;
     moxcore::utility::Guid guid;
+    std::vector<moxcore::utility::Guid> guids;
     std::u16string text;
     std::uint64_t from = 0;
     std::uint64_t limit = 0;
@@ -50,6 +52,9 @@ struct Request {
 // in `items`. kGetContainerItems: a run of frames, each with part of `items`, `more` set on
 // all but the last. kSearchProject: one frame, with `items`, `parents` and `matched` (a
 // SearchBatch) and the batch's `next` in `number`. kCloseProject, kPrepareSearch: nothing.
+// kGetSources: the sources found, in the order asked for, as a run of frames like
+// kGetContainerItems'; when one is not found the run ends instead with an error frame, that
+// source's failure, after frames (all with `more`) holding the ones before it.
 struct Reply {
     std::int32_t error = 0;
     std::string detail;

@@ -29,6 +29,7 @@ Reply DecodeReply(std::string_view payload);
 // Appends the frames that carry `items` as the reply to kGetContainerItems: as many as keep each
 // frame to a few hundred kilobytes, at least one. A single item too large for a reply frame
 // (kMaxReplyBytes) throws LinkError(errors::kNotAProjectFile).
-void AppendItemFrames(std::string& out, const ItemList& items);
+// With `moreFollows`, every frame of the run says more comes (a frame the caller appends next).
+void AppendItemFrames(std::string& out, const ItemList& items, bool moreFollows = false);
 
 }  // namespace tessel::wire
