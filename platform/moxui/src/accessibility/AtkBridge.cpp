@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "accessibility/AtkHostRoot.h"
 #include "accessibility/AtkObjects.h"
 #include "moxui/ui/OS_Window.h"
 
@@ -33,7 +34,8 @@ namespace {
 // bridge it serves is.
 class Bridge final : public AccessibilityHooks {
 public:
-    Bridge() : root(MakeRootObject()) {}
+    // `applicationRoot`: the toolkit's own, or the host toolkit's (see AtkHostRoot.h).
+    explicit Bridge(AtkObject* applicationRoot) : root(applicationRoot) {}
 
     AtkObject* GetRootObject() const { return root; }
     const std::vector<ui::OS_Window*>& GetWindows() const { return windows; }
@@ -58,7 +60,8 @@ public:
         }
         windows.push_back(&window);
         AtkObject* object = ObjectFor(window);
-        g_signal_emit_by_name(root, "children-changed::add", guint(windows.size() - 1), object);
+        g_signal_emit_by_name(root, "children-changed::add",
+                              guint(CountHostChildren()) + guint(windows.size() - 1), object);
         NotifyStates(object);
         g_signal_emit_by_name(object, "create");
         g_signal_emit_by_name(object, "activate");
@@ -71,7 +74,7 @@ public:
         if (found == windows.end()) {
             return;
         }
-        const auto index = guint(found - windows.begin());
+        const auto index = guint(CountHostChildren()) + guint(found - windows.begin());
         AtkObject* object = ObjectFor(window);
         g_signal_emit_by_name(object, "deactivate");
         atk_object_notify_state_change(object, ATK_STATE_ACTIVE, FALSE);
@@ -290,7 +293,16 @@ void SetUpToolkit() {
     if (bridge != nullptr) {
         return;
     }
-    bridge = new Bridge();
+    // Inside a host whose toolkit has ATK and its bridge set up already (GTK), the dialogs
+    // join its application: its AtkUtil, listeners and root stay as they are.
+    if (HostToolkitPresent()) {
+        if (AtkObject* hostRoot = atk_get_root()) {
+            JoinHostRoot(hostRoot);
+            bridge = new Bridge(hostRoot);
+            return;
+        }
+    }
+    bridge = new Bridge(MakeRootObject());
     g_type_class_ref(mox_util_get_type());
 }
 
