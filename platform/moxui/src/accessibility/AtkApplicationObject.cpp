@@ -9,7 +9,7 @@
 
 namespace moxui::accessibility {
 
-// ---- The application ------------------------------------------------------------------------
+// ---- The application ----------------------------------------------------------------------------
 
 G_DEFINE_TYPE(MoxApp, mox_app, ATK_TYPE_OBJECT)
 

@@ -181,7 +181,7 @@ Bridge* bridge = nullptr;  // made once, never deleted: ATK keeps its root until
 enum class Mode { kUnset, kOff, kLocal, kConnected };
 std::atomic<Mode> mode{Mode::kUnset};  // read by WakeUpWait on any thread
 
-// ---- The toolkit's AtkUtil: root, names and the bridge's event listeners --------------------
+// ---- The toolkit's AtkUtil: root, names and the bridge's event listeners ------------------------
 
 struct ListenerHook {
     guint signal;

@@ -13,7 +13,7 @@
 
 namespace moxui::accessibility {
 
-// ---- Buttons: press -------------------------------------------------------------------------
+// ---- Buttons: press -----------------------------------------------------------------------------
 
 // Presses `node` once the current call has returned, if it can still be pressed then.
 void PressSoon(ui::UI_Node* node) {
@@ -64,7 +64,7 @@ G_DEFINE_TYPE_WITH_CODE(MoxButton, mox_button, mox_node_get_type(),
 void mox_button_init(MoxButton*) {}
 void mox_button_class_init(MoxButtonClass*) {}
 
-// ---- Combo boxes: press, value --------------------------------------------------------------
+// ---- Combo boxes: press, value ------------------------------------------------------------------
 
 controls::UI_Popup* PopupOf(gpointer object) {
     return dynamic_cast<controls::UI_Popup*>(AsNode(object)->node);
@@ -163,7 +163,7 @@ G_DEFINE_TYPE_WITH_CODE(MoxCombo, mox_combo, mox_node_get_type(),
 void mox_combo_init(MoxCombo*) {}
 void mox_combo_class_init(MoxComboClass*) {}
 
-// ---- The combo box's menu and its items -----------------------------------------------------
+// ---- The combo box's menu and its items ---------------------------------------------------------
 
 G_DEFINE_TYPE(MoxMenu, mox_menu, ATK_TYPE_OBJECT)
 

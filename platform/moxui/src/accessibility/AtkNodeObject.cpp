@@ -21,7 +21,7 @@
 
 namespace moxui::accessibility {
 
-// ---- Node objects: the AtkObject part -------------------------------------------------------
+// ---- Node objects: the AtkObject part -----------------------------------------------------------
 
 void mox_node_component_init(AtkComponentIface* iface);
 
@@ -279,7 +279,7 @@ void mox_node_class_init(MoxNodeClass* klass) {
     G_OBJECT_CLASS(klass)->finalize = NodeFinalize;
 }
 
-// ---- Node objects: component ----------------------------------------------------------------
+// ---- Node objects: component --------------------------------------------------------------------
 
 void NodeGetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
                     AtkCoordType type) {
@@ -312,7 +312,7 @@ void mox_node_component_init(AtkComponentIface* iface) {
     iface->get_layer = NodeGetLayer;
 }
 
-// ---- Windows --------------------------------------------------------------------------------
+// ---- Windows ------------------------------------------------------------------------------------
 
 void mox_window_window_init(AtkWindowIface*) {}
 

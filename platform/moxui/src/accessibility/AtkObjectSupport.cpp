@@ -14,7 +14,7 @@
 
 namespace moxui::accessibility {
 
-// ---- Helpers --------------------------------------------------------------------------------
+// ---- Helpers every role's objects use -----------------------------------------------------------
 
 // Replaces a kept string with `text` and returns it.
 const gchar* Keep(gchar*& kept, const std::string& text) {
@@ -145,6 +145,7 @@ AccessibleRows* RowsOf(MoxNode* tree) {
     return tree != nullptr && tree->node != nullptr ? tree->rows : nullptr;
 }
 
+// The C-style casts GObject code makes; the types are checked where objects are made.
 MoxNode* AsNode(gpointer object) {
     return reinterpret_cast<MoxNode*>(object);
 }

@@ -12,13 +12,11 @@ namespace moxui::accessibility {
 
 std::size_t liveRowObjects = 0;  // UI thread only
 
-// ---- What the bridge calls ------------------------------------------------------------------
-
 std::size_t CountRowObjects() {
     return liveRowObjects;
 }
 
-// ---- Rows -----------------------------------------------------------------------------------
+// ---- Rows: their tree's children, each with its actions -----------------------------------------
 
 void mox_row_component_init(AtkComponentIface* iface);
 void mox_row_action_init(AtkActionIface* iface);

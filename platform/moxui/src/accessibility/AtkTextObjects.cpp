@@ -11,7 +11,7 @@
 
 namespace moxui::accessibility {
 
-// ---- Labels and text fields: text -----------------------------------------------------------
+// ---- Labels and text fields: text ---------------------------------------------------------------
 
 std::u16string TextOf(gpointer object) {
     return TextOfNode(AsNode(object)->node);

@@ -13,7 +13,7 @@ namespace moxui::accessibility {
 // this many, so expanding a huge folder does not make an object for each of its rows.
 constexpr std::size_t kMaxAnnouncedRows = 256;
 
-// ---- Trees: selection over the rows ---------------------------------------------------------
+// ---- Trees: selection over the rows -------------------------------------------------------------
 
 // The selected rows that show, in the order of selection.
 std::vector<Row*> ShownSelection(AccessibleRows& rows) {
@@ -96,6 +96,8 @@ void mox_tree_init(MoxTree* self) {
 }
 
 void mox_tree_class_init(MoxTreeClass*) {}
+
+// ---- The row cache: row objects made on demand, dropped as their rows leave ---------------------
 
 AtkObject* RowObject(MoxNode* tree, Row* row) {
     auto& cache = *tree->rowObjects;
@@ -180,6 +182,8 @@ void AnnounceRows(MoxNode* tree, const Row* under) {
         AnnounceRow(tree, i, row);
     }
 }
+
+// ---- What the tree's rows tell it, as events ----------------------------------------------------
 
 // A selection that changes many times in one turn of the loop (a range selected, a search
 // restoring it) is announced once, after that turn.
