@@ -19,7 +19,7 @@ import unittest
 
 import pyatspi
 
-from atspi_dialogs import (descendants, do_named_action, find, row_named, rows,
+from atspi_dialogs import (Events, descendants, do_named_action, find, row_named, rows,
                            run_in_own_session, start_display, states, wait_for)
 
 SAMPLES = None
@@ -82,6 +82,9 @@ class HostProcess:
 
 class HostWalkTest(unittest.TestCase):
     def open_dialog(self, kind):
+        # What a screen reader listens for: a window activated, rows arriving.
+        self.events = Events("window:activate", "object:children-changed")
+        self.addCleanup(self.events.close)
         host = HostProcess(kind)
         self.addCleanup(host.close)
         own = None
@@ -108,6 +111,9 @@ class HostWalkTest(unittest.TestCase):
         host, own, dialog = self.open_dialog(kind)
         own_children = [(c.getRoleName(), c.name) for c in children(own)] if own else None
         self.assertEqual(dialog.getRole(), pyatspi.ROLE_DIALOG)
+        wait_for(lambda: any(t == "window:activate" and n == DIALOG
+                             for (t, r, n, d, c) in self.events.seen), "the dialog announced",
+                 lambda: str(self.events.seen))
         controls = {(c.getRoleName(), c.name) for c in descendants(dialog)}
         for expected in [("push button", "OK"), ("push button", "Cancel"),
                          ("tree table", "Project:"), ("tree table", "Source:"),
@@ -138,9 +144,13 @@ class HostWalkTest(unittest.TestCase):
         sources = find(dialog, pyatspi.ROLE_TREE_TABLE, "Source:")
         index, _ = wait_for(lambda: row_named(browser, "Trailer.kinemoproj"), "the project row",
                             lambda: str([r.name for r in rows(browser)]))
+        rows(sources)  # read once: from now on its new rows are announced
         browser.querySelection().selectChild(index)
         wait_for(lambda: row_named(sources, "Final Logo"), "the source rows",
                  lambda: str([r.name for r in rows(sources)]))
+        wait_for(lambda: any(t.endswith(":add") and n == "Source:" and c == "Final Logo"
+                             for (t, r, n, d, c) in self.events.seen),
+                 "the source rows announced")
         selection = sources.querySelection()
         for name in ["Opening Shot", "Final Logo"]:
             selection.selectChild(row_named(sources, name)[0])
