@@ -81,7 +81,7 @@ class HostProcess:
 
 
 class HostWalkTest(unittest.TestCase):
-    def open_dialog(self, kind):
+    def open_dialog(self, kind, keys):
         # What a screen reader listens for: a window activated, rows arriving.
         self.events = Events("window:activate", "object:children-changed")
         self.addCleanup(self.events.close)
@@ -95,20 +95,19 @@ class HostWalkTest(unittest.TestCase):
             if kind == "gtk":  # its drawing area; the Qt host's window paints itself
                 self.assertEqual([c.getRole() for c in children(own)],
                                  [pyatspi.ROLE_DRAWING_AREA])
-            # The host's shortcut, on its window, opens the blocking dialog.
+            # The host's shortcut, on its window, opens the dialog.
             found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
                                     "^%s$" % title], capture_output=True, text=True,
                                    check=True, timeout=20)
             xid = found.stdout.split()[0]
             subprocess.run(["xdotool", "windowfocus", "--sync", xid], check=True, timeout=20)
-            subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+i"], check=True,
-                           timeout=20)
+            subprocess.run(["xdotool", "key", "--clearmodifiers", keys], check=True, timeout=20)
         dialog = wait_for(lambda: host.window(DIALOG), "the dialog " + DIALOG,
                           lambda: str([(a.name, w.name) for (a, w) in host.windows()]))
         return host, own, dialog
 
-    def walk(self, kind):
-        host, own, dialog = self.open_dialog(kind)
+    def walk(self, kind, keys="ctrl+i"):
+        host, own, dialog = self.open_dialog(kind, keys)
         own_children = [(c.getRoleName(), c.name) for c in children(own)] if own else None
         self.assertEqual(dialog.getRole(), pyatspi.ROLE_DIALOG)
         wait_for(lambda: any(t == "window:activate" and n == DIALOG
@@ -186,10 +185,22 @@ class HostWalkTest(unittest.TestCase):
         # The dialogs joined the GTK application: one application for the process.
         self.assertEqual(len(host.apps()), 1)
 
+    def test_gtk_host_non_blocking_dialog(self):
+        if "gtk" not in HOSTS:
+            self.skipTest("no GTK host built")
+        # Run from GTK's own loop rather than a modal loop of the dialog's.
+        host = self.walk("gtk", "ctrl+shift+i")
+        self.assertEqual(len(host.apps()), 1)
+
     def test_qt_host(self):
         if "qt" not in HOSTS:
             self.skipTest("no Qt host built")
         self.walk("qt")
+
+    def test_qt_host_non_blocking_dialog(self):
+        if "qt" not in HOSTS:
+            self.skipTest("no Qt host built")
+        self.walk("qt", "ctrl+shift+i")
 
 
 if __name__ == "__main__":
