@@ -322,6 +322,8 @@ G_DEFINE_TYPE_WITH_CODE(MoxWindow, mox_window, mox_node_get_type(),
 void mox_window_init(MoxWindow*) {}
 void mox_window_class_init(MoxWindowClass*) {}
 
+// ---- What the bridge calls: kinds, roles, making objects, change events -------------------------
+
 NodeKind KindOfNode(const ui::UI_Node& node) {
     if (dynamic_cast<const ui::OS_Window*>(&node) != nullptr) {
         return NodeKind::kWindow;
