@@ -26,7 +26,8 @@ public:
 
     // Starts the open. True when it has ended already: at once without a display backend, or
     // within a moment (a project the tree holds open already); the caller completes it then.
-    // Otherwise `completion` runs on the UI thread once it ends, unless this has gone first.
+    // Either way `completion` runs on the UI thread once the open ends, unless this has gone
+    // first: after a true, too, when it is still there then.
     bool Start(std::function<void()> completion);
 
     // The open, once ended; see ChosenProjectOpening::Take for its one taker.

@@ -280,7 +280,15 @@ void TesselImportDialog::DefaultCloseOk() {
     }
     geometry->Save(settings);
     pendingOk = std::make_unique<PendingOk>(servers, trackView);
-    if (pendingOk->Start([this] { CompleteOk(); })) {
+    // Only while it is still the OK waiting: CompleteOk takes it first, and its alert runs a
+    // loop in which the open's own result may arrive.
+    const PendingOk* started = pendingOk.get();
+    const auto completeIfWaiting = [this, started] {
+        if (pendingOk.get() == started) {
+            CompleteOk();
+        }
+    };
+    if (pendingOk->Start(completeIfWaiting)) {
         CompleteOk();
         return;
     }
