@@ -40,6 +40,7 @@ bool OnPath(const std::string& program) {
 // The dialog's background colour: a screen without the dialog has next to none of it.
 constexpr std::uint32_t kDialogBackground = 0xECECEC;
 constexpr std::size_t kDialogBackgroundPixels = 40000;
+constexpr std::uint32_t kCautionYellow = 0xF5C211;
 
 std::size_t CountPixels(const testsupport::ScreenPixels& screen, std::uint32_t colour) {
     std::size_t count = 0;
@@ -136,7 +137,8 @@ protected:
     // dialog shows. `extraEnv` adds to or replaces the client's environment.
     static HostRun RunWithPerson(const std::function<void()>& person,
                                  std::vector<std::string> args = {"--no-settings"},
-                                 const std::map<std::string, std::string>& extraEnv = {}) {
+                                 const std::map<std::string, std::string>& extraEnv = {},
+                                 const std::filesystem::path& root = Samples()) {
         std::jthread actor([&] {
             if (AwaitDialogShown()) {
                 // The compositor's output window takes the X keyboard under the pointer; the
@@ -145,8 +147,8 @@ protected:
                 person();
             }
         });
-        args.insert(args.end(), {"--root", Samples().string(), "--backend", "window", "import",
-                                 "--form", "project"});
+        args.insert(args.end(), {"--root", root.string(), "--backend", "window", "import", "--form",
+                                 "project"});
         std::map<std::string, std::string> env = compositor->ClientEnvironment();
         for (const auto& [name, value] : extraEnv) {
             env[name] = value;
@@ -236,6 +238,29 @@ protected:
         return false;
     }
 
+    // Whether an alert is on the screen: its caution sign's yellow, which nothing else shows.
+    static bool AlertShown(const testsupport::ScreenPixels& screen) {
+        return CountPixels(screen, kCautionYellow) > 200;
+    }
+    static bool AwaitAlert(bool shown) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (AlertShown(xserver->Capture()) == shown) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ADD_FAILURE() << (shown ? "the alert never showed" : "the alert stayed on screen");
+        return false;
+    }
+
+    // A click at (x, y) of the dialog's client area, in toolkit units.
+    static bool ClickDialog(int x, int y) {
+        const auto [left, top] = DialogOrigin(xserver->Capture());
+        return XDo("mousemove --sync " + std::to_string(left + x) + " " + std::to_string(top + y) +
+                   " click 1");
+    }
+
     static bool XDo(const std::string& args) {
         const std::string command = "DISPLAY=" + xserver->Name() + " timeout 20 xdotool " + args;
         return std::system(command.c_str()) == 0;
@@ -316,6 +341,36 @@ TEST_F(WaylandWindowTest, TheSavedPlaceOutlivesAWaylandRun) {
                   std::string::npos)
             << key << " in " << text.str();
     }
+}
+
+// A file that does not open alerts over the dialog; the alert goes with Return, and the dialog
+// lives on: a click on it and its keys still work (once a second window had closed, the next
+// click used to end the process inside SDL), a second alert comes and goes the same way, and
+// Escape then cancels.
+TEST_F(WaylandWindowTest, AlertsComeAndGoAndTheDialogLivesOn) {
+    ScratchFolder files;
+    files.Write("A.kinemoproj", "not a project");
+    std::filesystem::copy_file(Samples() / "Trailer.kinemoproj", files / "D.kinemoproj");
+    const auto run = RunWithPerson(
+        [] {
+            EXPECT_TRUE(XDo("key Down"));  // to A, which opens once the key rests
+            for (const char* next : {"key Down sleep 0.5 key Up", ""}) {
+                ASSERT_TRUE(AwaitAlert(true));
+                EXPECT_TRUE(XDo("key Return"));
+                ASSERT_TRUE(AwaitAlert(false));
+                // The browser's empty part: the click takes nothing but the keyboard.
+                EXPECT_TRUE(ClickDialog(150, 300));
+                if (*next != '\0') {
+                    EXPECT_TRUE(XDo(next));  // on to D and back up to A: its alert again
+                }
+            }
+            EXPECT_TRUE(XDo("key Escape"));
+        },
+        {"--no-settings"}, {}, files.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Events("alert").size(), 2u) << run.stdoutText;
+    EXPECT_EQ(run.Single("result")["value"], false) << run.stdoutText;
+    EXPECT_EQ(run.lines.back()["event"], "exit");
 }
 
 // SDL_VIDEODRIVER stands over the session: x11 puts the dialog on the X display even with a

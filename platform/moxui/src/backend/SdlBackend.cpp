@@ -17,6 +17,7 @@
 #endif
 
 #include "LoopWait.h"
+#include "SpareWindows.h"
 #include "X11DialogWindow.h"
 #include "XftDpi.h"
 #include "accessibility/AccessibilityHooks.h"
@@ -191,10 +192,17 @@ public:
     // `parent` is the window of the dialog running already, if any; `foreignOwner` the host
     // application's window the dialog belongs to (0 for none); `keyMods` the backend's record
     // of the modifiers held. `x11` says whether SDL's driver is X11: the calls about window
-    // managers' ways are for it alone.
+    // managers' ways are for it alone. `spares`, when given, lends the window and takes it back
+    // hidden afterwards.
     ModalWindow(ui::UI_Dialog& dialog, SDL_Window* parent, std::uint64_t foreignOwner, float scale,
-                std::uint16_t& keyMods, bool x11)
-        : dialog(dialog), scale(scale), x11(x11), keyMods(keyMods), foreignOwner(foreignOwner) {
+                std::uint16_t& keyMods, bool x11, SpareWindows* spares)
+        : dialog(dialog),
+          scale(scale),
+          x11(x11),
+          parent(parent),
+          spares(spares),
+          keyMods(keyMods),
+          foreignOwner(foreignOwner) {
         moxcore::geom::Rect32 rect = dialog.UI_GetGlobalStructureRect();
         const std::string title = moxcore::utility::UTF16to8(dialog.UI_GetTitle());
         // An alert is a dialog to the window manager: no minimise or maximise, kept over the
@@ -202,23 +210,28 @@ public:
         // dialogs are resizable windows.
         const bool alert = dynamic_cast<const CautionAlert*>(&dialog) != nullptr;
         const bool markAsDialog = alert || foreignOwner != 0;
-        window = SDL_CreateWindow(
-            title.c_str(), ToDevice(rect.left), ToDevice(rect.top),
-            std::max(ToDevice(rect.width), 1), std::max(ToDevice(rect.height), 1),
-            (alert ? 0 : SDL_WINDOW_RESIZABLE) | (markAsDialog ? SDL_WINDOW_HIDDEN : 0));
+        const int width = std::max(ToDevice(rect.width), 1);
+        const int height = std::max(ToDevice(rect.height), 1);
+        window = spares != nullptr ? spares->Take(title.c_str(), width, height, !alert) : nullptr;
+        const bool hidden = markAsDialog || window != nullptr;
+        if (window == nullptr) {
+            window = SDL_CreateWindow(
+                title.c_str(), ToDevice(rect.left), ToDevice(rect.top), width, height,
+                (alert ? 0 : SDL_WINDOW_RESIZABLE) | (markAsDialog ? SDL_WINDOW_HIDDEN : 0));
+        }
         if (window == nullptr) {
             FailWithSdl("cannot open a window for the dialog");
         }
         ApplyMinimumSize();
-        if (parent != nullptr) {
+        if (parent != nullptr && x11) {
             SDL_SetWindowModalFor(window, parent);
-        } else if (foreignOwner != 0) {
+        } else if (parent == nullptr && foreignOwner != 0) {
             hold = std::make_unique<X11OwnerHold>(window, foreignOwner);
             if (dialog.UI_IsCentredOverOwner()) {
                 rect = CentreOverOwner(rect);
             }
         }
-        if (markAsDialog) {
+        if (hidden) {
             // Marked before it maps, so the window manager manages it as a dialog from the
             // start.
             if (x11) {
@@ -226,12 +239,22 @@ public:
             }
             SDL_ShowWindow(window);
         }
+        if (parent != nullptr && !x11) {
+            // SDL gives a Wayland window its parent only once it has a role, that is once it
+            // is shown; it is still unmapped until its first frame, so the compositor places it
+            // as its parent's child.
+            SDL_SetWindowModalFor(window, parent);
+        }
         // A window that cannot be drawn would leave the caller waiting on nothing visible: the
         // run fails at once instead.
         if (SDL_GetWindowSurface(window) == nullptr) {
             const std::string reason = SDL_GetError();
             hold.reset();
-            SDL_DestroyWindow(window);
+            if (spares != nullptr) {
+                spares->Give(window);
+            } else {
+                SDL_DestroyWindow(window);
+            }
             moxcore::utility::ThrowError("cannot draw the dialog's window: " + reason);
         }
         if (hold && !hold->OwnerIsThere()) {
@@ -250,7 +273,17 @@ public:
     }
     ~ModalWindow() {
         accessibility::WindowClosed(dialog);
-        SDL_DestroyWindow(window);
+        if (spares != nullptr) {
+            spares->Give(window);
+        } else {
+            SDL_DestroyWindow(window);
+        }
+        if (parent != nullptr && !x11) {
+            // A Wayland compositor may leave no window focused when a child goes: the dialog
+            // under it takes the keyboard back (an X window manager does this itself).
+            SDL_RaiseWindow(parent);
+            SDL_SetWindowInputFocus(parent);
+        }
     }
     ModalWindow(const ModalWindow&) = delete;
     ModalWindow& operator=(const ModalWindow&) = delete;
@@ -779,6 +812,8 @@ private:
     ui::UI_Dialog& dialog;
     float scale;
     bool x11;
+    SDL_Window* parent;    // the window of the dialog this one runs over, if any
+    SpareWindows* spares;  // where the window goes back to, null when it is destroyed
     SDL_Window* window = nullptr;
     moxcore::geom::Rect32 shown;  // the rectangle the real window has, as far as we know
     // Where the client area was last asked to be, in device pixels, while a window manager's
@@ -885,7 +920,8 @@ void SdlBackend::OpenModeless(ui::UI_Dialog& dialog, std::function<void()> close
         running.empty() ? ForeignOwner(dialog) : running.back()->GetForeignOwner();
     auto run = std::make_unique<ModelessRun>();
     run->backend = this;
-    run->window = std::make_unique<ModalWindow>(dialog, parent, owner, scale, keyMods, x11);
+    run->window =
+        std::make_unique<ModalWindow>(dialog, parent, owner, scale, keyMods, x11, spares.get());
     run->window->SetOwnerEventHandler(
         [this](const SDL_SysWMmsg& message) { HandleOwnerEvent(message); });
     run->closed = std::move(closed);
@@ -946,6 +982,8 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
         // placement. (Wayland has no other window surface than an accelerated one.)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         InstallX11ErrorHandler();
+    } else {
+        spares = std::make_unique<SpareWindows>();
     }
     // A foreign owner's destruction, unmapping and focus come as the window manager's events.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -1001,7 +1039,7 @@ std::int32_t SdlBackend::RunModal(ui::UI_Dialog& dialog) {
     // An alert over a dialog belongs to the same host window as the dialog.
     const std::uint64_t owner =
         running.empty() ? ForeignOwner(dialog) : running.back()->GetForeignOwner();
-    ModalWindow window(dialog, parent, owner, scale, keyMods, x11);
+    ModalWindow window(dialog, parent, owner, scale, keyMods, x11, spares.get());
     window.SetOwnerEventHandler([this](const SDL_SysWMmsg& message) { HandleOwnerEvent(message); });
     running.push_back(&window);
     try {

@@ -22,6 +22,8 @@ namespace moxui::backend {
 // The constructor initialises SDL's video subsystem and throws moxcore Error with SDL's reason
 // when it cannot (no display). The display scale is `requestedScale`, else as DisplayScale
 // finds it from the environment and the display.
+class SpareWindows;
+
 class SdlBackend : public WindowBackend {
 public:
     explicit SdlBackend(std::optional<float> requestedScale = {});
@@ -67,6 +69,8 @@ private:
     std::unique_ptr<pictor::SupplierInterface> supplier;
     std::vector<ModalWindow*> running;  // innermost last; on its RunModal's stack or modeless
     std::vector<std::unique_ptr<ModelessRun>> modeless;
+    // Closed windows kept for the next dialog (on Wayland; null on X11).
+    std::unique_ptr<SpareWindows> spares;
     // SDL's modifier bits as the key events handled so far left them.
     std::uint16_t keyMods = 0;
 };
