@@ -65,6 +65,9 @@ private:
 
     FrameObserver frameObserver;
     float scale = 1.0f;
+    // Device pixels to a unit of SDL's window coordinates: 1 on X11, the output's buffer scale
+    // on Wayland.
+    float pixelsPerPoint = 1.0f;
     bool x11 = false;  // SDL's video driver is X11's (not Wayland's)
     std::unique_ptr<pictor::SupplierInterface> supplier;
     std::vector<ModalWindow*> running;  // innermost last; on its RunModal's stack or modeless

@@ -7,6 +7,9 @@ namespace moxui::backend {
 SpareWindows::~SpareWindows() {
     // The process is ending or its last backend goes: no input can reach these any more.
     for (SDL_Window* window : windows) {
+        if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
+            SDL_DestroyRenderer(renderer);
+        }
         SDL_DestroyWindow(window);
     }
 }
