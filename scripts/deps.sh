@@ -21,8 +21,9 @@ fuzz=(libclang-rt-14-dev)
 # GTK's Python bindings give those tests their drag source and screenshots.
 e2e=(xvfb xdotool openbox x11-utils dbus dbus-x11 at-spi2-core python3-pyatspi xclip
      libgtk-3-dev python3-gi gir1.2-gtk-3.0)
-# The Wayland window tests: weston, its x11 backend nested in Xvfb.
-e2e+=(weston)
+# The Wayland window tests: weston, its x11 backend nested in Xvfb; sway headless, typed at with
+# wtype.
+e2e+=(weston sway wtype)
 
 wanted=("${core[@]}")
 for group in "$@"; do
