@@ -245,4 +245,105 @@ TEST_F(SwayWindowTest, TheAlertFloatsOverItsDialogAndGivesTheKeyboardBack) {
     EXPECT_EQ(run.Single("result")["value"], false) << run.stdoutText;
 }
 
+// A host application's toplevel on sway, exported: its handle, and the window until the
+// object goes.
+class ExportedToplevel {
+public:
+    ExportedToplevel(const Sway& sway, const std::string& title) {
+        int out[2];
+        int in[2];
+        if (pipe(out) != 0 || pipe(in) != 0) {
+            throw std::runtime_error("cannot make the exporter's pipes");
+        }
+        const std::map<std::string, std::string> env = sway.ClientEnvironment();
+        process = fork();
+        if (process == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            dup2(out[1], STDOUT_FILENO);
+            dup2(in[0], STDIN_FILENO);
+            for (const int fd : {out[0], out[1], in[0], in[1]}) {
+                close(fd);
+            }
+            for (const auto& [name, value] : env) {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+            execl(kExporter, kExporter, title.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        close(in[0]);
+        input = in[1];
+        if (process < 0) {
+            close(out[0]);
+            throw std::runtime_error("cannot start the exporter");
+        }
+        // Its one line: the handle (nothing when it fails).
+        char c = 0;
+        while (read(out[0], &c, 1) == 1 && c != '\n') {
+            handle += c;
+        }
+        close(out[0]);
+    }
+    ~ExportedToplevel() {
+        close(input);  // it ends when its stdin closes
+        waitpid(process, nullptr, 0);
+    }
+    ExportedToplevel(const ExportedToplevel&) = delete;
+    ExportedToplevel& operator=(const ExportedToplevel&) = delete;
+
+    const std::string& Handle() const { return handle; }
+
+    static constexpr const char* kExporter =
+#if defined(TESSEL_WAYLAND_EXPORTER_PATH)
+        TESSEL_WAYLAND_EXPORTER_PATH;
+#else
+        "";
+#endif
+
+private:
+    pid_t process = -1;
+    int input = -1;
+    std::string handle;
+};
+
+// A host's exported toplevel given to tessel-host makes the dialog its child: sway floats it
+// over the host's tiled window. A handle the compositor does not know leaves the dialog
+// ownerless (tiled) and working.
+TEST_F(SwayWindowTest, TheHostsExportedToplevelIsTheDialogsParent) {
+    if (*ExportedToplevel::kExporter == '\0') {
+        GTEST_SKIP() << "built without wayland-scanner and wayland-protocols";
+    }
+    ExportedToplevel host(*sway, "Tessel Test Host");
+    ASSERT_FALSE(host.Handle().empty()) << "the exporter gave no handle";
+    struct Case {
+        std::string handle;
+        bool child;
+    };
+    for (const Case& c : {Case{host.Handle(), true}, Case{"no-such-handle", false}}) {
+        SCOPED_TRACE(c.handle);
+        std::optional<TreeWindow> dialog;
+        std::jthread person([&] {
+            dialog = AwaitWindow(
+                kDialogTitle,
+                [](const std::optional<TreeWindow>& window) { return window && window->focused; },
+                "the focused dialog");
+            EXPECT_TRUE(sway->Type("-k Escape"));
+        });
+        const HostRun run =
+            RunHost({"--no-settings", "--root", Samples().string(), "--backend", "window",
+                     "--parent-wayland", c.handle, "import", "--form", "project"},
+                    {}, sway->ClientEnvironment());
+        person.join();
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+        EXPECT_EQ(run.Single("result")["value"], false) << run.stdoutText;
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->floating, c.child);
+        const auto hostWindow = FindWindow(sway->Tree(), "Tessel Test Host");
+        EXPECT_TRUE(hostWindow && !hostWindow->floating);
+        AwaitWindow(
+            kDialogTitle, [](const std::optional<TreeWindow>& window) { return !window; },
+            "the dialog's end");
+    }
+}
+
 }  // namespace

@@ -310,11 +310,19 @@ const json kTwoTitles =
 // Shot", "Effects", "Final Logo".
 constexpr int kTrailerOpenedLastRow = 5;
 
+// Escape cancels, with or without a host's toplevel handle: weston offers no xdg-foreign
+// importer, and the dialog opens without an owner as it would with none given.
 TEST_F(WaylandWindowTest, EscapeCancelsTheDialog) {
-    const auto run = RunWithPerson([] { XDo("key Escape"); });
-    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
-    EXPECT_EQ(run.Single("result")["value"], false) << run.stdoutText;
-    EXPECT_EQ(run.lines.back()["event"], "exit");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--no-settings"},
+          std::vector<std::string>{"--no-settings", "--parent-wayland", "some-host-handle"}}) {
+        SCOPED_TRACE(args.back());
+        const auto run = RunWithPerson([] { XDo("key Escape"); }, args);
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+        EXPECT_EQ(run.Single("result")["value"], false) << run.stdoutText;
+        EXPECT_EQ(run.lines.back()["event"], "exit");
+        AwaitDialogGone(*xserver);
+    }
 }
 
 // The keyboard alone, as on X11: the browser has the focus on open; the trailer, Tab to the
@@ -484,6 +492,17 @@ TEST_F(WaylandWindowTest, DISABLED_TheNamedVideoDriverStandsOverTheSession) {
         {"--no-settings"}, {{"DISPLAY", xserver->Name()}});
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_FALSE(alsoOnX) << "the dialog opened on the X display of a Wayland session";
+}
+
+// A host toplevel's handle cannot be empty: a usage error, as a missing value is.
+TEST(NoDisplayTest, AnEmptyWaylandParentHandleIsAUsageError) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--parent-wayland", "", "import"},
+          std::vector<std::string>{"--parent-wayland"}}) {
+        const auto run = RunHost(args, {}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+        EXPECT_EQ(run.exitCode, 2) << args.size() << run.stderrText;
+        EXPECT_NE(run.stderrText.find("usage"), std::string::npos) << run.stderrText;
+    }
 }
 
 // With no display at all a window run cannot start: it fails at once with its exit line.

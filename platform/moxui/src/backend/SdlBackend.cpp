@@ -18,6 +18,7 @@
 
 #include "LoopWait.h"
 #include "SpareWindows.h"
+#include "WaylandForeignParent.h"
 #include "X11DialogWindow.h"
 #include "XftDpi.h"
 #include "accessibility/AccessibilityHooks.h"
@@ -147,6 +148,17 @@ std::uint64_t ForeignOwnerOf(const ui::UI_Dialog& dialog) {
                : 0;
 }
 
+// The handle of the Wayland toplevel (another client's) that `dialog` is opened over, empty
+// for none.
+std::string ForeignHandleOf(const ui::UI_Dialog& dialog) {
+    const auto* archived = dynamic_cast<const ui::UI_ArchivedDialog*>(&dialog);
+    const ui::OS_ForeignWindow* owner =
+        ui::FindForeignWindow(archived != nullptr ? archived->GetParentNode() : nullptr);
+    return owner != nullptr && owner->GetSystem() == ui::OS_ForeignWindow::System::kWayland
+               ? owner->GetWaylandHandle()
+               : std::string();
+}
+
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
@@ -232,7 +244,9 @@ public:
         // window it belongs to; so is every dialog over a host application's window. Other
         // dialogs are resizable windows.
         const bool alert = dynamic_cast<const CautionAlert*>(&dialog) != nullptr;
-        const bool markAsDialog = alert || foreignOwner != 0;
+        const std::string foreignHandle =
+            !x11 && parent == nullptr ? ForeignHandleOf(dialog) : std::string();
+        const bool markAsDialog = alert || foreignOwner != 0 || !foreignHandle.empty();
         const int width = std::max(ToDevice(rect.width), 1);
         const int height = std::max(ToDevice(rect.height), 1);
         window = spares != nullptr ? spares->Take(title.c_str(), width, height, !alert) : nullptr;
@@ -268,6 +282,9 @@ public:
             // is shown; it is still unmapped until its first frame, so the compositor places it
             // as its parent's child.
             SDL_SetWindowModalFor(window, parent);
+        } else if (!foreignHandle.empty()) {
+            // The host's toplevel, by the handle it exported, in the same way.
+            foreignParent = std::make_unique<WaylandForeignParent>(window, foreignHandle);
         }
         // A window that cannot be drawn would leave the caller waiting on nothing visible: the
         // run fails at once instead.
@@ -899,6 +916,7 @@ private:
     bool bridgeWork = false;
     std::uint64_t foreignOwner = 0;
     std::unique_ptr<X11OwnerHold> hold;
+    std::unique_ptr<WaylandForeignParent> foreignParent;  // a Wayland host's toplevel as parent
     std::function<void(const SDL_SysWMmsg&)> ownerEvents;
     // The state of a run the application's loop drives, between its passes.
     bool modelessDirty = true;
