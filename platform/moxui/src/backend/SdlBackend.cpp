@@ -185,13 +185,16 @@ bool ChooseVideoDriver() {
 }
 
 // Device pixels to one of SDL's window units on Wayland: the buffer scale SDL gives a window
-// of the session's outputs (their highest). Read from a hidden window, kept in `spares` for
-// the first dialog.
+// of the session's outputs (their highest). Read from a hidden window: a spare one, else one
+// made and kept in `spares` for the first dialog.
 float PixelsPerPoint(SpareWindows& spares) {
     constexpr int kProbe = 100;
-    SDL_Window* probe =
-        SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kProbe, kProbe,
-                         SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    SDL_Window* probe = spares.Take("", kProbe, kProbe, true);
+    if (probe == nullptr) {
+        probe =
+            SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kProbe, kProbe,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    }
     if (probe == nullptr) {
         return 1.0f;
     }
@@ -1009,7 +1012,7 @@ void SdlBackend::OpenModeless(ui::UI_Dialog& dialog, std::function<void()> close
     auto run = std::make_unique<ModelessRun>();
     run->backend = this;
     run->window = std::make_unique<ModalWindow>(dialog, parent, owner, scale, pixelsPerPoint,
-                                                keyMods, x11, spares.get());
+                                                keyMods, x11, spares);
     run->window->SetOwnerEventHandler(
         [this](const SDL_SysWMmsg& message) { HandleOwnerEvent(message); });
     run->closed = std::move(closed);
@@ -1071,7 +1074,7 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         InstallX11ErrorHandler();
     } else {
-        spares = std::make_unique<SpareWindows>();
+        spares = &SpareWindows::OfProcess();
         pixelsPerPoint = PixelsPerPoint(*spares);
     }
     // A foreign owner's destruction, unmapping and focus come as the window manager's events.
@@ -1131,7 +1134,7 @@ std::int32_t SdlBackend::RunModal(ui::UI_Dialog& dialog) {
     // An alert over a dialog belongs to the same host window as the dialog.
     const std::uint64_t owner =
         running.empty() ? ForeignOwner(dialog) : running.back()->GetForeignOwner();
-    ModalWindow window(dialog, parent, owner, scale, pixelsPerPoint, keyMods, x11, spares.get());
+    ModalWindow window(dialog, parent, owner, scale, pixelsPerPoint, keyMods, x11, spares);
     window.SetOwnerEventHandler([this](const SDL_SysWMmsg& message) { HandleOwnerEvent(message); });
     running.push_back(&window);
     try {

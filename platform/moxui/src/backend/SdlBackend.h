@@ -72,8 +72,8 @@ private:
     std::unique_ptr<pictor::SupplierInterface> supplier;
     std::vector<ModalWindow*> running;  // innermost last; on its RunModal's stack or modeless
     std::vector<std::unique_ptr<ModelessRun>> modeless;
-    // Closed windows kept for the next dialog (on Wayland; null on X11).
-    std::unique_ptr<SpareWindows> spares;
+    // Closed windows kept for the next dialog: the process's pool on Wayland, null on X11.
+    SpareWindows* spares = nullptr;
     // SDL's modifier bits as the key events handled so far left them.
     std::uint16_t keyMods = 0;
 };

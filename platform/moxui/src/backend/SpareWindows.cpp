@@ -4,14 +4,11 @@
 
 namespace moxui::backend {
 
-SpareWindows::~SpareWindows() {
-    // The process is ending or its last backend goes: no input can reach these any more.
-    for (SDL_Window* window : windows) {
-        if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
-            SDL_DestroyRenderer(renderer);
-        }
-        SDL_DestroyWindow(window);
-    }
+SpareWindows& SpareWindows::OfProcess() {
+    // Never destroyed: its windows must not be either, and SDL may be gone by the time static
+    // objects are.
+    static auto* pool = new SpareWindows;
+    return *pool;
 }
 
 SDL_Window* SpareWindows::Take(const char* title, int width, int height, bool resizable) {

@@ -10,13 +10,15 @@ struct SDL_Window;
 namespace moxui::backend {
 
 // Windows of dialogs that have closed, kept hidden for the next dialog instead of destroyed.
-// SDL's Wayland driver keeps input focus pointing at a destroyed window, so once a second window
-// has closed the next click or key can crash inside SDL; a hidden window is never freed, and
-// unmapping it moves the compositor's focus away cleanly. Used on Wayland only.
+// With SDL's Wayland driver (and libdecor) a destroyed window's frame still gets events, and
+// the next click or frame after a window was destroyed can end the process inside SDL; a hidden
+// window is never freed. The pool is the process's: windows outlive their backend, as SDL's
+// display connection does, and a later backend takes them over. Used on Wayland only.
 class SpareWindows {
 public:
+    static SpareWindows& OfProcess();
+
     SpareWindows() = default;
-    ~SpareWindows();
     SpareWindows(const SpareWindows&) = delete;
     SpareWindows& operator=(const SpareWindows&) = delete;
 
