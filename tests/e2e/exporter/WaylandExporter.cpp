@@ -154,6 +154,16 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    zxdg_exported_v2_destroy(exported);
+    wl_buffer_destroy(buffer);
+    xdg_toplevel_destroy(toplevel);
+    xdg_surface_destroy(shellSurface);
+    wl_surface_destroy(surface);
+    zxdg_exporter_v2_destroy(globals.exporter);
+    xdg_wm_base_destroy(globals.shell);
+    wl_shm_destroy(globals.shm);
+    wl_compositor_destroy(globals.compositor);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return 0;
 }
