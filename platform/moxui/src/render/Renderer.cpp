@@ -7,6 +7,7 @@
 #include "moxui/pictor/SupplierInterface.h"
 #include "moxui/render/Canvas.h"
 #include "moxui/render/PaintableNode.h"
+#include "moxui/render/Palette.h"
 #include "moxui/render/Theme.h"
 #include "moxui/ui/OS_Window.h"
 
@@ -45,9 +46,10 @@ void PaintNode(const ui::UI_Node& node, Canvas& canvas, bool enabled) {
 void PaintWindow(ui::OS_Window& window, Canvas& canvas) {
     window.UI_LayoutIfNeeded();
     const moxcore::geom::RectF area = window.UI_GetLocalRectF(false);
+    canvas.SetPalette(window.UI_GetPalette());
     Canvas::ScopedState state(canvas);
     canvas.ClipRect(area);
-    canvas.FillRect(area, theme::kWindowBackground);
+    canvas.FillRect(area, canvas.GetPalette().windowBackground);
     // The window is the root: its own rectangle is its origin, so its children are painted
     // directly in window coordinates.
     const bool enabled = window.UI_IsEnabled();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "moxcore/geom/Rect.h"
+#include "moxui/render/Palette.h"
 #include "moxui/ui/TimerQueue.h"
 #include "moxui/ui/UI_Node.h"
 
@@ -54,6 +55,10 @@ public:
     // `size` raised to the minimum on each axis.
     moxcore::geom::PointT<std::int32_t> UI_ClampToMinimumSize(
         moxcore::geom::PointT<std::int32_t> size) const;
+
+    // The colours the window and its nodes are painted with; the light palette by default.
+    void UI_SetPalette(const render::Palette& newPalette);
+    const render::Palette& UI_GetPalette() const { return palette; }
 
     // The supplier this window hands out to its nodes; not owned (the backend or the caller
     // that set it keeps it alive longer than the window).
@@ -128,6 +133,7 @@ private:
     bool centredOverOwner = false;
     moxcore::geom::PointT<std::int32_t> minimumSize{0, 0};
     const pictor::SupplierInterface* drawSupplier = nullptr;  // not owned
+    render::Palette palette = render::Palette::Light();
     UI_Node* focusNode = nullptr;    // a node of this tree; cleared by ForgetSubtree
     UI_Node* captureNode = nullptr;  // the node that took the last mouse-down; same rule
     UI_Node* hoverNode = nullptr;    // the node under the pointer; same rule
