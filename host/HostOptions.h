@@ -30,6 +30,9 @@ struct HostOptions {
     std::optional<std::string> script;
     // The display scale asked for with --scale; else TESSEL_SCALE, the display's, or 1.
     std::optional<float> scale;
+    // The dialogs' look asked for with --theme ("light" or "dark"); else the library follows
+    // TESSEL_THEME or the desktop.
+    std::optional<std::string> theme;
     std::string command;
     std::vector<std::string> args;
 };

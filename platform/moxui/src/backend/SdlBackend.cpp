@@ -24,6 +24,7 @@
 #include "moxui/backend/TaskQueue.h"
 #include "moxui/pictor/SupplierInterface.h"
 #include "moxui/render/Renderer.h"
+#include "moxui/render/ThemeChoice.h"
 #include "moxui/ui/OS_ForeignWindow.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
 #include "moxui/ui/UI_Dialog.h"
@@ -981,6 +982,9 @@ void SdlBackend::HandleOwnerEvent(const SDL_SysWMmsg& message) {
 
 void SdlBackend::ShowAlert(const std::u16string& title, const std::u16string& message) {
     boost::intrusive_ptr<CautionAlert> alert = CautionAlert::Make(title, message);
+    // Painted as the dialog it comes over, or as the host's theme says when none runs.
+    alert->UI_SetPalette(running.empty() ? render::ResolveProcessPalette()
+                                         : running.back()->GetDialog().UI_GetPalette());
     // Centred over the running dialog, or on the main screen when none runs.
     moxcore::geom::Rect32 over{0, 0, 0, 0};
     if (!running.empty()) {
