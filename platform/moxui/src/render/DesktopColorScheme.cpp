@@ -34,7 +34,9 @@ using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 // asynchronous calls below complete here and never in the host's own loop.
 class PrivateContext {
 public:
-    PrivateContext() : context(g_main_context_new()) { g_main_context_push_thread_default(context); }
+    PrivateContext() : context(g_main_context_new()) {
+        g_main_context_push_thread_default(context);
+    }
     ~PrivateContext() {
         g_main_context_pop_thread_default(context);
         g_main_context_unref(context);
@@ -48,7 +50,8 @@ public:
         bool expired = false;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        GSource* timer = g_timeout_source_new(static_cast<guint>(std::max<long long>(0, left.count())));
+        GSource* timer =
+            g_timeout_source_new(static_cast<guint>(std::max<long long>(0, left.count())));
         g_source_set_callback(
             timer,
             [](gpointer flag) -> gboolean {
@@ -131,7 +134,8 @@ VariantPtr CallSettings(PrivateContext& context, GDBusConnection* connection, co
     Pending pending;
     g_dbus_connection_call(connection, "org.freedesktop.portal.Desktop",
                            "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
-                           method, g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"),
+                           method,
+                           g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"),
                            nullptr, G_DBUS_CALL_FLAGS_NONE, static_cast<gint>(left.count()),
                            cancellable.get(), Finished, &pending);
     Await(context, pending, cancellable.get(), deadline);
@@ -139,14 +143,14 @@ VariantPtr CallSettings(PrivateContext& context, GDBusConnection* connection, co
         return nullptr;
     }
     GError* rawError = nullptr;
-    VariantPtr reply(g_dbus_connection_call_finish(
-        connection, G_ASYNC_RESULT(pending.result), &rawError));
+    VariantPtr reply(
+        g_dbus_connection_call_finish(connection, G_ASYNC_RESULT(pending.result), &rawError));
     g_object_unref(pending.result);
     const ErrorPtr error(rawError);
     if (error) {
         gchar* remote = g_dbus_error_get_remote_error(error.get());
-        unknownMethod = remote != nullptr &&
-                        std::string(remote) == "org.freedesktop.DBus.Error.UnknownMethod";
+        unknownMethod =
+            remote != nullptr && std::string(remote) == "org.freedesktop.DBus.Error.UnknownMethod";
         g_free(remote);
     }
     return reply;

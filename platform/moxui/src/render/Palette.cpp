@@ -232,6 +232,14 @@ Palette Palette::FromColors(const PaletteColors& colors) {
     p.tooltipBackground = MixColors(window, raise, dark ? 0.08 : 0.5);
     p.tooltipBorder = p.controlBorder;
     p.menuBackground = MixColors(window, base, 0.7);
+    // The host's text, lifted where it would not read on the faces derived above.
+    p.text = WithContrast(
+        p.text, ink,
+        {window, base, p.controlTop, p.controlBottom, p.controlHoverTop, p.controlHoverBottom,
+         p.menuBackground, p.tooltipBackground, p.inactiveSelection, p.busyRow},
+        4.5);
+    p.viewText = p.text;
+    p.tooltipText = p.text;
     p.menuBorder = p.controlBorder;
     p.scrollTrack = WithAlpha(ink, 0x18);
     p.scrollThumb = WithAlpha(MixColors(base, ink, 0.5), 0x80);
