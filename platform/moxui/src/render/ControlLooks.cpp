@@ -285,8 +285,13 @@ TextStyle LabelStyle(const controls::UI_StaticText& label, bool enabled, const P
 }
 
 void PaintStaticText(const controls::UI_StaticText& label, Canvas& canvas, bool enabled) {
-    canvas.DrawText(label.GetValue(), OwnRect(label),
-                    LabelStyle(label, enabled, canvas.GetPalette()));
+    RectF box = OwnRect(label);
+    if (label.HasPanel()) {
+        canvas.FillRect(box, canvas.GetPalette().menuBackground);
+        canvas.StrokeRoundedRect(box, 0, 1, canvas.GetPalette().menuBorder);
+        box = Inset(box, theme::kTextInset, 2);
+    }
+    canvas.DrawText(label.GetValue(), box, LabelStyle(label, enabled, canvas.GetPalette()));
 }
 
 // A bar as the scroll view places it: its track and its thumb.
