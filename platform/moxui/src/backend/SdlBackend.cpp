@@ -17,6 +17,7 @@
 #endif
 
 #include "LoopWait.h"
+#include "TooltipWindow.h"
 #include "X11DialogWindow.h"
 #include "XftDpi.h"
 #include "accessibility/AccessibilityHooks.h"
@@ -247,10 +248,16 @@ public:
         placement = SDL_Point{ToDevice(rect.left), ToDevice(rect.top)};
         placementDeadline = SDL_GetTicks() + kPlacementMilliseconds;
         displayFd = DisplayConnectionOf(window);
+        if (x11) {
+            tooltipWindow = std::make_unique<TooltipWindow>();
+        }
+        dialog.UI_SetTooltipInOwnWindow(x11);
         accessibility::WindowOpened(dialog);
     }
     ~ModalWindow() {
         accessibility::WindowClosed(dialog);
+        tooltipWindow.reset();
+        dialog.UI_SetTooltipInOwnWindow(false);
         SDL_DestroyWindow(window);
     }
     ModalWindow(const ModalWindow&) = delete;
@@ -552,10 +559,32 @@ private:
         if (source == nullptr) {
             return;
         }
-        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0xEC, 0xEC, 0xEC));
+        const render::Color background = dialog.UI_GetPalette().windowBackground;
+        SDL_FillRect(target, nullptr,
+                     SDL_MapRGB(target->format, render::RedOf(background),
+                                render::GreenOf(background), render::BlueOf(background)));
         SDL_BlitSurface(source, nullptr, target, nullptr);
         SDL_FreeSurface(source);
         SDL_UpdateWindowSurface(window);
+        PresentTooltip();
+    }
+
+    // The dialog's tooltip in its window of its own, on X11, where the window's place on the
+    // screen is known; elsewhere the renderer draws it inside the dialog.
+    void PresentTooltip() {
+        const auto& tooltip = dialog.UI_GetTooltip();
+        if (!tooltipWindow || !tooltip) {
+            if (tooltipWindow) {
+                tooltipWindow->Hide();
+            }
+            return;
+        }
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        const SDL_Point pointer{x + static_cast<int>(std::lround(tooltip->pointer.x * scale)),
+                                y + static_cast<int>(std::lround(tooltip->pointer.y * scale))};
+        tooltipWindow->Show(tooltip->text, pointer, dialog.UI_GetPalette(), scale);
     }
 
     // A move soon after the window was placed that lands elsewhere than asked is the window
@@ -795,6 +824,7 @@ private:
     bool bridgeWork = false;
     std::uint64_t foreignOwner = 0;
     std::unique_ptr<X11OwnerHold> hold;
+    std::unique_ptr<TooltipWindow> tooltipWindow;  // on X11 only
     std::function<void(const SDL_SysWMmsg&)> ownerEvents;
     // The state of a run the application's loop drives, between its passes.
     bool modelessDirty = true;

@@ -398,18 +398,37 @@ void PaintFocusRing(const ui::OS_Window& window, Canvas& canvas) {
         theme::kFocusRingWidth, canvas.GetPalette().focusRing);
 }
 
+namespace {
+
+TextStyle TooltipStyle(const Palette& palette) {
+    TextStyle style;
+    style.color = palette.tooltipText;
+    style.truncation = TextTruncation::kNone;
+    return style;
+}
+
+}  // namespace
+
+PointF TooltipSize(const Canvas& canvas, const std::u16string& text) {
+    const PointF size = canvas.MeasureText(text, TooltipStyle(canvas.GetPalette()));
+    return {size.x + 2 * theme::kTooltipPadding, size.y + theme::kTooltipPadding};
+}
+
+void PaintTooltipBox(Canvas& canvas, const std::u16string& text, const RectF& box) {
+    canvas.FillRect(box, canvas.GetPalette().tooltipBackground);
+    canvas.StrokeRoundedRect(box, 0, 1, canvas.GetPalette().tooltipBorder);
+    canvas.DrawText(text, Inset(box, theme::kTooltipPadding, 0), TooltipStyle(canvas.GetPalette()));
+}
+
 void PaintTooltip(const ui::OS_Window& window, Canvas& canvas) {
     const auto& tooltip = window.UI_GetTooltip();
-    if (!tooltip) {
+    if (!tooltip || window.UI_IsTooltipInOwnWindow()) {
         return;
     }
-    TextStyle style;
-    style.color = canvas.GetPalette().tooltipText;
-    style.truncation = TextTruncation::kNone;
     const RectF area = window.UI_GetLocalRectF(false);
-    const PointF size = canvas.MeasureText(tooltip->text, style);
-    const float width = std::min(size.x + 2 * theme::kTooltipPadding, area.width);
-    const float height = size.y + theme::kTooltipPadding;
+    const PointF size = TooltipSize(canvas, tooltip->text);
+    const float width = std::min(size.x, area.width);
+    const float height = size.y;
     float left = tooltip->pointer.x + 4;
     float top = tooltip->pointer.y + 20;
     // Kept inside the window: flipped above the pointer at the bottom, moved left at the right.
@@ -418,10 +437,7 @@ void PaintTooltip(const ui::OS_Window& window, Canvas& canvas) {
     }
     left = std::clamp(left, area.left, std::max(area.left, area.Right() - width));
     top = std::max(area.top, top);
-    const RectF box{left, top, width, height};
-    canvas.FillRect(box, canvas.GetPalette().tooltipBackground);
-    canvas.StrokeRoundedRect(box, 0, 1, canvas.GetPalette().tooltipBorder);
-    canvas.DrawText(tooltip->text, Inset(box, theme::kTooltipPadding, 0), style);
+    PaintTooltipBox(canvas, tooltip->text, {left, top, width, height});
 }
 
 moxcore::geom::RectF ChildClipRect(const ui::UI_Node& node) {

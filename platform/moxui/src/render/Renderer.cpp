@@ -82,6 +82,28 @@ Bitmap RenderWindow(ui::OS_Window& window, float scale) {
     return bitmap;
 }
 
+moxcore::geom::PointF TooltipPictureSize(const std::u16string& text) {
+    Bitmap scratch(1, 1);
+    const Canvas canvas(scratch);
+    const moxcore::geom::PointF size = TooltipSize(canvas, text);
+    return {std::ceil(size.x), std::ceil(size.y)};
+}
+
+Bitmap RenderTooltip(const std::u16string& text, const Palette& palette, float scale) {
+    if (!(scale > 0.0f)) {
+        moxcore::utility::ThrowError("RenderTooltip: the scale must be above zero");
+    }
+    const moxcore::geom::PointF size = TooltipPictureSize(text);
+    Bitmap bitmap(static_cast<std::int32_t>(std::lround(size.x * scale)),
+                  static_cast<std::int32_t>(std::lround(size.y * scale)));
+    {
+        Canvas canvas(bitmap, scale);
+        canvas.SetPalette(palette);
+        PaintTooltipBox(canvas, text, {0.0f, 0.0f, size.x, size.y});
+    }
+    return bitmap;
+}
+
 float DisplayScaleOf(const ui::OS_Window& window) {
     const pictor::SupplierInterface* supplier = window.UI_GetDrawSupplier();
     const float scale = supplier != nullptr ? supplier->GetDisplayScale() : 1.0f;

@@ -98,6 +98,10 @@ public:
     };
     // The tooltip showing now, if any.
     const std::optional<Tooltip>& UI_GetTooltip() const { return tooltip; }
+    // Whether the backend shows the tooltip in a window of its own (placed on the screen, not
+    // cut by this window's edge); the renderer then leaves it out of this window's picture.
+    bool UI_IsTooltipInOwnWindow() const { return tooltipInOwnWindow; }
+    void UI_SetTooltipInOwnWindow(bool own) { tooltipInOwnWindow = own; }
 
     TimerQueue& UI_GetTimers() { return timers; }
     // The time timers are scheduled and run by: the steady clock, or the clock a test set.
@@ -141,6 +145,7 @@ private:
     Clock clock;
     std::vector<ShortenedText> shortened;
     std::optional<Tooltip> tooltip;
+    bool tooltipInOwnWindow = false;
     TimerQueue::TimerID tooltipTimer = 0;
     moxcore::geom::PointF pointer;
 
