@@ -13,7 +13,8 @@ namespace tesselui {
 
 /// A host's own colours, each 0xRRGGBB (a top byte is ignored: the dialogs are opaque). The
 /// library derives every other colour from them, and keeps text readable (4.5:1 against the
-/// window and the lists) and the focus ring visible (3:1) where the colours given would not.
+/// window, the lists and the buttons) and the focus ring visible (3:1) where the colours given
+/// would not.
 struct ThemeColors {
     std::uint32_t window = 0;     ///< the dialog's background, behind labels and buttons
     std::uint32_t text = 0;       ///< text on the window and in lists
@@ -24,28 +25,33 @@ struct ThemeColors {
 
 /// Which look the dialogs take.
 struct Theme {
+    /// Where the colours come from.
     enum class Kind {
         /// The desktop's: TESSEL_THEME=light|dark when set, else the freedesktop appearance
         /// setting (through the settings portal, a short wait at most), else GTK's settings
         /// (gtk-application-prefer-dark-theme, a theme name ending in -dark), else light.
         kDesktop,
-        kLight,
-        kDark,
-        /// Built round `colors`.
-        kColors,
+        kLight,   ///< the light look, whatever the desktop says
+        kDark,    ///< the dark look, whatever the desktop says
+        kColors,  ///< built round `colors`
     };
-    Kind kind = Kind::kDesktop;
-    ThemeColors colors;
+    Kind kind = Kind::kDesktop;  ///< where the colours come from
+    ThemeColors colors;          ///< the host's colours, for Kind::kColors
 
+    /// Follow the desktop (the default).
     static Theme Desktop() { return {}; }
+    /// The light look.
     static Theme Light() { return {Kind::kLight, {}}; }
+    /// The dark look.
     static Theme Dark() { return {Kind::kDark, {}}; }
+    /// The look built round the host's colours.
     static Theme FromColors(const ThemeColors& colors) { return {Kind::kColors, colors}; }
 };
 
 /// Sets the look of every dialog and alert opened after the call, for the process. Call on the
 /// UI thread; the desktop's look until a host calls it.
 TESSELUI_API void SetTheme(const Theme& theme);
+/// The look SetTheme set last (Theme::Desktop() until then).
 TESSELUI_API Theme GetTheme();
 
 /// The look for the calls made while the object lives: `ScopedTheme dark(Theme::Dark());`
@@ -53,7 +59,9 @@ TESSELUI_API Theme GetTheme();
 /// put back when it goes.
 class TESSELUI_API ScopedTheme {
 public:
+    /// Sets `theme` until the object goes.
     explicit ScopedTheme(const Theme& theme);
+    /// Puts back the theme set before.
     ~ScopedTheme();
     ScopedTheme(const ScopedTheme&) = delete;
     ScopedTheme& operator=(const ScopedTheme&) = delete;
