@@ -267,7 +267,7 @@ void TesselTrackView::PaintBusyRow(moxui::render::Canvas& canvas) const {
     const moxcore::geom::RectF view = GetViewPort();
     const float height = GetGeometry().GetRowHeight();
     const moxcore::geom::RectF row{view.left, view.top, view.width, height};
-    canvas.FillRect(row, 0xFFF4F4F4);
+    canvas.FillRect(row, canvas.GetPalette().busyRow);
     const moxcore::config::Localizer& localizer = moxcore::config::Localizer::Get();
     std::u16string text =
         localizer.GetString("$$$/tesselui/ImportDlog/Opening=Opening the project…");
@@ -280,12 +280,13 @@ void TesselTrackView::PaintBusyRow(moxui::render::Canvas& canvas) const {
         // No count from the server yet: a block that runs along a track, one step a frame.
         const moxcore::geom::RectF track{row.left + 6.0f, row.top + height / 2 - 2.0f,
                                          indicatorWidth, 4.0f};
-        canvas.FillRect(track, 0xFFD0D0D0);
+        canvas.FillRect(track, canvas.GetPalette().busyTrack);
         const float step = static_cast<float>(busyFrame % 8) * (indicatorWidth - 10.0f) / 7.0f;
-        canvas.FillRect({track.left + step, track.top, 10.0f, track.height}, 0xFF3B73D9);
+        canvas.FillRect({track.left + step, track.top, 10.0f, track.height},
+                        canvas.GetPalette().busyBlock);
     }
     moxui::render::TextStyle style;
-    style.color = 0xFF505050;
+    style.color = canvas.GetPalette().dimText;
     const float textLeft = row.left + 12.0f + (itemsRead > 0 ? 0.0f : indicatorWidth);
     canvas.DrawText(text, {textLeft, row.top, row.width - (textLeft - row.left) - 6.0f, height},
                     style);

@@ -147,7 +147,8 @@ ordered_json DialogScanner::Dump() const {
             {"window", ordered_json::array({window.left, window.top, window.width, window.height})},
             {"nodes", std::move(nodes)},
             {"scale", moxui::render::DisplayScaleOf(dialog)},
-            {"min", ordered_json::array({minimum.x, minimum.y})}};
+            {"min", ordered_json::array({minimum.x, minimum.y})},
+            {"theme", dialog.UI_GetPalette().name}};
 }
 
 ordered_json DialogScanner::Tree() const {

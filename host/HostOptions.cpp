@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "moxui/backend/DisplayScale.h"
+#include "moxui/render/ThemeChoice.h"
 
 namespace tesselhost {
 
@@ -31,6 +32,13 @@ float ParseScale(const std::string& value) {
         return *scale;
     }
     throw UsageError("--scale: " + reason);
+}
+
+std::string ParseTheme(const std::string& value) {
+    if (!moxui::render::ParseThemeName(value)) {
+        throw UsageError("--theme must be light or dark, not '" + value + "'");
+    }
+    return value;
 }
 
 }  // namespace
@@ -70,6 +78,8 @@ HostOptions ParseHostOptions(int argc, char** argv) {
             if (options.waylandParent->empty()) {
                 throw UsageError("--parent-wayland needs a handle, not an empty text");
             }
+        } else if (arg == "--theme") {
+            options.theme = ParseTheme(TakeValue(argc, argv, i));
         } else {
             throw UsageError("unknown option '" + std::string(arg) + "'");
         }
@@ -97,8 +107,8 @@ const char* UsageText() {
     return "usage: tessel-host [--help] [--servers FILE] [--spawn-linkd] [--settings FILE | "
            "--no-settings]\n"
            "                   [--root DIR] [--locale NAME] [--backend window|headless]\n"
-           "                   [--script FILE] [--scale S] [--parent-wayland HANDLE] COMMAND "
-           "[ARGS]\n"
+           "                   [--script FILE] [--scale S] [--theme light|dark]\n"
+           "                   [--parent-wayland HANDLE] COMMAND [ARGS]\n"
            "  import [--form project|file|callback]   interactive import (default: callback)\n"
            "  select PROJECT [--server NAME]          select sources of a known project\n"
            "  clip [FILE|-]                           clip data import, no dialog\n"

@@ -33,6 +33,9 @@ struct HostOptions {
     // --parent-wayland: the handle a Wayland toplevel was exported under (xdg-foreign v2), the
     // dialogs' parent in place of the host's own main window.
     std::optional<std::string> waylandParent;
+    // The dialogs' look asked for with --theme ("light" or "dark"); else the library follows
+    // TESSEL_THEME or the desktop.
+    std::optional<std::string> theme;
     std::string command;
     std::vector<std::string> args;
 };

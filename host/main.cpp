@@ -1,6 +1,7 @@
 // tessel-host: loads libtesselui.so as a host application of the suite would, runs one
 // command, and reports everything as JSON lines on stdout (diagnostics on stderr).
 #include <tesselui/Diagnostics.h>
+#include <tesselui/Theme.h>
 
 #include <clocale>
 #include <iostream>
@@ -59,6 +60,10 @@ int RunHost(const tesselhost::HostOptions& options) {
     }
     if (options.locale) {
         tesselhost::LoadLocale(*options.locale);
+    }
+    if (options.theme) {
+        tesselui::SetTheme(*options.theme == "dark" ? tesselui::Theme::Dark()
+                                                    : tesselui::Theme::Light());
     }
     tesselhost::JsonLines lines(std::cout);
     std::unique_ptr<tesselhost::HostServers> servers;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "dialogs/WindowPlacement.h"
+#include "moxui/render/ThemeChoice.h"
 #include "tesselui/DialogDoubleClickCallback.h"
 #include "tesselui/TesselImportDialog.h"
 #include "tesselui/TesselTrackView.h"
@@ -16,6 +17,8 @@ void PlaceOverHost(TesselImportDialog& dialog, moxui::ui::UI_Node* parent) {
 }
 
 void PrepareSourceDialog(TesselImportDialog& dialog) {
+    // The theme is read as the dialog opens, so a dialog follows a desktop changed meanwhile.
+    dialog.UI_SetPalette(moxui::render::ResolveProcessPalette());
     std::unique_ptr<DoubleClickCallback> handler =
         std::make_unique<DialogDoubleClickCallback>(&dialog);
     dialog.GetTesselTrackView()->SetDoubleClickHandler(handler);

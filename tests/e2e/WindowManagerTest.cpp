@@ -265,7 +265,8 @@ protected:
     // Runs the host's import in a window while `person` acts on it.
     HostRun RunImport(const std::vector<std::string>& settingsArgs,
                       const std::function<void(const std::string& window)>& person,
-                      const std::map<std::string, std::string>& environment = {}) {
+                      const std::map<std::string, std::string>& environment = {},
+                      const fs::path& root = Samples()) {
         // The last run's window may linger a moment after its process ended: wait until the
         // server has let it go, so that only this run's window is found.
         EXPECT_TRUE(AwaitCondition([&] { return !IsShowing("Import Tessel Source"); }));
@@ -281,7 +282,7 @@ protected:
         for (const char* arg : {"--root", "", "--backend", "window", "import"}) {
             args.emplace_back(arg);
         }
-        args[args.size() - 4] = Samples().string();
+        args[args.size() - 4] = root.string();
         HostRun run = RunHost(args, {}, env);
         actor.join();
         if (HasFailure()) {
@@ -464,3 +465,93 @@ TEST_F(WindowManagerTest, TheDesktopsXftDpiGivesTheScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// The visible tooltip windows of the display: override-redirect, of the tooltip type.
+std::vector<std::string> TooltipWindows(const std::function<std::string(const std::string&)>& x) {
+    std::vector<std::string> found;
+    std::string ids = Output(x("xdotool search --onlyvisible --class tessel-host 2>/dev/null"));
+    std::size_t start = 0;
+    while (start < ids.size()) {
+        const std::size_t end = ids.find('\n', start);
+        const std::string id = ids.substr(start, end - start);
+        start = end == std::string::npos ? ids.size() : end + 1;
+        if (id.empty()) {
+            continue;
+        }
+        const std::string type = Output(x("xprop -id " + id + " _NET_WM_WINDOW_TYPE 2>/dev/null"));
+        const std::string info = Output(x("xwininfo -id " + id + " 2>/dev/null"));
+        if (type.find("_NET_WM_WINDOW_TYPE_TOOLTIP") != std::string::npos &&
+            info.find("Override Redirect State: yes") != std::string::npos) {
+            found.push_back(id);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+// A name too long for its row shows whole in a tooltip window of its own when the pointer
+// rests on it: past the dialog's edge, on the screen even with the dialog at the screen's right
+// edge, and gone when the pointer leaves the row.
+TEST_F(WindowManagerTest, ATooltipIsAWindowOfItsOwnOnTheScreenNotCutByTheDialog) {
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("tooltip-root-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    fs::copy_file(Samples() / "Trailer.kinemoproj",
+                  folder /
+                      "A very long project name that no list is wide enough to show whole, "
+                      "edit v3 final version 12.kinemoproj",
+                  fs::copy_options::overwrite_existing);
+    const auto x = [this](const std::string& command) { return X(command); };
+    Rect32 dialog{};
+    std::vector<Rect32> tips;  // the tooltip window, in the middle and at the screen's edge
+    bool wentAway = false;
+    std::uint32_t tipPixel = 0;
+    const HostRun run = RunImport(
+        {"--no-settings", "--theme", "light"},
+        [&](const std::string& window) {
+            const auto restOnTheRow = [&] {
+                // The project file's row, the second of the browser; moved onto in two steps, so
+                // the pointer comes to rest there.
+                XDo("mousemove --sync --window " + window + " 120 100");
+                XDo("mousemove --sync --window " + window + " 121 101");
+                std::vector<std::string> shown;
+                AwaitCondition([&] {
+                    shown = TooltipWindows(x);
+                    return !shown.empty();
+                });
+                if (shown.empty()) {
+                    ADD_FAILURE() << "no tooltip window came";
+                    return;
+                }
+                tips.push_back(ClientRect(shown.front()));
+            };
+            dialog = SettledClientRect(window);
+            restOnTheRow();
+            if (!tips.empty()) {
+                const testsupport::ScreenPixels screen = xserver->Capture();
+                tipPixel = screen.At(tips.back().left + 2, tips.back().top + 2);
+            }
+            XDo("mousemove --sync --window " + window + " 120 300");
+            wentAway = AwaitCondition([&] { return TooltipWindows(x).empty(); });
+            // The dialog at the screen's right edge: the tooltip moves left to stay whole.
+            XDo("windowmove --sync " + window + " 1500 200");
+            SettledClientRect(window);
+            restOnTheRow();
+            XDo("key Escape");
+        },
+        {}, folder);
+    fs::remove_all(folder);
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    ASSERT_EQ(tips.size(), 2u);
+    EXPECT_GT(tips[0].left + tips[0].width, dialog.left + dialog.width)
+        << "the name runs on past the dialog's right edge, whole";
+    EXPECT_GT(tips[0].top, dialog.top + 101) << "below the pointer";
+    EXPECT_EQ(tipPixel, 0xFFFBE0u) << "the light tooltip's own background";
+    EXPECT_TRUE(wentAway) << "the tooltip window stayed after the pointer left the row";
+    EXPECT_EQ(tips[1].width, tips[0].width) << "at the edge it is as wide: nothing cut";
+    EXPECT_LE(tips[1].left + tips[1].width, 1920) << "on the screen";
+    EXPECT_LT(tips[1].left, 1500 + 121) << "moved left of the pointer to stay on the screen";
+}

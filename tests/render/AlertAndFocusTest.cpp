@@ -13,6 +13,7 @@
 #include "moxui/controls/UI_Popup.h"
 #include "moxui/controls/UI_StaticText.h"
 #include "moxui/controls/UI_TextButton.h"
+#include "moxui/render/Palette.h"
 #include "moxui/render/Renderer.h"
 #include "moxui/render/Theme.h"
 #include "moxui/ui/FocusChain.h"
@@ -36,13 +37,16 @@ TEST(CautionAlertTest, ShowsTheSignTheTitleTheMessageAndADefaultOk) {
     auto alert = CautionAlert::Make(u"Tessel Error", u"The project could not be opened.");
     const Bitmap picture = RenderWindow(*alert);
     EXPECT_EQ(picture.GetWidth(), static_cast<std::int32_t>(CautionAlert::kWidth));
-    EXPECT_GT(CountNear(picture, RectOf(*alert, "CautionIcon"), theme::kCautionFill, 10), 300)
+    EXPECT_GT(CountNear(picture, RectOf(*alert, "CautionIcon"),
+                        moxui::render::Palette::Light().cautionFill, 10),
+              300)
         << "no caution sign";
     for (const char* id : {"AlertTitle", "AlertMessage"}) {
         EXPECT_LT(DarkestLuminance(picture, RectOf(*alert, id)), 80) << id << " shows no text";
     }
     const RectF ok = RectOf(*alert, "OkButton");
-    EXPECT_GT(CountNear(picture, Shrunk(ok, 3), theme::kAccent, 10), ok.width * ok.height * 0.5f);
+    EXPECT_GT(CountNear(picture, Shrunk(ok, 3), moxui::render::Palette::Light().accent, 10),
+              ok.width * ok.height * 0.5f);
     EXPECT_LE(ok.Bottom(), picture.GetHeight());
     EXPECT_EQ(alert->UI_GetTitle(), u"Tessel Error");
     if (const char* keep = std::getenv("RENDER_SNAPSHOT_DIR")) {
@@ -73,7 +77,7 @@ TEST(CautionAlertTest, GrowsWithItsMessageUpToALimitAndKeepsTheTextInside) {
     const RectF message = RectOf(*longAlert, "AlertMessage");
     const std::optional<RectF> ink =
         InkBounds(picture, {message.left - 4, message.top, message.width + 8, message.height},
-                  theme::kWindowBackground);
+                  moxui::render::Palette::Light().windowBackground);
     ASSERT_TRUE(ink);
     EXPECT_GE(ink->left, message.left);
     EXPECT_LE(ink->Right(), message.Right());

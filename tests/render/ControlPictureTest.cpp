@@ -15,6 +15,7 @@
 #include "moxui/controls/UI_StaticText.h"
 #include "moxui/controls/UI_TextButton.h"
 #include "moxui/render/Canvas.h"
+#include "moxui/render/Palette.h"
 #include "moxui/render/Renderer.h"
 #include "moxui/render/Theme.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
@@ -71,7 +72,10 @@ TEST_F(ControlPictureTest, EachControlIsDrawnInsideItsRectangleAndNothingElsewhe
     for (const std::string& id : ids) {
         rects.push_back(RectOf(id));
         EXPECT_GT(CountPixels(picture, rects.back(),
-                              [](Color c) { return !IsNear(c, theme::kWindowBackground, 6); }),
+                              [](Color c) {
+                                  return !IsNear(
+                                      c, moxui::render::Palette::Light().windowBackground, 6);
+                              }),
                   40)
             << id << " left no mark in its rectangle";
     }
@@ -80,7 +84,7 @@ TEST_F(ControlPictureTest, EachControlIsDrawnInsideItsRectangleAndNothingElsewhe
         const moxcore::geom::PointF centre{x + 0.5f, y + 0.5f};
         const bool inControl = std::any_of(rects.begin(), rects.end(),
                                            [&](const RectF& r) { return r.Contains(centre); });
-        strays += !inControl && !IsNear(c, theme::kWindowBackground, 2);
+        strays += !inControl && !IsNear(c, moxui::render::Palette::Light().windowBackground, 2);
     });
     EXPECT_EQ(strays, 0) << "pixels painted outside every control";
 }
@@ -100,7 +104,8 @@ TEST_F(ControlPictureTest, TheOkButtonIsTheDefaultButtonAndLooksDisabledWhenDisa
     EXPECT_GT(DarkestLuminance(disabled, Shrunk(ok, 3)),
               DarkestLuminance(disabled, Shrunk(cancel, 3)) + 60);
     // The label is still there, only faint.
-    EXPECT_LT(DarkestLuminance(disabled, Shrunk(ok, 3)), Luminance(theme::kControlDisabled) - 40);
+    EXPECT_LT(DarkestLuminance(disabled, Shrunk(ok, 3)),
+              Luminance(moxui::render::Palette::Light().controlDisabled) - 40);
 }
 
 TEST_F(ControlPictureTest, AButtonHeldDownLooksPressedUntilReleased) {
@@ -161,7 +166,9 @@ TEST_F(ControlPictureTest, ThePopupShowsItsValueAndItsOpenMenuHighlightsIt) {
         EXPECT_EQ(CountPixels(open, row, IsAccentLike), 0) << "row " << i;
         EXPECT_LT(DarkestLuminance(open, row), 100) << "row " << i << " has no text";
         // The list covers what lay there before (the scroll view's frame and content).
-        EXPECT_GT(CountNear(open, Shrunk(row, 4), theme::kMenuBackground, 3), row.width * 4);
+        EXPECT_GT(
+            CountNear(open, Shrunk(row, 4), moxui::render::Palette::Light().menuBackground, 3),
+            row.width * 4);
     }
     // Escape closes the menu without a change: the picture is the closed one again.
     driver.Key(moxui::ui::Key::kEscape);
@@ -194,13 +201,15 @@ TEST_F(ControlPictureTest, AScrollViewShowsABarOnlyWhenItsContentOverflowsAndThe
 
     list->SetContentSize({view.width, view.height * 5});
     const Bitmap top = Picture();
-    const std::optional<RectF> thumbAtTop = InkBounds(top, strip, theme::kViewBackground, 60);
+    const std::optional<RectF> thumbAtTop =
+        InkBounds(top, strip, moxui::render::Palette::Light().viewBackground, 60);
     ASSERT_TRUE(thumbAtTop);
     EXPECT_NEAR(thumbAtTop->height, (view.height - 4) / 5, 4) << "thumb not sized by the view";
     EXPECT_EQ(CountPixels(top, bottomStrip, thumbPixels), 0) << "no horizontal overflow";
 
     list->SetScrollOffset({0, view.height * 4});
-    const std::optional<RectF> thumbAtEnd = InkBounds(Picture(), strip, theme::kViewBackground, 60);
+    const std::optional<RectF> thumbAtEnd =
+        InkBounds(Picture(), strip, moxui::render::Palette::Light().viewBackground, 60);
     ASSERT_TRUE(thumbAtEnd);
     EXPECT_NEAR(thumbAtEnd->Bottom(), strip.Bottom(), 2);
     EXPECT_GT(thumbAtEnd->top, thumbAtTop->Bottom());
@@ -212,7 +221,8 @@ TEST_F(ControlPictureTest, ALabelTooNarrowForItsTextEndsInAnEllipsisInsideItsRec
     const std::u16string text = u"Serveur Tessel pour les compositions et les séquences du projet";
     label->SetValue(text);
     const Bitmap longText = Picture();
-    const std::optional<RectF> ink = InkBounds(longText, {0, 0, 400, 30}, theme::kWindowBackground);
+    const std::optional<RectF> ink =
+        InkBounds(longText, {0, 0, 400, 30}, moxui::render::Palette::Light().windowBackground);
     ASSERT_TRUE(ink);
     EXPECT_GE(ink->left, box.left);
     EXPECT_LE(ink->Right(), box.Right());
@@ -249,7 +259,10 @@ TEST_F(ControlPictureTest, DisabledAndHiddenControlsShowAsSuch) {
 
     Get<UI_Popup>("Popup")->UI_Hide(true);
     EXPECT_EQ(CountPixels(Picture(), RectOf("Popup"),
-                          [](Color c) { return !IsNear(c, theme::kWindowBackground, 2); }),
+                          [](Color c) {
+                              return !IsNear(c, moxui::render::Palette::Light().windowBackground,
+                                             2);
+                          }),
               0);
 }
 

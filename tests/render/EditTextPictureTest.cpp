@@ -6,6 +6,7 @@
 
 #include "PictureCheck.h"
 #include "moxui/controls/UI_EditText.h"
+#include "moxui/render/Palette.h"
 #include "moxui/render/Renderer.h"
 #include "moxui/render/TextLayout.h"
 #include "moxui/render/Theme.h"
@@ -38,11 +39,12 @@ TEST_F(EditTextPictureTest, SelectionCaretAndCompositionShowWhereTheLayoutPutsTh
     const auto selected = RenderWindow(*window);
     const float shotEnd =
         10 + moxui::controls::UI_EditText::kTextInset + field->ShownLayout().CaretX(4);
-    EXPECT_GT(
-        render_test::CountNear(selected, {14, 23, shotEnd - 14 - 1, 16}, theme::kTextSelection, 8),
-        60);
-    EXPECT_EQ(
-        render_test::CountNear(selected, {shotEnd + 30, 23, 40, 16}, theme::kTextSelection, 8), 0);
+    EXPECT_GT(render_test::CountNear(selected, {14, 23, shotEnd - 14 - 1, 16},
+                                     moxui::render::Palette::Light().textSelection, 8),
+              60);
+    EXPECT_EQ(render_test::CountNear(selected, {shotEnd + 30, 23, 40, 16},
+                                     moxui::render::Palette::Light().textSelection, 8),
+              0);
     selected.WritePng(::testing::TempDir() + "/edit-text.png");
     moxui::ui::TextCompositionEvent composing;
     composing.text = u"\u306B\u307B";

@@ -11,6 +11,7 @@
 #include "moxui/controls/UI_Popup.h"
 #include "moxui/controls/UI_PopupMenu.h"
 #include "moxui/render/Canvas.h"
+#include "moxui/render/Palette.h"
 #include "moxui/render/Renderer.h"
 #include "moxui/render/Theme.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
@@ -134,7 +135,7 @@ TEST_F(PopupMenuWidthTest, OpenMenuIsAsWideAsItsLongestEntryAndShowsItWhole) {
     EXPECT_EQ(popup->UI_GetWindowRectF(), closed) << "the closed popup keeps its rectangle";
     // What the row shows is the entry whole: its ink runs past the popup's own right edge.
     const Bitmap picture = moxui::render::RenderWindow(*dialog);
-    const auto ink = InkBounds(picture, row, moxui::render::theme::kMenuBackground);
+    const auto ink = InkBounds(picture, row, moxui::render::Palette::Light().menuBackground);
     ASSERT_TRUE(ink.has_value());
     EXPECT_GT(ink->Right(), closed.Right() + 20);
 }

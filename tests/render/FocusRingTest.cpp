@@ -6,6 +6,7 @@
 
 #include "PictureCheck.h"
 #include "TreeSupport.h"
+#include "moxui/render/Palette.h"
 #include "moxui/render/Renderer.h"
 #include "moxui/render/Theme.h"
 
@@ -32,11 +33,20 @@ double Contrast(Color a, Color b) {
 }
 
 TEST(FocusRingContrast, TheRingColourStandsOutOfEveryBackgroundItLiesOn) {
-    EXPECT_EQ(theme::kFocusRing >> 24, 0xFFu) << "a translucent ring loses its contrast";
-    EXPECT_GE(Contrast(theme::kFocusRing, theme::kWindowBackground), 3.0);
-    EXPECT_GE(Contrast(theme::kFocusRing, theme::kViewBackground), 3.0);
-    EXPECT_NEAR(Contrast(theme::kFocusRing, theme::kWindowBackground), 3.79, 0.01);
-    EXPECT_NEAR(Contrast(theme::kFocusRing, theme::kViewBackground), 4.47, 0.01);
+    EXPECT_EQ(moxui::render::Palette::Light().focusRing >> 24, 0xFFu)
+        << "a translucent ring loses its contrast";
+    EXPECT_GE(Contrast(moxui::render::Palette::Light().focusRing,
+                       moxui::render::Palette::Light().windowBackground),
+              3.0);
+    EXPECT_GE(Contrast(moxui::render::Palette::Light().focusRing,
+                       moxui::render::Palette::Light().viewBackground),
+              3.0);
+    EXPECT_NEAR(Contrast(moxui::render::Palette::Light().focusRing,
+                         moxui::render::Palette::Light().windowBackground),
+                3.79, 0.01);
+    EXPECT_NEAR(Contrast(moxui::render::Palette::Light().focusRing,
+                         moxui::render::Palette::Light().viewBackground),
+                4.47, 0.01);
 }
 
 // The window of the tree picture tests, with nothing in its tree.
@@ -66,12 +76,14 @@ TEST_F(EmptyListFocus, AFocusedEmptyListShowsTheRingRoundItsView) {
         {static_cast<int>(view.Right()) + 1, static_cast<int>(view.top + view.height / 2), 1, 0},
     };
     for (const Probe& p : probes) {
-        EXPECT_EQ(before.GetPixel(p.x, p.y), theme::kWindowBackground) << p.x << "," << p.y;
+        EXPECT_EQ(before.GetPixel(p.x, p.y), moxui::render::Palette::Light().windowBackground)
+            << p.x << "," << p.y;
         const Color ring = after.GetPixel(p.x, p.y);
-        EXPECT_EQ(ring, theme::kFocusRing) << p.x << "," << p.y;
+        EXPECT_EQ(ring, moxui::render::Palette::Light().focusRing) << p.x << "," << p.y;
         // Measured on the picture, against what lies just outside the ring.
         const Color outside = after.GetPixel(p.x + 2 * p.dx, p.y + 2 * p.dy);
-        EXPECT_EQ(outside, theme::kWindowBackground) << "the ring is 2 units wide outside";
+        EXPECT_EQ(outside, moxui::render::Palette::Light().windowBackground)
+            << "the ring is 2 units wide outside";
         EXPECT_GE(Contrast(ring, outside), 3.0);
     }
     after.WritePng(::testing::TempDir() + "/focused-empty-list.png");

@@ -7,6 +7,7 @@
 #include "moxcore/utility/UnicodeString.h"
 #include "moxui/backend/HeadlessDriver.h"
 #include "moxui/controls/UI_TextButton.h"
+#include "moxui/render/Palette.h"
 #include "moxui/render/Renderer.h"
 #include "moxui/render/Theme.h"
 #include "vell/hierarchyview/HierarchyGeometry.h"
@@ -38,7 +39,8 @@ protected:
         return {view.left + 30, view.top + r.top + 2, 150, r.height - 4};
     }
     int Lit(const RectF& area) {
-        return render_test::CountNear(RenderWindow(*window.dialog), area, theme::kRowHover, 2);
+        return render_test::CountNear(RenderWindow(*window.dialog), area,
+                                      moxui::render::Palette::Light().rowHover, 2);
     }
 
     render_test::TreeWindow window;
@@ -105,7 +107,9 @@ TEST_F(HoverTest, ATruncatedRowNameShowsWholeInATooltipAfterTheDelay) {
     EXPECT_EQ(window.dialog->UI_GetTooltip()->text, longName);
     const auto picture = RenderWindow(*window.dialog);
     picture.WritePng(::testing::TempDir() + "/tooltip.png");
-    EXPECT_GT(render_test::CountNear(picture, {0, 0, 400, 300}, theme::kTooltipBackground, 2), 500);
+    EXPECT_GT(render_test::CountNear(picture, {0, 0, 400, 300},
+                                     moxui::render::Palette::Light().tooltipBackground, 2),
+              500);
     // Moving along the same text keeps it; a short name that fits gives none.
     driver.MouseMove({over.x + 20, over.y}, false);
     EXPECT_TRUE(window.dialog->UI_GetTooltip());

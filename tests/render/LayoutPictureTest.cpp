@@ -18,6 +18,7 @@
 #include "moxui/controls/UI_StaticText.h"
 #include "moxui/controls/UI_TextButton.h"
 #include "moxui/render/Canvas.h"
+#include "moxui/render/Palette.h"
 #include "moxui/render/Renderer.h"
 #include "moxui/render/Theme.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
@@ -160,7 +161,10 @@ TEST_P(LayoutPictureTest, EveryVisibleControlIsDrawnInsideItsRectangle) {
     for (const moxui::ui::UI_Node* node : VisibleControls()) {
         rects.push_back(node->UI_GetWindowRectF());
         EXPECT_GT(CountPixels(picture, rects.back(),
-                              [](Color c) { return !IsNear(c, theme::kWindowBackground, 6); }),
+                              [](Color c) {
+                                  return !IsNear(
+                                      c, moxui::render::Palette::Light().windowBackground, 6);
+                              }),
                   20)
             << node->GetID() << " left no mark";
     }
@@ -169,7 +173,7 @@ TEST_P(LayoutPictureTest, EveryVisibleControlIsDrawnInsideItsRectangle) {
         const moxcore::geom::PointF centre{x + 0.5f, y + 0.5f};
         const bool inside = std::any_of(rects.begin(), rects.end(),
                                         [&](const RectF& r) { return r.Contains(centre); });
-        strays += !inside && !IsNear(c, theme::kWindowBackground, 2);
+        strays += !inside && !IsNear(c, moxui::render::Palette::Light().windowBackground, 2);
     });
     EXPECT_EQ(strays, 0);
 }
@@ -199,7 +203,7 @@ TEST_P(LayoutPictureTest, LabelsAndButtonTextsFitOrEndInAnEllipsis) {
         const RectF box = node->UI_GetWindowRectF();
         const std::optional<RectF> textInk =
             InkBounds(picture, {box.left - 3, box.top - 3, box.width + 6, box.height + 6},
-                      theme::kWindowBackground, 24);
+                      moxui::render::Palette::Light().windowBackground, 24);
         ASSERT_TRUE(textInk) << node->GetID();
         EXPECT_GE(textInk->left, box.left) << node->GetID();
         EXPECT_LE(textInk->Right(), box.Right()) << node->GetID();
@@ -212,7 +216,7 @@ TEST_P(LayoutPictureTest, TheSelectedSourceIsHighlightedAndADisabledOkShowsIt) {
     const RectF row{view.left + 3, sourceView->ConvertToWindow({0, 18}).y + 2, view.width - 16, 14};
     dialog->UI_SetFocus(sourceView);
     const Bitmap picture = RenderWindow(*dialog);
-    EXPECT_GT(CountNear(picture, row, sourceTree->GetSelectionColor(), 10),
+    EXPECT_GT(CountNear(picture, row, moxui::render::Palette::Light().selection, 10),
               row.width * row.height * 0.6f);
     const RectF ok = dialog->GetNodeForID("OkButton")->UI_GetWindowRectF();
     EXPECT_GT(CountPixels(picture, ok, IsAccentLike), ok.width * ok.height * 0.5f);

@@ -17,6 +17,7 @@
 #include "moxui/pictor/PixelImage.h"
 #include "moxui/pictor/SupplierInterface.h"
 #include "moxui/render/Canvas.h"
+#include "moxui/render/Palette.h"
 #include "moxui/render/Renderer.h"
 #include "moxui/render/Theme.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
@@ -94,7 +95,8 @@ TEST_P(ScalePictureTest, EachControlLandsInItsScaledRectangle) {
     const Bitmap picture = RenderWindow(*dialog, Scale());
     for (const char* id : {"Label", "Popup", "List", "CancelButton", "OkButton"}) {
         const RectF area = Scaled(RectOf(id), Scale());
-        const auto ink = InkBounds(picture, area, theme::kWindowBackground, 12);
+        const auto ink =
+            InkBounds(picture, area, moxui::render::Palette::Light().windowBackground, 12);
         ASSERT_TRUE(ink.has_value()) << id << " left no mark";
         // The ink starts within a device pixel of the scaled rectangle's edges.
         if (std::string(id) != "Label") {
@@ -113,9 +115,10 @@ TEST_P(ScalePictureTest, EachControlLandsInItsScaledRectangle) {
 TEST_P(ScalePictureTest, TextGrowsWithTheScale) {
     const Bitmap one = RenderWindow(*dialog, 1.0f);
     const Bitmap scaled = RenderWindow(*dialog, Scale());
-    const auto small = InkBounds(one, RectOf("Label"), theme::kWindowBackground);
-    const auto large =
-        InkBounds(scaled, Scaled(RectOf("Label"), Scale()), theme::kWindowBackground);
+    const auto small =
+        InkBounds(one, RectOf("Label"), moxui::render::Palette::Light().windowBackground);
+    const auto large = InkBounds(scaled, Scaled(RectOf("Label"), Scale()),
+                                 moxui::render::Palette::Light().windowBackground);
     ASSERT_TRUE(small && large);
     EXPECT_NEAR(large->width / small->width, Scale(), 0.15f * Scale());
     EXPECT_NEAR(large->height / small->height, Scale(), 0.2f * Scale());
@@ -131,19 +134,22 @@ TEST_P(ScalePictureTest, FramesStayCrispAtEveryScale) {
     const auto y = static_cast<std::int32_t>(std::lround((list.top + list.height / 2) * Scale()));
     const auto left = static_cast<std::int32_t>(std::lround(list.left * Scale()));
     const auto width = static_cast<std::int32_t>(std::max(1.0f, std::round(Scale())));
-    EXPECT_TRUE(IsNear(picture.GetPixel(left - 1, y), theme::kWindowBackground, 4));
+    EXPECT_TRUE(
+        IsNear(picture.GetPixel(left - 1, y), moxui::render::Palette::Light().windowBackground, 4));
     for (std::int32_t x = left; x < left + width; ++x) {
-        EXPECT_TRUE(IsNear(picture.GetPixel(x, y), theme::kViewBorder, 4))
+        EXPECT_TRUE(IsNear(picture.GetPixel(x, y), moxui::render::Palette::Light().viewBorder, 4))
             << "frame pixel " << x << " at scale " << Scale() << " is " << std::hex
             << picture.GetPixel(x, y);
     }
-    EXPECT_TRUE(IsNear(picture.GetPixel(left + width, y), theme::kViewBackground, 4))
+    EXPECT_TRUE(IsNear(picture.GetPixel(left + width, y),
+                       moxui::render::Palette::Light().viewBackground, 4))
         << "inside the frame at scale " << Scale();
     // The same along the top edge.
     const auto x = static_cast<std::int32_t>(std::lround((list.left + list.width / 2) * Scale()));
     const auto top = static_cast<std::int32_t>(std::lround(list.top * Scale()));
-    EXPECT_TRUE(IsNear(picture.GetPixel(x, top), theme::kViewBorder, 4));
-    EXPECT_TRUE(IsNear(picture.GetPixel(x, top + width), theme::kViewBackground, 4));
+    EXPECT_TRUE(IsNear(picture.GetPixel(x, top), moxui::render::Palette::Light().viewBorder, 4));
+    EXPECT_TRUE(IsNear(picture.GetPixel(x, top + width),
+                       moxui::render::Palette::Light().viewBackground, 4));
 }
 
 // A 16-pixel icon at 1.5 is 24 device pixels: each picture pixel stays solid in its middle

@@ -4,6 +4,7 @@
 
 #include "PictureCheck.h"
 #include "TreeSupport.h"
+#include "moxui/render/Palette.h"
 #include "moxui/render/Renderer.h"
 #include "moxui/render/Theme.h"
 #include "vell/hierarchyview/HierarchyGeometry.h"
@@ -65,7 +66,7 @@ TEST_F(TreePictureTest, SelectedRowsAreHighlightedAndOnlyThey) {
     const float band = Band(1).width * Band(1).height;
     for (std::size_t row = 0; row < 6; ++row) {
         const bool selected = row == 1 || row == 3;
-        const int accent = Selected(focused, row, tree->GetSelectionColor());
+        const int accent = Selected(focused, row, moxui::render::Palette::Light().selection);
         if (selected) {
             EXPECT_GT(accent, band * 0.6f) << "row " << row << " is not highlighted";
         } else {
@@ -75,18 +76,20 @@ TEST_F(TreePictureTest, SelectedRowsAreHighlightedAndOnlyThey) {
     // Without the keyboard focus the same rows show the quieter highlight.
     window.dialog->UI_SetFocus(nullptr);
     const Bitmap unfocused = RenderWindow(*window.dialog);
-    EXPECT_EQ(Selected(unfocused, 1, tree->GetSelectionColor()), 0);
-    EXPECT_GT(Selected(unfocused, 1, theme::kInactiveSelection), band * 0.6f);
-    EXPECT_GT(Selected(unfocused, 3, theme::kInactiveSelection), band * 0.6f);
-    EXPECT_EQ(Selected(unfocused, 2, theme::kInactiveSelection), 0);
+    EXPECT_EQ(Selected(unfocused, 1, moxui::render::Palette::Light().selection), 0);
+    EXPECT_GT(Selected(unfocused, 1, moxui::render::Palette::Light().inactiveSelection),
+              band * 0.6f);
+    EXPECT_GT(Selected(unfocused, 3, moxui::render::Palette::Light().inactiveSelection),
+              band * 0.6f);
+    EXPECT_EQ(Selected(unfocused, 2, moxui::render::Palette::Light().inactiveSelection), 0);
 }
 
 TEST_F(TreePictureTest, OnlyContainersHaveATwistyAndItTurnsWhenExpanded) {
     const vell::hierarchyview::HierarchyGeometry& g = tree->GetGeometry();
     const auto twistyInk = [&](const Bitmap& picture, const HierarchyEntryBase* entry) {
         // Inset: the scroll view's frame runs along the left edge of the first level.
-        return InkBounds(picture, Shrunk(InWindow(g.TwistyRect(entry)), 2), theme::kViewBackground,
-                         40);
+        return InkBounds(picture, Shrunk(InWindow(g.TwistyRect(entry)), 2),
+                         moxui::render::Palette::Light().viewBackground, 40);
     };
     const Bitmap collapsed = RenderWindow(*window.dialog);
     const std::optional<RectF> closed = twistyInk(collapsed, container);
@@ -161,7 +164,7 @@ TEST(TreeMarksPicture, OnlyTheMarkedTextIsPaintedBehindAndStillShows) {
     window.dialog->UI_SetFocus(window.platform.get());
     const Bitmap selected = RenderWindow(*window.dialog);
     EXPECT_EQ(CountNear(selected, after, mark, 6), 0);
-    EXPECT_GT(CountNear(selected, after, tree.GetSelectionColor(), 6), 0);
+    EXPECT_GT(CountNear(selected, after, moxui::render::Palette::Light().selection, 6), 0);
     EXPECT_GT(MeanLuminance(selected, after), MeanLuminance(selected, before));
 }
 
@@ -170,7 +173,7 @@ TEST_F(TreePictureTest, TheFocusRowIsFramedWhileTheViewHasTheFocus) {
     const RectF row = InWindow(tree->GetGeometry().RowRect(2));
     const RectF view = window.scroll->UI_GetWindowRectF();
     // The ring is opaque: its own colour over the white view.
-    constexpr Color kRingOnWhite = moxui::render::theme::kFocusRing;
+    const Color kRingOnWhite = moxui::render::Palette::Light().focusRing;
     const auto ring = [&](const Bitmap& picture, float top) {
         return CountNear(picture, {view.left + 40, top, view.width - 80, 1}, kRingOnWhite, 24);
     };

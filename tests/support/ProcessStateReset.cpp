@@ -2,6 +2,7 @@
 
 #include "moxcore/config/Localizer.h"
 #include "moxui/backend/DisplayBackend.h"
+#include "moxui/render/ThemeChoice.h"
 #include "tessel/Faults.h"
 #include "vell/sharedui/UIShellTrackView.h"
 #include "vell/uisupport/Alert.h"
@@ -18,6 +19,7 @@ void ProcessStateReset::ResetAll() {
     vell::uisupport::AlertLog::Clear();
     moxui::backend::DisplayBackend::SetCurrent(nullptr);
     vell::sharedui::UIShellTrackView::SetDefaultRootFolders({});
+    moxui::render::SetProcessTheme({});
     // Images are kept per resource manager address, which a later test's manager may reuse.
     vell::utility::GetPictorImageCache().Clear();
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,9 @@
 #include <random>
 
 #include "moxcore/utility/UnicodeString.h"
+#include "moxui/render/Bitmap.h"
+#include "moxui/render/Palette.h"
+#include "moxui/render/Renderer.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/TreeWindow.h"
 #include "vell/sharedui/LocationField.h"
@@ -129,31 +133,90 @@ TEST_F(LocationFieldTest, CtrlLSlashAndTildeOpenTheFieldAndEscapeGivesTheFocusBa
     EXPECT_FALSE(window.dialog->GetNodeForID(LocationField::kFieldID)) << "no field, no request";
 }
 
-TEST_F(LocationFieldTest, TabCompletesAsFarAsTheMatchingEntriesAgree) {
+TEST_F(LocationFieldTest, TabCompletesAsFarAsTheMatchingEntriesAgreeAndListsTheRest) {
     const testsupport::ScopedEnvironmentVariable home("HOME", root.string());
     const std::u16string top = File(root).GetPath();
     struct Case {
         std::u16string typed;
         std::u16string completed;
-        bool message;
+        std::u16string message;  // the line below the field: why not, or the candidates
     } cases[] = {
-        {u"~", u"~/", false},
-        {u"~/V", u"~/Vi", false},
-        {u"~/Vid", u"~/Videos/", false},
-        {u"~/.", u"~/.hidden/", false},
-        {u"~/Shots/", u"~/Shots/Trailer.kinemoproj", false},
-        {u"~/Shots/n", u"~/Shots/n", true},
-        {top + u"/Sh", top + u"/Shots/", false},
-        {u"Vis", u"Visuals/", false},
-        {u"~/Zz", u"~/Zz", true},
+        {u"~", u"~/", u""},
+        {u"~/V", u"~/Vi", u"Videos/\nVisuals/"},
+        {u"~/Vi", u"~/Vi", u"Videos/\nVisuals/"},
+        {u"~/", u"~/", u"Shots/\nVideos/\nVisuals/"},
+        {u"~/Vid", u"~/Videos/", u""},
+        {u"~/.", u"~/.hidden/", u""},
+        {u"~/Shots/", u"~/Shots/Trailer.kinemoproj", u""},
+        {u"~/Shots/n", u"~/Shots/n", u"Nothing here begins with “n”."},
+        {top + u"/Sh", top + u"/Shots/", u""},
+        {u"Vis", u"Visuals/", u""},
+        {u"~/Zz", u"~/Zz", u"Nothing here begins with “Zz”."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(moxcore::utility::UTF16to8(c.typed));
         field->Open(c.typed);
         Send(Press(Key::kTab));
         EXPECT_EQ(field->GetText(), c.completed);
-        EXPECT_EQ(!field->GetMessage().empty(), c.message);
+        EXPECT_EQ(moxcore::utility::UTF16to8(field->GetMessage()),
+                  moxcore::utility::UTF16to8(c.message));
         EXPECT_EQ(FocusID(), LocationField::kFieldID) << "Tab stays in the field";
+    }
+}
+
+TEST_F(LocationFieldTest, AListOfManyCandidatesShowsEightAndCountsTheRest) {
+    const testsupport::ScopedEnvironmentVariable home("HOME", root.string());
+    for (int take = 1; take <= 11; ++take) {
+        fs::create_directories(
+            root / ("Take " + std::string(take < 10 ? "0" : "") + std::to_string(take)));
+    }
+    field->Open(u"~/Ta");
+    Send(Press(Key::kTab));
+    EXPECT_EQ(field->GetText(), u"~/Take ");
+    EXPECT_EQ(moxcore::utility::UTF16to8(field->GetMessage()),
+              "Take 01/\nTake 02/\nTake 03/\nTake 04/\nTake 05/\nTake 06/\nTake 07/\nTake "
+              "08/\n… and 3 more");
+    const auto message = window.dialog->GetNodeForID(LocationField::kMessageID);
+    ASSERT_TRUE(message);
+    const float listHeight = message->UI_GetLocalRectF(true).height;
+    EXPECT_GE(listHeight, 9 * 13.0f) << "every line of the list has room";
+    // A one-line message afterwards takes one line's height again.
+    field->Open(u"~/Zz");
+    Send(Press(Key::kTab));
+    EXPECT_LT(message->UI_GetLocalRectF(true).height, listHeight / 4);
+}
+
+// The message lies over the browser's rows on a panel of its own: in either theme, what shows
+// in its box is the panel and its text, never a row's text beneath.
+TEST_F(LocationFieldTest, TheMessageLiesOnAnOpaquePanelInBothThemes) {
+    const testsupport::ScopedEnvironmentVariable home("HOME", root.string());
+    browser->ExpandAll(nullptr);  // rows under the message
+    for (const moxui::render::Palette* palette :
+         {&moxui::render::Palette::Light(), &moxui::render::Palette::Dark()}) {
+        SCOPED_TRACE(palette->name);
+        window.dialog->UI_SetPalette(*palette);
+        field->Open(u"~/V");
+        Send(Press(Key::kTab));
+        const auto message = window.dialog->GetNodeForID(LocationField::kMessageID);
+        ASSERT_TRUE(message);
+        const moxcore::geom::RectF box = message->UI_GetWindowRectF();
+        const moxui::render::Bitmap picture = moxui::render::RenderWindow(*window.dialog, 2.0f);
+        int panel = 0;
+        int all = 0;
+        double ink = 1.0;
+        for (int y = static_cast<int>(box.top * 2) + 2; y < static_cast<int>(box.Bottom() * 2) - 2;
+             ++y) {
+            for (int x = static_cast<int>(box.left * 2) + 2;
+                 x < static_cast<int>(box.Right() * 2) - 2; ++x) {
+                const moxui::render::Color c = picture.GetPixel(x, y) | 0xFF000000;
+                ++all;
+                panel += c == palette->menuBackground;
+                ink = std::max(ink, moxui::render::ContrastRatio(c, palette->menuBackground));
+            }
+        }
+        EXPECT_GT(panel, all * 3 / 4) << "the panel fills the box";
+        EXPECT_GE(ink, 4.5) << "its text reads on it";
+        field->Close();
     }
 }
 

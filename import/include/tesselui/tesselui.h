@@ -23,3 +23,4 @@
 #include "tesselui/RunLoop.h"
 #include "tesselui/SelectSources.h"
 #include "tesselui/ServerLookup.h"
+#include "tesselui/Theme.h"

@@ -18,6 +18,7 @@
 
 #include "LoopWait.h"
 #include "SpareWindows.h"
+#include "TooltipWindow.h"
 #include "WaylandForeignParent.h"
 #include "X11DialogWindow.h"
 #include "XftDpi.h"
@@ -30,6 +31,7 @@
 #include "moxui/backend/TaskQueue.h"
 #include "moxui/pictor/SupplierInterface.h"
 #include "moxui/render/Renderer.h"
+#include "moxui/render/ThemeChoice.h"
 #include "moxui/ui/OS_ForeignWindow.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
 #include "moxui/ui/UI_Dialog.h"
@@ -322,10 +324,16 @@ public:
         placement = SDL_Point{ToDevice(rect.left), ToDevice(rect.top)};
         placementDeadline = SDL_GetTicks() + kPlacementMilliseconds;
         displayFd = DisplayConnectionOf(window);
+        if (x11) {
+            tooltipWindow = std::make_unique<TooltipWindow>();
+        }
+        dialog.UI_SetTooltipInOwnWindow(x11);
         accessibility::WindowOpened(dialog);
     }
     ~ModalWindow() {
         accessibility::WindowClosed(dialog);
+        tooltipWindow.reset();
+        dialog.UI_SetTooltipInOwnWindow(false);
         if (texture != nullptr) {
             SDL_DestroyTexture(texture);
         }
@@ -645,10 +653,32 @@ private:
         if (source == nullptr) {
             return;
         }
-        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0xEC, 0xEC, 0xEC));
+        const render::Color background = dialog.UI_GetPalette().windowBackground;
+        SDL_FillRect(target, nullptr,
+                     SDL_MapRGB(target->format, render::RedOf(background),
+                                render::GreenOf(background), render::BlueOf(background)));
         SDL_BlitSurface(source, nullptr, target, nullptr);
         SDL_FreeSurface(source);
         SDL_UpdateWindowSurface(window);
+        PresentTooltip();
+    }
+
+    // The dialog's tooltip in its window of its own, on X11, where the window's place on the
+    // screen is known; elsewhere the renderer draws it inside the dialog.
+    void PresentTooltip() {
+        const auto& tooltip = dialog.UI_GetTooltip();
+        if (!tooltipWindow || !tooltip) {
+            if (tooltipWindow) {
+                tooltipWindow->Hide();
+            }
+            return;
+        }
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        const SDL_Point pointer{x + static_cast<int>(std::lround(tooltip->pointer.x * scale)),
+                                y + static_cast<int>(std::lround(tooltip->pointer.y * scale))};
+        tooltipWindow->Show(tooltip->text, pointer, dialog.UI_GetPalette(), scale);
     }
 
     void PresentThroughRenderer() {
@@ -667,7 +697,9 @@ private:
             }
         }
         SDL_UpdateTexture(texture, nullptr, frame.GetData(), frame.GetWidth() * 4);
-        SDL_SetRenderDrawColor(renderer, 0xEC, 0xEC, 0xEC, 0xFF);
+        const render::Color background = dialog.UI_GetPalette().windowBackground;
+        SDL_SetRenderDrawColor(renderer, render::RedOf(background), render::GreenOf(background),
+                               render::BlueOf(background), 0xFF);
         SDL_RenderClear(renderer);
         // Drawn pixel for pixel: the renderer's coordinates are the output's pixels.
         const SDL_Rect where{0, 0, frame.GetWidth(), frame.GetHeight()};
@@ -920,6 +952,7 @@ private:
     std::uint64_t foreignOwner = 0;
     std::unique_ptr<X11OwnerHold> hold;
     std::unique_ptr<WaylandForeignParent> foreignParent;  // a Wayland host's toplevel as parent
+    std::unique_ptr<TooltipWindow> tooltipWindow;         // on X11 only
     std::function<void(const SDL_SysWMmsg&)> ownerEvents;
     // The state of a run the application's loop drives, between its passes.
     bool modelessDirty = true;
@@ -1177,6 +1210,9 @@ void SdlBackend::HandleOwnerEvent(const SDL_SysWMmsg& message) {
 
 void SdlBackend::ShowAlert(const std::u16string& title, const std::u16string& message) {
     boost::intrusive_ptr<CautionAlert> alert = CautionAlert::Make(title, message);
+    // Painted as the dialog it comes over, or as the host's theme says when none runs.
+    alert->UI_SetPalette(running.empty() ? render::ResolveProcessPalette()
+                                         : running.back()->GetDialog().UI_GetPalette());
     // Centred over the running dialog, or on the main screen when none runs.
     moxcore::geom::Rect32 over{0, 0, 0, 0};
     if (!running.empty()) {

@@ -65,6 +65,7 @@ class Canvas::Impl {
 public:
     Impl(Bitmap& target, float scale)
         : scale(scale),
+          palette(Palette::Light()),
           surface(cairo_image_surface_create_for_data(
               reinterpret_cast<unsigned char*>(target.GetData()), CAIRO_FORMAT_ARGB32,
               target.GetWidth(), target.GetHeight(), target.GetWidth() * 4)),
@@ -157,6 +158,7 @@ public:
     }
 
     float scale;
+    Palette palette;
     std::vector<Canvas::ShortenedText> shortened;
     CairoSurfacePtr surface;
     CairoContextPtr cr;
@@ -372,6 +374,14 @@ const std::vector<Canvas::ShortenedText>& Canvas::GetShortenedTexts() const {
 
 float Canvas::GetScale() const {
     return impl->scale;
+}
+
+void Canvas::SetPalette(const Palette& palette) {
+    impl->palette = palette;
+}
+
+const Palette& Canvas::GetPalette() const {
+    return impl->palette;
 }
 
 void Canvas::FillRect(const moxcore::geom::RectF& rect, Color color) {

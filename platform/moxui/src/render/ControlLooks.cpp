@@ -11,6 +11,7 @@
 #include "moxui/controls/UI_StaticText.h"
 #include "moxui/controls/UI_TextButton.h"
 #include "moxui/render/Canvas.h"
+#include "moxui/render/Palette.h"
 #include "moxui/render/TextLayout.h"
 #include "moxui/render/Theme.h"
 #include "moxui/ui/OS_Window.h"
@@ -81,38 +82,39 @@ void PaintButtonFace(const controls::UI_Button& button, Canvas& canvas, const Bu
     const float radius = appearance.cornerRadius;
     const float stroke = std::max(1.0f, appearance.strokeSize1);
     if (!look.enabled) {
-        canvas.FillRoundedRect(rect, radius, theme::kControlDisabled);
-        canvas.StrokeRoundedRect(rect, radius, stroke, theme::kControlDisabledBorder);
+        canvas.FillRoundedRect(rect, radius, canvas.GetPalette().controlDisabled);
+        canvas.StrokeRoundedRect(rect, radius, stroke, canvas.GetPalette().controlDisabledBorder);
     } else if (look.isDefault) {
         canvas.FillRoundedRect(rect, radius,
-                               look.pressed   ? theme::kAccentPressed
-                               : look.hovered ? theme::kAccentHover
-                                              : theme::kAccent);
-        canvas.StrokeRoundedRect(rect, radius, stroke, theme::kAccentBorder);
+                               look.pressed   ? canvas.GetPalette().accentPressed
+                               : look.hovered ? canvas.GetPalette().accentHover
+                                              : canvas.GetPalette().accent);
+        canvas.StrokeRoundedRect(rect, radius, stroke, canvas.GetPalette().accentBorder);
     } else {
         canvas.FillRoundedRectGradient(rect, radius,
-                                       look.pressed   ? theme::kControlPressedTop
-                                       : look.hovered ? theme::kControlHoverTop
-                                                      : theme::kControlTop,
-                                       look.pressed   ? theme::kControlPressedBottom
-                                       : look.hovered ? theme::kControlHoverBottom
-                                                      : theme::kControlBottom);
-        canvas.StrokeRoundedRect(rect, radius, stroke, theme::kControlBorder);
+                                       look.pressed   ? canvas.GetPalette().controlPressedTop
+                                       : look.hovered ? canvas.GetPalette().controlHoverTop
+                                                      : canvas.GetPalette().controlTop,
+                                       look.pressed   ? canvas.GetPalette().controlPressedBottom
+                                       : look.hovered ? canvas.GetPalette().controlHoverBottom
+                                                      : canvas.GetPalette().controlBottom);
+        canvas.StrokeRoundedRect(rect, radius, stroke, canvas.GetPalette().controlBorder);
     }
     if (look.focused) {
         // The ring itself goes round the button (PaintFocusRing).
         if (look.isDefault) {
             // A light inner edge keeps the ring visible against the accent face.
-            canvas.StrokeRoundedRect(Inset(rect, 2, 2), std::max(0.0f, radius - 2), 1, 0xC0FFFFFF);
+            canvas.StrokeRoundedRect(Inset(rect, 2, 2), std::max(0.0f, radius - 2), 1,
+                                     canvas.GetPalette().accentInnerEdge);
         }
     }
 }
 
-Color ButtonTextColor(const ButtonLook& look) {
+Color ButtonTextColor(const ButtonLook& look, const Palette& palette) {
     if (!look.enabled) {
-        return theme::kDisabledText;
+        return palette.disabledText;
     }
-    return look.isDefault ? theme::kAccentText : theme::kText;
+    return look.isDefault ? palette.accentText : palette.text;
 }
 
 // Where a button's content goes: its rectangle moved by the content offset, and by the down
@@ -129,7 +131,7 @@ void PaintTextButton(const controls::UI_TextButton& button, Canvas& canvas, bool
     const ButtonLook look = LookOf(button, enabled, true);
     PaintButtonFace(button, canvas, look);
     TextStyle style;
-    style.color = ButtonTextColor(look);
+    style.color = ButtonTextColor(look, canvas.GetPalette());
     style.truncation = TextTruncation::kEndEllipsis;
     switch (button.GetTextAlignment()) {
         case controls::UI_TextButton::TextAlignment::kLeft:
@@ -156,12 +158,13 @@ void PaintPopup(const controls::UI_Popup& popup, Canvas& canvas, bool enabled) {
     if (popup.GetDrawDivider()) {
         canvas.DrawLine({std::floor(arrowLeft), content.top + 4},
                         {std::floor(arrowLeft), content.Bottom() - 4}, 1,
-                        enabled ? theme::kControlBorder : theme::kControlDisabledBorder);
+                        enabled ? canvas.GetPalette().controlBorder
+                                : canvas.GetPalette().controlDisabledBorder);
     }
     // Two small chevrons, up and down: the control opens a list.
     const float cx = arrowLeft + kPopupArrowArea / 2;
     const float cy = content.top + content.height / 2;
-    const Color arrow = enabled ? theme::kText : theme::kDisabledText;
+    const Color arrow = enabled ? canvas.GetPalette().text : canvas.GetPalette().disabledText;
     canvas.FillPolygon({{cx - 3.5f, cy - 1.5f}, {cx + 3.5f, cy - 1.5f}, {cx, cy - 5.5f}}, arrow);
     canvas.FillPolygon({{cx - 3.5f, cy + 1.5f}, {cx + 3.5f, cy + 1.5f}, {cx, cy + 5.5f}}, arrow);
     const std::int32_t value = popup.GetValue();
@@ -170,7 +173,7 @@ void PaintPopup(const controls::UI_Popup& popup, Canvas& canvas, bool enabled) {
     }
     TextStyle style;
     style.size = popup.GetFontSize();
-    style.color = ButtonTextColor(look);
+    style.color = ButtonTextColor(look, canvas.GetPalette());
     const RectF textBox{content.left + theme::kTextInset, content.top,
                         std::max(0.0f, arrowLeft - content.left - theme::kTextInset - 3),
                         content.height};
@@ -187,9 +190,9 @@ void PaintPopupMenu(const controls::UI_PopupMenu& menu, Canvas& canvas) {
     const RectF list{first.left, first.top - 3, first.width,
                      menu.GetItemRect(count - 1).Bottom() - first.top + 6};
     canvas.FillRoundedRect({list.left + 1, list.top + 2, list.width, list.height}, 4,
-                           theme::kMenuShadow);
-    canvas.FillRoundedRect(list, 4, theme::kMenuBackground);
-    canvas.StrokeRoundedRect(list, 4, 1, theme::kMenuBorder);
+                           canvas.GetPalette().menuShadow);
+    canvas.FillRoundedRect(list, 4, canvas.GetPalette().menuBackground);
+    canvas.StrokeRoundedRect(list, 4, 1, canvas.GetPalette().menuBorder);
     TextStyle style;
     style.size = popup->GetFontSize();
     for (std::size_t i = 0; i < count; ++i) {
@@ -197,9 +200,9 @@ void PaintPopupMenu(const controls::UI_PopupMenu& menu, Canvas& canvas) {
         const bool current = static_cast<std::int32_t>(i) == popup->GetValue();
         const bool highlighted = i == menu.GetHighlighted();
         if (highlighted) {
-            canvas.FillRect(Inset(row, 3, 0), theme::kAccent);
+            canvas.FillRect(Inset(row, 3, 0), canvas.GetPalette().accent);
         }
-        style.color = highlighted ? theme::kAccentText : theme::kText;
+        style.color = highlighted ? canvas.GetPalette().accentText : canvas.GetPalette().text;
         if (current) {
             canvas.DrawText(u"\u2713", {row.left + 6, row.top, 14, row.height}, style);
         }
@@ -221,9 +224,9 @@ void PaintContextMenu(const controls::UI_ContextMenu& menu, Canvas& canvas) {
     const RectF list{first.left, first.top - 3, first.width,
                      menu.GetItemRect(count - 1).Bottom() - first.top + 6};
     canvas.FillRoundedRect({list.left + 1, list.top + 2, list.width, list.height}, 4,
-                           theme::kMenuShadow);
-    canvas.FillRoundedRect(list, 4, theme::kMenuBackground);
-    canvas.StrokeRoundedRect(list, 4, 1, theme::kMenuBorder);
+                           canvas.GetPalette().menuShadow);
+    canvas.FillRoundedRect(list, 4, canvas.GetPalette().menuBackground);
+    canvas.StrokeRoundedRect(list, 4, 1, canvas.GetPalette().menuBorder);
     TextStyle style;
     style.size = controls::UI_ContextMenu::kFontSize;
     for (std::size_t i = 0; i < count; ++i) {
@@ -231,11 +234,11 @@ void PaintContextMenu(const controls::UI_ContextMenu& menu, Canvas& canvas) {
         const RectF row = menu.GetItemRect(i);
         const bool highlighted = i == menu.GetHighlighted();
         if (highlighted) {
-            canvas.FillRect(Inset(row, 3, 0), theme::kAccent);
+            canvas.FillRect(Inset(row, 3, 0), canvas.GetPalette().accent);
         }
-        style.color = !entry.enabled ? theme::kDisabledText
-                      : highlighted  ? theme::kAccentText
-                                     : theme::kText;
+        style.color = !entry.enabled ? canvas.GetPalette().disabledText
+                      : highlighted  ? canvas.GetPalette().accentText
+                                     : canvas.GetPalette().text;
         canvas.DrawText(
             entry.text,
             {row.left + controls::UI_ContextMenu::kTextLeft, row.top,
@@ -245,10 +248,10 @@ void PaintContextMenu(const controls::UI_ContextMenu& menu, Canvas& canvas) {
     }
 }
 
-TextStyle LabelStyle(const controls::UI_StaticText& label, bool enabled) {
+TextStyle LabelStyle(const controls::UI_StaticText& label, bool enabled, const Palette& palette) {
     TextStyle style;
     style.size = label.GetFontSize();
-    style.color = enabled ? theme::kText : theme::kDisabledText;
+    style.color = enabled ? palette.text : palette.disabledText;
     style.multiLine = label.IsMultiLine();
     switch (label.GetAlignment()) {
         case controls::UI_StaticText::Alignment::kLeftTop:
@@ -282,13 +285,20 @@ TextStyle LabelStyle(const controls::UI_StaticText& label, bool enabled) {
 }
 
 void PaintStaticText(const controls::UI_StaticText& label, Canvas& canvas, bool enabled) {
-    canvas.DrawText(label.GetValue(), OwnRect(label), LabelStyle(label, enabled));
+    RectF box = OwnRect(label);
+    if (label.HasPanel()) {
+        canvas.FillRect(box, canvas.GetPalette().menuBackground);
+        canvas.StrokeRoundedRect(box, 0, 1, canvas.GetPalette().menuBorder);
+        box = Inset(box, theme::kTextInset, 2);
+    }
+    canvas.DrawText(label.GetValue(), box, LabelStyle(label, enabled, canvas.GetPalette()));
 }
 
 // A bar as the scroll view places it: its track and its thumb.
 void PaintScrollBar(Canvas& canvas, const controls::UI_ScrollView::ScrollBar& bar) {
-    canvas.FillRoundedRect(bar.track, theme::kScrollBarWidth / 2, theme::kScrollTrack);
-    canvas.FillRoundedRect(bar.thumb, (theme::kScrollBarWidth - 2) / 2, theme::kScrollThumb);
+    canvas.FillRoundedRect(bar.track, theme::kScrollBarWidth / 2, canvas.GetPalette().scrollTrack);
+    canvas.FillRoundedRect(bar.thumb, (theme::kScrollBarWidth - 2) / 2,
+                           canvas.GetPalette().scrollThumb);
 }
 
 void PaintScrollViewFrame(const controls::UI_ScrollView& view, Canvas& canvas) {
@@ -298,7 +308,7 @@ void PaintScrollViewFrame(const controls::UI_ScrollView& view, Canvas& canvas) {
     if (const auto bar = view.HorizontalBar()) {
         PaintScrollBar(canvas, *bar);
     }
-    canvas.StrokeRoundedRect(OwnRect(view), 0, 1, theme::kViewBorder);
+    canvas.StrokeRoundedRect(OwnRect(view), 0, 1, canvas.GetPalette().viewBorder);
 }
 
 // A text field: a white box, the selection behind the text, the composition underlined, the
@@ -306,9 +316,11 @@ void PaintScrollViewFrame(const controls::UI_ScrollView& view, Canvas& canvas) {
 void PaintEditText(const controls::UI_EditText& field, Canvas& canvas, bool enabled) {
     const RectF rect = OwnRect(field);
     const bool focused = enabled && field.HasFocus();
-    canvas.FillRect(rect, enabled ? theme::kViewBackground : theme::kControlDisabled);
-    canvas.StrokeRoundedRect(rect, 0, 1,
-                             enabled ? theme::kViewBorder : theme::kControlDisabledBorder);
+    canvas.FillRect(
+        rect, enabled ? canvas.GetPalette().viewBackground : canvas.GetPalette().controlDisabled);
+    canvas.StrokeRoundedRect(
+        rect, 0, 1,
+        enabled ? canvas.GetPalette().viewBorder : canvas.GetPalette().controlDisabledBorder);
     const TextLayout& layout = field.ShownLayout();
     const RectF inner = Inset(rect, 1, 1);
     Canvas::ScopedState state(canvas);
@@ -321,19 +333,22 @@ void PaintEditText(const controls::UI_EditText& field, Canvas& canvas, bool enab
     if (end > start && composing == 0) {
         for (const auto& [x1, x2] : layout.RangeSpans(start, end)) {
             canvas.FillRect({left + x1, inner.top + 1, x2 - x1, inner.height - 2},
-                            focused ? theme::kTextSelection : theme::kInactiveSelection);
+                            focused ? canvas.GetPalette().textSelection
+                                    : canvas.GetPalette().inactiveSelection);
         }
     }
-    canvas.DrawLayout(layout, {left, top}, enabled ? theme::kText : theme::kDisabledText);
+    canvas.DrawLayout(layout, {left, top},
+                      enabled ? canvas.GetPalette().text : canvas.GetPalette().disabledText);
     if (composing > 0) {
         const std::size_t at = field.GetCaret();
         for (const auto& [x1, x2] : layout.RangeSpans(at, at + composing)) {
-            canvas.FillRect({left + x1, top + layout.Height() - 1, x2 - x1, 1}, theme::kText);
+            canvas.FillRect({left + x1, top + layout.Height() - 1, x2 - x1, 1},
+                            canvas.GetPalette().text);
         }
     }
     if (focused) {
         const float x = std::round(left + layout.CaretX(field.ShownCaret()));
-        canvas.FillRect({x, inner.top + 2, 1, inner.height - 4}, theme::kText);
+        canvas.FillRect({x, inner.top + 2, 1, inner.height - 4}, canvas.GetPalette().text);
     }
 }
 
@@ -355,7 +370,7 @@ void PaintControlBelow(const ui::UI_Node& node, Canvas& canvas, bool enabled) {
     } else if (const auto* label = dynamic_cast<const controls::UI_StaticText*>(&node)) {
         PaintStaticText(*label, canvas, enabled);
     } else if (dynamic_cast<const controls::UI_ScrollView*>(&node) != nullptr) {
-        canvas.FillRect(OwnRect(node), theme::kViewBackground);
+        canvas.FillRect(OwnRect(node), canvas.GetPalette().viewBackground);
     }
 }
 
@@ -380,21 +395,40 @@ void PaintFocusRing(const ui::OS_Window& window, Canvas& canvas) {
     const float radius = button != nullptr ? button->GetAppearance().cornerRadius + out : 0.0f;
     canvas.StrokeRoundedRect(
         {rect.left - out, rect.top - out, rect.width + 2 * out, rect.height + 2 * out}, radius,
-        theme::kFocusRingWidth, theme::kFocusRing);
+        theme::kFocusRingWidth, canvas.GetPalette().focusRing);
+}
+
+namespace {
+
+TextStyle TooltipStyle(const Palette& palette) {
+    TextStyle style;
+    style.color = palette.tooltipText;
+    style.truncation = TextTruncation::kNone;
+    return style;
+}
+
+}  // namespace
+
+PointF TooltipSize(const Canvas& canvas, const std::u16string& text) {
+    const PointF size = canvas.MeasureText(text, TooltipStyle(canvas.GetPalette()));
+    return {size.x + 2 * theme::kTooltipPadding, size.y + theme::kTooltipPadding};
+}
+
+void PaintTooltipBox(Canvas& canvas, const std::u16string& text, const RectF& box) {
+    canvas.FillRect(box, canvas.GetPalette().tooltipBackground);
+    canvas.StrokeRoundedRect(box, 0, 1, canvas.GetPalette().tooltipBorder);
+    canvas.DrawText(text, Inset(box, theme::kTooltipPadding, 0), TooltipStyle(canvas.GetPalette()));
 }
 
 void PaintTooltip(const ui::OS_Window& window, Canvas& canvas) {
     const auto& tooltip = window.UI_GetTooltip();
-    if (!tooltip) {
+    if (!tooltip || window.UI_IsTooltipInOwnWindow()) {
         return;
     }
-    TextStyle style;
-    style.color = theme::kText;
-    style.truncation = TextTruncation::kNone;
     const RectF area = window.UI_GetLocalRectF(false);
-    const PointF size = canvas.MeasureText(tooltip->text, style);
-    const float width = std::min(size.x + 2 * theme::kTooltipPadding, area.width);
-    const float height = size.y + theme::kTooltipPadding;
+    const PointF size = TooltipSize(canvas, tooltip->text);
+    const float width = std::min(size.x, area.width);
+    const float height = size.y;
     float left = tooltip->pointer.x + 4;
     float top = tooltip->pointer.y + 20;
     // Kept inside the window: flipped above the pointer at the bottom, moved left at the right.
@@ -403,10 +437,7 @@ void PaintTooltip(const ui::OS_Window& window, Canvas& canvas) {
     }
     left = std::clamp(left, area.left, std::max(area.left, area.Right() - width));
     top = std::max(area.top, top);
-    const RectF box{left, top, width, height};
-    canvas.FillRect(box, theme::kTooltipBackground);
-    canvas.StrokeRoundedRect(box, 0, 1, theme::kTooltipBorder);
-    canvas.DrawText(tooltip->text, Inset(box, theme::kTooltipPadding, 0), style);
+    PaintTooltipBox(canvas, tooltip->text, {left, top, width, height});
 }
 
 moxcore::geom::RectF ChildClipRect(const ui::UI_Node& node) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <string>
+
 #include "moxcore/geom/Rect.h"
 
 namespace moxui::ui {
 class OS_Window;
 class UI_Node;
-}
+}  // namespace moxui::ui
 
 namespace moxui::render {
 class Canvas;
@@ -27,8 +29,12 @@ moxcore::geom::RectF ChildClipRect(const ui::UI_Node& node);
 // The keyboard focus ring round the window's focused control, over everything else; in window
 // coordinates.
 void PaintFocusRing(const ui::OS_Window& window, Canvas& canvas);
-// The window's tooltip, if one shows, below and right of the pointer and inside the window.
+// The window's tooltip, if one shows and no window of its own shows it, below and right of the
+// pointer and inside the window.
 void PaintTooltip(const ui::OS_Window& window, Canvas& canvas);
+// A tooltip's box: its size for `text`, and the box painted at `box`.
+moxcore::geom::PointF TooltipSize(const Canvas& canvas, const std::u16string& text);
+void PaintTooltipBox(Canvas& canvas, const std::u16string& text, const moxcore::geom::RectF& box);
 
 }  // namespace moxui::render
 

@@ -7,6 +7,7 @@
 #include "moxui/pictor/SupplierInterface.h"
 #include "moxui/render/Canvas.h"
 #include "moxui/render/PaintableNode.h"
+#include "moxui/render/Palette.h"
 #include "moxui/render/Theme.h"
 #include "moxui/ui/OS_Window.h"
 
@@ -45,9 +46,10 @@ void PaintNode(const ui::UI_Node& node, Canvas& canvas, bool enabled) {
 void PaintWindow(ui::OS_Window& window, Canvas& canvas) {
     window.UI_LayoutIfNeeded();
     const moxcore::geom::RectF area = window.UI_GetLocalRectF(false);
+    canvas.SetPalette(window.UI_GetPalette());
     Canvas::ScopedState state(canvas);
     canvas.ClipRect(area);
-    canvas.FillRect(area, theme::kWindowBackground);
+    canvas.FillRect(area, canvas.GetPalette().windowBackground);
     // The window is the root: its own rectangle is its origin, so its children are painted
     // directly in window coordinates.
     const bool enabled = window.UI_IsEnabled();
@@ -76,6 +78,28 @@ Bitmap RenderWindow(ui::OS_Window& window, float scale) {
     {
         Canvas canvas(bitmap, scale);
         PaintWindow(window, canvas);
+    }
+    return bitmap;
+}
+
+moxcore::geom::PointF TooltipPictureSize(const std::u16string& text) {
+    Bitmap scratch(1, 1);
+    const Canvas canvas(scratch);
+    const moxcore::geom::PointF size = TooltipSize(canvas, text);
+    return {std::ceil(size.x), std::ceil(size.y)};
+}
+
+Bitmap RenderTooltip(const std::u16string& text, const Palette& palette, float scale) {
+    if (!(scale > 0.0f)) {
+        moxcore::utility::ThrowError("RenderTooltip: the scale must be above zero");
+    }
+    const moxcore::geom::PointF size = TooltipPictureSize(text);
+    Bitmap bitmap(static_cast<std::int32_t>(std::lround(size.x * scale)),
+                  static_cast<std::int32_t>(std::lround(size.y * scale)));
+    {
+        Canvas canvas(bitmap, scale);
+        canvas.SetPalette(palette);
+        PaintTooltipBox(canvas, text, {0.0f, 0.0f, size.x, size.y});
     }
     return bitmap;
 }

@@ -56,6 +56,10 @@ void OS_Window::UI_SetGlobalStructureRect(const moxcore::geom::Rect32& rect) {
     UI_SetLocalRectF({0.0f, 0.0f, static_cast<float>(rect.width), static_cast<float>(rect.height)});
 }
 
+void OS_Window::UI_SetPalette(const render::Palette& newPalette) {
+    palette = newPalette;
+}
+
 void OS_Window::UI_SetMinimumSize(moxcore::geom::PointT<std::int32_t> size) {
     minimumSize = {std::max(size.x, 0), std::max(size.y, 0)};
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "moxui/render/Canvas.h"
+#include "moxui/render/Palette.h"
 #include "moxui/render/Theme.h"
 #include "vell/hierarchyview/HierarchyEntryBase.h"
 #include "vell/hierarchyview/HierarchyGeometry.h"
@@ -18,9 +19,6 @@ namespace theme = moxui::render::theme;
 using moxcore::geom::RectF;
 
 constexpr float kTextRightMargin = theme::kScrollBarWidth + 4.0f;
-// The marks behind matched text: a warm band on a plain row, a light veil on the accent.
-constexpr moxui::render::Color kMark = 0xFFFFE27A;
-constexpr moxui::render::Color kMarkOnAccent = 0x66FFFFFF;
 constexpr float kMarkRadius = 2.0f;
 
 }  // namespace
@@ -30,7 +28,7 @@ void TreePainter::Paint(moxui::render::Canvas& canvas, bool viewHasFocus) const 
     if (clip.IsEmpty()) {
         return;
     }
-    canvas.FillRect(clip, tree.GetBackgroundColor());
+    canvas.FillRect(clip, canvas.GetPalette().viewBackground);
     const HierarchyGeometry& geometry = tree.GetGeometry();
     const std::size_t rows = geometry.RowCount();
     const float rowHeight = geometry.GetRowHeight();
@@ -56,9 +54,10 @@ void TreePainter::PaintRow(moxui::render::Canvas& canvas, const HierarchyGeometr
     const bool selected = tree.IsEntrySelected(mutableEntry);
     const bool onAccent = selected && viewHasFocus && tree.IsEnabled();
     if (selected) {
-        canvas.FillRect(band, onAccent ? tree.GetSelectionColor() : theme::kInactiveSelection);
+        canvas.FillRect(
+            band, onAccent ? canvas.GetPalette().selection : canvas.GetPalette().inactiveSelection);
     } else if (tree.GetHoverEntry() == &entry) {
-        canvas.FillRect(band, theme::kRowHover);
+        canvas.FillRect(band, canvas.GetPalette().rowHover);
     }
     PaintTwisty(canvas, geometry.TwistyRect(&entry), entry, onAccent);
     if (const HierarchyEntryBase::ImagePtr image = entry.GetNodeImage()) {
@@ -74,15 +73,16 @@ void TreePainter::PaintRow(moxui::render::Canvas& canvas, const HierarchyGeometr
     style.bold = font.bold;
     style.italic = font.italic;
     style.truncation = entry.GetNodeTextTruncation();
-    style.color = !tree.IsEnabled() ? theme::kDisabledText
-                  : onAccent        ? theme::kAccentText
-                                    : tree.GetTextColor();
+    style.color = !tree.IsEnabled() ? canvas.GetPalette().disabledText
+                  : onAccent        ? canvas.GetPalette().selectionText
+                                    : canvas.GetPalette().viewText;
     const RectF box{textRect.left, textRect.top, right - textRect.left, textRect.height};
     PaintMarks(canvas, entry, text, box, style, onAccent);
     canvas.DrawText(text, box, style);
     if (viewHasFocus && tree.GetFocusItem() == &entry) {
-        canvas.StrokeRoundedRect(band, 0.0f, 1.0f,
-                                 onAccent ? theme::kAccentText : theme::kFocusRing);
+        canvas.StrokeRoundedRect(
+            band, 0.0f, 1.0f,
+            onAccent ? canvas.GetPalette().selectionText : canvas.GetPalette().focusRing);
     }
 }
 
@@ -109,7 +109,7 @@ void TreePainter::PaintMarks(moxui::render::Canvas& canvas, const HierarchyEntry
         if (markRight > left) {
             canvas.FillRoundedRect(
                 {left - 1, top, markRight - left + 2, std::min(height, box.height)}, kMarkRadius,
-                onAccent ? kMarkOnAccent : kMark);
+                onAccent ? canvas.GetPalette().markOnSelection : canvas.GetPalette().mark);
         }
     }
 }
@@ -130,7 +130,8 @@ void TreePainter::PaintTwisty(moxui::render::Canvas& canvas, const RectF& box,
     }
     const float cx = box.left + box.width / 2;
     const float cy = box.top + box.height / 2;
-    const moxui::render::Color color = onAccent ? theme::kAccentText : theme::kTwisty;
+    const moxui::render::Color color =
+        onAccent ? canvas.GetPalette().selectionText : canvas.GetPalette().twisty;
     if (expanded) {
         canvas.FillPolygon({{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 3}}, color);
     } else {

@@ -38,6 +38,10 @@ constexpr const char* kNotAFile =
 
 constexpr float kFieldHeight = 24.0f;
 constexpr float kMessageHeight = 18.0f;
+// A Tab that leaves several candidates lists them below the field, one a line, this many at
+// most.
+constexpr std::size_t kMostCandidatesListed = 8;
+constexpr float kCandidateLineHeight = 14.0f;
 
 // The path typed, with "~" for the home folder; a relative path starts at the home folder.
 fs::path Expanded(const std::u16string& text) {
@@ -141,6 +145,8 @@ void LocationField::Open(std::u16string text) {
         field->SetAccessibleName(Localized("$$$/vell/Location/Name=Location"));
         message.reset(new moxui::controls::UI_StaticText);
         message->SetID(kMessageID);
+        // It lies over the browser's rows: a panel of its own keeps it readable.
+        message->SetPanel(true);
     }
     if (!IsOpen()) {
         parent->AddChild(field);
@@ -179,7 +185,11 @@ void LocationField::Place() {
     }
     const moxcore::geom::RectF under = view.UI_GetLocalRectF(true);
     field->UI_SetLocalRectF({under.left, under.top, under.width, kFieldHeight});
-    message->UI_SetLocalRectF({under.left, under.top + kFieldHeight, under.width, kMessageHeight});
+    const float height = messageLines <= 1
+                             ? kMessageHeight
+                             : 6.0f + kCandidateLineHeight * static_cast<float>(messageLines);
+    message->UI_SetLocalRectF({under.left, under.top + kFieldHeight, under.width,
+                               std::min(height, std::max(kMessageHeight, under.height))});
 }
 
 bool LocationField::Go() {
@@ -230,6 +240,7 @@ void LocationField::Complete() {
     const std::u16string stem = text.substr(head.size());
     const Dir folder(Normal(Expanded(head.empty() ? u"~" : head)));
     std::vector<std::u16string> names;
+    std::vector<std::u16string> shown;  // as the list gives them: folders end in "/"
     bool onlyFolder = false;
     for (const Dir::Entry& entry : folder.List()) {
         const bool hidden = entry.name.starts_with(u'.') && !stem.starts_with(u'.');
@@ -237,6 +248,7 @@ void LocationField::Complete() {
             entry.isFolder || browser.MatchesFileType(folder.GetChildFile(entry.name));
         if (!hidden && shows && entry.name.starts_with(stem)) {
             names.push_back(entry.name);
+            shown.push_back(entry.isFolder ? entry.name + u'/' : entry.name);
             onlyFolder = entry.isFolder;
         }
     }
@@ -254,7 +266,24 @@ void LocationField::Complete() {
         completed += u'/';
     }
     field->SetText(std::move(completed));
-    ShowMessage({});
+    if (names.size() == 1) {
+        ShowMessage({});
+        return;
+    }
+    // Several go on from here: the person sees which, to type the letter that tells them apart.
+    std::sort(shown.begin(), shown.end());
+    std::u16string list;
+    std::size_t lines = 0;
+    for (; lines < shown.size() && lines < kMostCandidatesListed; ++lines) {
+        list += (lines > 0 ? u"\n" : u"") + shown[lines];
+    }
+    if (lines < shown.size()) {
+        list += u"\n" + moxcore::utility::ReplaceInString(
+                            Localized("$$$/vell/Location/More=… and @0 more"),
+                            moxcore::utility::UTF8to16(std::to_string(shown.size() - lines)));
+        ++lines;
+    }
+    ShowMessage(list, lines);
 }
 
 std::u16string LocationField::GetText() const {
@@ -265,9 +294,12 @@ std::u16string LocationField::GetMessage() const {
     return message ? message->GetValue() : std::u16string();
 }
 
-void LocationField::ShowMessage(const std::u16string& text) {
+void LocationField::ShowMessage(const std::u16string& text, std::size_t lines) {
+    messageLines = lines;
+    message->SetMultiLine(lines > 1);
     message->SetValue(text);
     message->UI_Hide(text.empty());
+    Place();
 }
 
 }  // namespace vell::sharedui

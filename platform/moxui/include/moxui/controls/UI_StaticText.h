@@ -31,6 +31,10 @@ public:
     void SetFontSize(float size) { fontSize = size; }
     bool IsMultiLine() const { return multiLine; }
     void SetMultiLine(bool on) { multiLine = on; }
+    // A label that lies over other content (a message over a list) gets an opaque panel of its
+    // own behind the text, framed, with the text inset from the frame. Off by default.
+    bool HasPanel() const { return panel; }
+    void SetPanel(bool on) { panel = on; }
 
     void ReadArchive(const ui::NodeArchive& archive) override;
     // Its own name, else its text.
@@ -45,6 +49,7 @@ private:
     Truncation truncation = Truncation::kEndEllipsis;
     float fontSize = 11;
     bool multiLine = false;
+    bool panel = false;
 };
 
 }  // namespace moxui::controls

@@ -8,6 +8,7 @@
 
 #include "moxcore/geom/Rect.h"
 #include "moxui/render/Color.h"
+#include "moxui/render/Palette.h"
 #include "moxui/render/TextStyle.h"
 
 namespace moxui::pictor {
@@ -54,6 +55,10 @@ public:
     moxcore::geom::RectF GetClipBounds() const;
     // Device pixels per toolkit unit.
     float GetScale() const;
+    // The colours painters draw with: the light palette until the renderer sets the window's.
+    // The palette is copied.
+    void SetPalette(const Palette& palette);
+    const Palette& GetPalette() const;
 
     void FillRect(const moxcore::geom::RectF& rect, Color color);
     void FillRoundedRect(const moxcore::geom::RectF& rect, float radius, Color color);

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "moxcore/geom/Rect.h"
 #include "moxui/render/Bitmap.h"
+#include "moxui/render/Palette.h"
 
 namespace moxui::ui {
 class OS_Window;
@@ -24,6 +26,11 @@ void PaintWindow(ui::OS_Window& window, Canvas& canvas);
 
 // A picture of the window at its current size, `scale` device pixels per unit.
 Bitmap RenderWindow(ui::OS_Window& window, float scale = 1.0f);
+
+// A tooltip as a window of its own shows it: `text` in the palette's tooltip colours, framed,
+// `scale` device pixels per unit; TooltipPictureSize is its size in units.
+moxcore::geom::PointF TooltipPictureSize(const std::u16string& text);
+Bitmap RenderTooltip(const std::u16string& text, const Palette& palette, float scale);
 
 // The display scale the window is drawn at: its draw supplier's, 1 without one.
 float DisplayScaleOf(const ui::OS_Window& window);

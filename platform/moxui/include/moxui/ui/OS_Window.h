@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "moxcore/geom/Rect.h"
+#include "moxui/render/Palette.h"
 #include "moxui/ui/TimerQueue.h"
 #include "moxui/ui/UI_Node.h"
 
@@ -55,6 +56,10 @@ public:
     moxcore::geom::PointT<std::int32_t> UI_ClampToMinimumSize(
         moxcore::geom::PointT<std::int32_t> size) const;
 
+    // The colours the window and its nodes are painted with; the light palette by default.
+    void UI_SetPalette(const render::Palette& newPalette);
+    const render::Palette& UI_GetPalette() const { return palette; }
+
     // The supplier this window hands out to its nodes; not owned (the backend or the caller
     // that set it keeps it alive longer than the window).
     void SetDrawSupplier(const pictor::SupplierInterface* supplier) { drawSupplier = supplier; }
@@ -93,6 +98,10 @@ public:
     };
     // The tooltip showing now, if any.
     const std::optional<Tooltip>& UI_GetTooltip() const { return tooltip; }
+    // Whether the backend shows the tooltip in a window of its own (placed on the screen, not
+    // cut by this window's edge); the renderer then leaves it out of this window's picture.
+    bool UI_IsTooltipInOwnWindow() const { return tooltipInOwnWindow; }
+    void UI_SetTooltipInOwnWindow(bool own) { tooltipInOwnWindow = own; }
 
     TimerQueue& UI_GetTimers() { return timers; }
     // The time timers are scheduled and run by: the steady clock, or the clock a test set.
@@ -128,6 +137,7 @@ private:
     bool centredOverOwner = false;
     moxcore::geom::PointT<std::int32_t> minimumSize{0, 0};
     const pictor::SupplierInterface* drawSupplier = nullptr;  // not owned
+    render::Palette palette = render::Palette::Light();
     UI_Node* focusNode = nullptr;    // a node of this tree; cleared by ForgetSubtree
     UI_Node* captureNode = nullptr;  // the node that took the last mouse-down; same rule
     UI_Node* hoverNode = nullptr;    // the node under the pointer; same rule
@@ -135,6 +145,7 @@ private:
     Clock clock;
     std::vector<ShortenedText> shortened;
     std::optional<Tooltip> tooltip;
+    bool tooltipInOwnWindow = false;
     TimerQueue::TimerID tooltipTimer = 0;
     moxcore::geom::PointF pointer;
 

@@ -166,9 +166,6 @@ public:
     // The visible part of the track (from the track view when installed).
     moxcore::geom::RectF GetViewPort() const;
     bool IsEnabled() const { return enabled; }
-    Color GetBackgroundColor() const { return kBackgroundColor; }
-    Color GetTextColor() const { return kTextColor; }
-    Color GetSelectionColor() const { return kSelectionColor; }
     // Whether a change of the rows waits for its layout (the content size).
     bool IsLayoutPending() const { return layoutPending; }
     // Hears a TreeChangeMessage after each change the tree took in.
@@ -257,10 +254,6 @@ private:
     bool HandleRight();
     std::size_t PageRows() const;
     void ForgetRemoved(const HierarchyEntryBase& scope, bool scopeIncluded);
-
-    static constexpr Color kBackgroundColor = 0xFFFFFFFF;
-    static constexpr Color kTextColor = 0xFF000000;
-    static constexpr Color kSelectionColor = 0xFF3875D7;
 
     // Declared before the root: entries die first and leave the manager as they go.
     TreeChangeNotifier changeNotifier;

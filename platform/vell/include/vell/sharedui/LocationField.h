@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/intrusive_ptr.hpp>
+#include <cstddef>
 #include <string>
 
 namespace moxui::controls {
@@ -25,7 +26,9 @@ class UIShellTrackView;
 // the browser does not show (outside its roots, or a file of another type), leaves the field
 // open with a message saying so. Tab completes the last part of the path as far as the
 // folder's entries that begin with it agree (folders, and files the browser shows; a folder
-// that alone matches gains its "/"). Escape closes the field and gives the focus back to the
+// that alone matches gains its "/"); when several remain, the line below lists them (folders
+// with their "/", at most eight and a count of the rest). The line lies on a panel of its
+// own over the browser's rows. Escape closes the field and gives the focus back to the
 // browser.
 class LocationField {
 public:
@@ -57,12 +60,14 @@ public:
 private:
     class Field;
 
-    void ShowMessage(const std::u16string& message);
+    // `lines` > 1: a list of candidates, one a line.
+    void ShowMessage(const std::u16string& message, std::size_t lines = 1);
 
     UIShellTrackView& browser;
     moxui::controls::UI_ScrollView& view;
     boost::intrusive_ptr<Field> field;  // made on the first Open; in the window while open
     boost::intrusive_ptr<moxui::controls::UI_StaticText> message;
+    std::size_t messageLines = 1;
 };
 
 }  // namespace vell::sharedui
