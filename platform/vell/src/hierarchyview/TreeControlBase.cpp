@@ -417,7 +417,7 @@ void TreeControlBase::ResizeHierarchy() {
 }
 
 void TreeControlBase::Broadcast(TreeChangeMessage::Kind kind, HierarchyEntryBase* entry) {
-    changeNotifier.BroadcastMessage(TreeChangeMessage(*this, kind, entry));
+    changeNotifier.BroadcastMessage(TreeChangeMessage(kind, entry));
     if (rowsObserver != nullptr) {
         TellRowsObserver(kind, entry);
     }
