@@ -26,6 +26,7 @@
 #include "moxcore/filesupport/File.h"
 #include "moxcore/proplist/PropListXML.h"
 #include "moxcore/proplist/Rect32.h"
+#include "support/DisplayTools.h"
 #include "support/VirtualDisplay.h"
 
 namespace {
@@ -36,21 +37,13 @@ using tesselhost::testing::HostRun;
 using tesselhost::testing::RunHost;
 using tesselhost::testing::Samples;
 using testsupport::VirtualDisplay;
+using testsupport::WindowManager;
 
 constexpr const char* kGeometryKey = "OrvaneLink_ImportCompDlog_SzPos";
 constexpr auto kPatience = std::chrono::seconds(20);
 
-// Everything `command` prints on stdout.
 std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* out = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, out) != nullptr) {
-            text += buffer;
-        }
-        pclose(out);
-    }
-    return text;
+    return testsupport::CommandOutput(command);
 }
 
 std::string Trimmed(std::string text) {
@@ -60,68 +53,17 @@ std::string Trimmed(std::string text) {
     return text;
 }
 
-// Waits for `condition`, checking it every 20 ms; false when it never held within kPatience.
+// Waits for `condition`; false when it never held within kPatience.
 bool AwaitCondition(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return testsupport::AwaitCondition(condition, kPatience);
 }
-
-// openbox on the display for the object's lifetime; it dies with the test process.
-class WindowManager {
-public:
-    explicit WindowManager(const std::string& display) : display(display) {
-        process = fork();
-        if (process == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            setenv("DISPLAY", display.c_str(), 1);
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (process < 0) {
-            throw std::runtime_error("cannot start openbox");
-        }
-        // Running once it has announced itself on the root window.
-        if (!AwaitCondition([&] {
-                return Output("DISPLAY=" + display +
-                              " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
-                           .find("window id") != std::string::npos;
-            })) {
-            Stop();
-            throw std::runtime_error(
-                "openbox did not come up: install the openbox and x11-utils packages");
-        }
-    }
-    ~WindowManager() { Stop(); }
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-
-private:
-    void Stop() {
-        if (process > 0) {
-            kill(process, SIGTERM);
-            waitpid(process, nullptr, 0);
-            process = -1;
-        }
-    }
-
-    std::string display;
-    pid_t process = -1;
-};
 
 class WindowManagerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         try {
             xserver = std::make_unique<VirtualDisplay>();
-            windowManager = std::make_unique<WindowManager>(xserver->Name());
+            windowManager = std::make_unique<WindowManager>(xserver->Name(), kPatience);
         } catch (const std::runtime_error& error) {
             startError = error.what();
         }
