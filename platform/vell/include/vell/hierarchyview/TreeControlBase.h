@@ -230,6 +230,9 @@ private:
     // Brings the content size up to date with the row count and repaints.
     void ResizeHierarchy();
     void Broadcast(TreeChangeMessage::Kind kind, HierarchyEntryBase* entry);
+    // After a change that moved the focus on its own (rows removed or hidden under it), the
+    // focus message follows the change's own.
+    void BroadcastFocusIfMoved();
     void TellRowsObserver(TreeChangeMessage::Kind kind, HierarchyEntryBase* entry);
     // The entry a row of this tree is (rows come from GetRowAt, so each is one of ours).
     static HierarchyEntryBase& EntryOfRow(const Row& row);
@@ -270,6 +273,7 @@ private:
     HierarchyEntryBase::Ptr root;
     // Back-references into the tree; cleared before the entries they name are removed.
     HierarchyEntryBase* focus = nullptr;
+    bool focusMoved = false;  // a change moved the focus and has not said so yet
     HierarchyEntryBase* anchor = nullptr;
     moxcore::geom::RectF viewPort;
     bool singleSelect = false;
