@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -87,19 +89,42 @@ protected:
         return std::system(X("xdotool " + args).c_str()) == 0;
     }
 
+    // What the display shows now, for a failure to say why: the window tree and the path of a
+    // screenshot left in the test's temporary folder.
+    std::string Evidence() const {
+        const fs::path shot =
+            fs::path(::testing::TempDir()) /
+            ("wm-" + std::to_string(getpid()) + "-" + std::to_string(++screenshots) + ".png");
+        std::string saved;
+        try {
+            xserver->WriteScreenshot(shot);
+            saved = shot.string();
+        } catch (const std::exception& error) {
+            saved = std::string("none (") + error.what() + ")";
+        }
+        return "\nscreenshot: " + saved +
+               "\nkeyboard focus: " + Trimmed(Output(X("xdotool getwindowfocus 2>&1"))) +
+               "\nwindows:\n" + Output(X("xwininfo -root -tree 2>&1"));
+    }
+
     // The first visible window named `title`, once it shows and has the keyboard.
     std::string AwaitWindow(const std::string& title) const {
-        const std::string window = Trimmed(
-            Output(X("xdotool search --sync --onlyvisible --name '" + title + "' 2>/dev/null") +
-                   " | head -n 1"));
+        std::string window;
+        // Searched for again and again rather than with xdotool's own --sync, so that the wait
+        // has the one deadline of every other and a window that shows late is still found.
+        AwaitCondition([&] {
+            window = Trimmed(Output(
+                X("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1")));
+            return !window.empty();
+        });
         if (window.empty()) {
-            ADD_FAILURE() << "no window named " << title;
+            ADD_FAILURE() << "no window named " << title << Evidence();
             return window;
         }
         if (!AwaitCondition([&] {
                 return Trimmed(Output(X("xdotool getwindowfocus 2>/dev/null"))) == window;
             })) {
-            ADD_FAILURE() << title << " never got the keyboard focus";
+            ADD_FAILURE() << title << " never got the keyboard focus" << Evidence();
         }
         return window;
     }
@@ -159,6 +184,12 @@ protected:
         args[args.size() - 4] = Samples().string();
         HostRun run = RunHost(args, {}, env);
         actor.join();
+        if (HasFailure()) {
+            // What the host said while the person acted on it.
+            std::cerr << "tessel-host exited with " << run.exitCode << "; its stdout:\n"
+                      << run.stdoutText << "its stderr:\n"
+                      << run.stderrText << std::endl;
+        }
         return run;
     }
 
@@ -172,6 +203,7 @@ protected:
     static inline std::unique_ptr<WindowManager> windowManager;
     static inline std::string startError;
     fs::path settingsFile;
+    mutable int screenshots = 0;
 };
 
 // A window manager puts its frame around the window; the rectangle saved and restored is the
@@ -244,31 +276,40 @@ TEST_F(WindowManagerTest, TheAlertIsADialogWindowOverTheDialogThatRaisedIt) {
     Rect32 dialogRect{};
     Rect32 alertRect{};
     bool alertClosed = false;
-    const HostRun run =
-        RunImport({"--no-settings"},
-                  [&](const std::string& window) {
-                      dialogWindow = window;
-                      dialogRect = SettledClientRect(window);
-                      // Pick the trailer in the samples folder (open from the start): its
-                      // project fails to open.
-                      XDo("mousemove --sync --window " + window + " 80 " +
-                          std::to_string(73 + 5 * 18 + 9) + " click 1");
-                      const std::string alert = AwaitWindow("Tessel Error");
-                      if (alert.empty()) {
-                          return;
-                      }
-                      alertRect = SettledClientRect(alert);
-                      type = Output(X("xprop -id " + alert + " _NET_WM_WINDOW_TYPE"));
-                      transientFor = Output(X("xprop -id " + alert + " WM_TRANSIENT_FOR"));
-                      actions = Output(X("xprop -id " + alert + " _NET_WM_ALLOWED_ACTIONS"));
-                      state = Output(X("xprop -id " + alert + " _NET_WM_STATE"));
-                      motif = Output(X("xprop -id " + alert + " _MOTIF_WM_HINTS"));
-                      EXPECT_TRUE(XDo("key Return"));
-                      alertClosed = AwaitCondition([&] { return !IsShowing("Tessel Error"); });
-                      AwaitWindow("Import Tessel Source");
-                      XDo("key Escape");
-                  },
-                  {{"TESSEL_FAULTS", "Server.OpenProject@1=5"}});
+    const HostRun run = RunImport(
+        {"--no-settings"},
+        [&](const std::string& window) {
+            dialogWindow = window;
+            dialogRect = SettledClientRect(window);
+            // Pick the trailer in the samples folder (open from the start): its
+            // project fails to open. The folder is read on a worker: a person
+            // clicks its row once it shows (its name drawn over the background).
+            const int trailerTop = 73 + 5 * 18;
+            if (!AwaitCondition([&] {
+                    return xserver->Capture().CountColours(
+                               dialogRect.left + 40, dialogRect.top + trailerTop, 160, 18) >= 2;
+                })) {
+                ADD_FAILURE() << "the trailer's row never showed" << Evidence();
+                return;
+            }
+            XDo("mousemove --sync --window " + window + " 80 " + std::to_string(trailerTop + 9) +
+                " click 1");
+            const std::string alert = AwaitWindow("Tessel Error");
+            if (alert.empty()) {
+                return;
+            }
+            alertRect = SettledClientRect(alert);
+            type = Output(X("xprop -id " + alert + " _NET_WM_WINDOW_TYPE"));
+            transientFor = Output(X("xprop -id " + alert + " WM_TRANSIENT_FOR"));
+            actions = Output(X("xprop -id " + alert + " _NET_WM_ALLOWED_ACTIONS"));
+            state = Output(X("xprop -id " + alert + " _NET_WM_STATE"));
+            motif = Output(X("xprop -id " + alert + " _MOTIF_WM_HINTS"));
+            EXPECT_TRUE(XDo("key Return"));
+            alertClosed = AwaitCondition([&] { return !IsShowing("Tessel Error"); });
+            AwaitWindow("Import Tessel Source");
+            XDo("key Escape");
+        },
+        {{"TESSEL_FAULTS", "Server.OpenProject@1=5"}});
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_NE(type.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << type;
     // xprop prints the window id in hex.

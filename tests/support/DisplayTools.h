@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -18,18 +19,23 @@ std::string CommandOutput(const std::string& command);
 bool AwaitCondition(const std::function<bool()>& condition, std::chrono::milliseconds patience);
 
 // openbox on the X display `display` for the object's lifetime; it dies with the test process.
+// What it says goes to a file in the test's temporary folder, shown when it fails to start.
 class WindowManager {
 public:
-    // Returns once openbox has announced itself on the root window; throws std::runtime_error
-    // when it did not within `patience` (openbox or x11-utils missing).
+    // Returns once openbox has announced itself on the root window; a start that ends at once
+    // is tried again, up to three times. Throws std::runtime_error, saying how each start
+    // ended, when none came up within `patience` (openbox or x11-utils missing).
     WindowManager(const std::string& display, std::chrono::milliseconds patience);
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
 private:
+    void Start();
     void Stop();
 
+    std::string display;
+    std::filesystem::path logFile;
     pid_t process = -1;
 };
 
