@@ -37,7 +37,6 @@ public:
     // Closes the project of an abandoned opening, once Abandon said so; a failure is not
     // reported. May be slow: the caller runs it on a worker.
     void CloseLateProject();
-    bool IsAbandoned() const { return abandoned.load(); }
 
     // The items read so far, for the busy row; 0 until the server reports any.
     std::size_t GetItemsRead() const { return itemsRead.load(); }

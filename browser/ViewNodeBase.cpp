@@ -23,17 +23,23 @@ const std::string& ViewNodeBase::GetNodeTag() const {
     return emptyTag;
 }
 
-std::vector<moxcore::utility::TextRange> ViewNodeBase::GetNodeTextMarks() const {
-    if (!searchText) {
-        return {};
+void ViewNodeBase::SetSearchMatch(const std::shared_ptr<const std::u16string>& foldedText) {
+    if (!foldedText) {
+        searchMarks.reset();
+        return;
     }
     std::u16string text;
     GetNodeText(0, text);
-    // Only what a row lays out can show a mark: a huge name is not folded whole for each paint.
+    // Only what a row lays out can show a mark: a huge name is not folded whole.
     if (text.size() > moxui::render::Canvas::kMostLaidOutUnits) {
         text.resize(moxui::render::Canvas::kMostLaidOutUnits);
     }
-    return moxcore::utility::FindFoldedMatches(text, *searchText);
+    searchMarks = std::make_unique<const std::vector<moxcore::utility::TextRange>>(
+        moxcore::utility::FindFoldedMatches(text, *foldedText));
+}
+
+std::vector<moxcore::utility::TextRange> ViewNodeBase::GetNodeTextMarks() const {
+    return searchMarks ? *searchMarks : std::vector<moxcore::utility::TextRange>{};
 }
 
 }  // namespace tesselui

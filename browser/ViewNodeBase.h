@@ -37,16 +37,16 @@ public:
     virtual const moxcore::utility::Guid* GetItemGuid() const { return nullptr; }
 
     // The entry matched a search for `foldedText` (moxcore::utility::FoldForMatching form);
-    // null: it did not. The text is shared by every entry the search found.
-    void SetSearchMatch(std::shared_ptr<const std::u16string> foldedText) {
-        searchText = std::move(foldedText);
-    }
-    bool IsSearchMatch() const { return searchText != nullptr; }
+    // null: it did not. Where the text occurs in the row's text is found here, once per
+    // search, not each time the row is painted.
+    void SetSearchMatch(const std::shared_ptr<const std::u16string>& foldedText);
+    bool IsSearchMatch() const { return searchMarks != nullptr; }
     // Where the search's text occurs in the row's text; nothing when the entry did not match.
     std::vector<moxcore::utility::TextRange> GetNodeTextMarks() const override;
 
 private:
-    std::shared_ptr<const std::u16string> searchText;
+    // The marks of the search the entry matched; null while it matched none.
+    std::unique_ptr<const std::vector<moxcore::utility::TextRange>> searchMarks;
 };
 
 }  // namespace tesselui

@@ -8,12 +8,15 @@
 #include "moxui/backend/TaskQueue.h"
 #include "moxui/backend/WorkerPool.h"
 #include "support/ImportDialogFixture.h"
+#include "support/OpenProjects.h"
 #include "support/ProcessFootprint.h"
 #include "tessel/Faults.h"
 #include "tesselui/TesselTrackView.h"
 
 namespace dialogs_test {
 namespace {
+
+using testsupport::OpenProjects;
 
 using moxui::backend::WorkerPool;
 using tessel::faults::GetCallCount;
@@ -22,13 +25,6 @@ using testsupport::PollUntil;
 
 class DialogThreadsTest : public ImportDialogTest {
 protected:
-    std::size_t OpenProjects() const {
-        std::size_t open = 0;
-        for (const auto& [linkServer, number] : servers) {
-            open += linkServer.GetOpenProjectCount();
-        }
-        return open;
-    }
     std::size_t Workers() const { return CountThreadsNamed(WorkerPool::kThreadName); }
     bool NoWorkerLeft() { return backend.GetWorkers().CountThreads() == 0 && Workers() == 0; }
 
@@ -46,7 +42,7 @@ TEST_F(DialogThreadsTest, ADialogsWorkersEndWithItsWorkWhileTheBackendLivesOn) {
         tessel::faults::ResetCounters();
         // The open waits on its worker, so the dialog is seen with a worker running.
         tessel::faults::Load("Server.OpenProject@1=delay:300");
-        const std::size_t openBefore = OpenProjects();
+        const std::size_t openBefore = OpenProjects(servers);
         DialogPtr dialog = MakeDialog(servers);
         std::size_t workersDuringOpen = 0;
         Run(*dialog, [&](ImportDialogPerson& p) {
@@ -72,7 +68,7 @@ TEST_F(DialogThreadsTest, ADialogsWorkersEndWithItsWorkWhileTheBackendLivesOn) {
         ASSERT_TRUE(backend.GetTaskQueue()->WaitForIdle(moxui::backend::TaskQueue::Clock::now() +
                                                         std::chrono::seconds(30)));
         // OK hands the open project to the caller; Cancel leaves none.
-        EXPECT_EQ(OpenProjects(), openBefore + (c.cancelDuringOpen ? 0 : 1));
+        EXPECT_EQ(OpenProjects(servers), openBefore + (c.cancelDuringOpen ? 0 : 1));
     }
 }
 

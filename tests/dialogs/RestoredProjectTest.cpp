@@ -10,12 +10,15 @@
 #include "moxcore/filesupport/File.h"
 #include "moxui/backend/TaskQueue.h"
 #include "support/ImportDialogFixture.h"
+#include "support/OpenProjects.h"
 #include "tessel/Faults.h"
 #include "tesselui/TesselTrackView.h"
 #include "vell/sharedui/UIShellTrackView.h"
 
 namespace dialogs_test {
 namespace {
+
+using testsupport::OpenProjects;
 
 using Texts = std::vector<std::u16string>;
 using tessel::faults::GetCallCount;
@@ -40,13 +43,6 @@ protected:
         });
         first->SaveSettings();
         ASSERT_TRUE(settings.Has(UIShellTrackView::kSelectedFilesKey));
-    }
-    std::size_t OpenProjects() const {
-        std::size_t open = 0;
-        for (const auto& [linkServer, number] : servers) {
-            open += linkServer.GetOpenProjectCount();
-        }
-        return open;
     }
 
     tesselui::ServerList servers = BuiltInServers();
@@ -82,7 +78,7 @@ TEST_F(RestoredProjectTest, OkImportsFromTheRememberedProjectAndNothingStaysOpen
     server.CloseProject(project);
     next.reset();
     Settle();
-    EXPECT_EQ(OpenProjects(), 0u);
+    EXPECT_EQ(OpenProjects(servers), 0u);
 }
 
 TEST_F(RestoredProjectTest, PickingAnotherProjectAfterTheRestoredOneShowsOnlyTheNewOne) {
@@ -97,7 +93,8 @@ TEST_F(RestoredProjectTest, PickingAnotherProjectAfterTheRestoredOneShowsOnlyThe
     EXPECT_EQ(shown, kEditTop);
     next.reset();
     Settle();
-    EXPECT_EQ(OpenProjects(), 0u) << "the restored project was closed when the other was picked";
+    EXPECT_EQ(OpenProjects(servers), 0u)
+        << "the restored project was closed when the other was picked";
 }
 
 TEST_F(RestoredProjectTest, ARememberedFileThatIsGoneOpensNothing) {
@@ -121,7 +118,7 @@ TEST_F(RestoredProjectTest, ARememberedFileThatNoLongerOpensShowsTheOpenAlertOnc
     Settle();
     EXPECT_TRUE(ShownRows(*next->GetTesselTrackView()).empty());
     EXPECT_EQ(backend.GetAlerts().size(), 1u) << "as when the person picks such a file";
-    EXPECT_EQ(OpenProjects(), 0u);
+    EXPECT_EQ(OpenProjects(servers), 0u);
 }
 
 TEST_F(RestoredProjectTest, WithoutSettingsNothingIsRestoredOrOpened) {
@@ -157,7 +154,7 @@ TEST_F(RestoredProjectTest, TheSelectDialogShowsOnlyItsOwnProject) {
     EXPECT_EQ(selection.front().second, u"Rough Cut");
     select.reset();
     Settle();
-    EXPECT_EQ(OpenProjects(), 0u);
+    EXPECT_EQ(OpenProjects(servers), 0u);
 }
 
 }  // namespace

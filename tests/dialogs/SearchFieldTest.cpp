@@ -10,6 +10,7 @@
 #include "moxui/controls/UI_EditText.h"
 #include "moxui/controls/UI_StaticText.h"
 #include "support/ImportDialogFixture.h"
+#include "support/OpenProjects.h"
 #include "tessel/ErrorCodes.h"
 #include "tessel/Faults.h"
 #include "tessel/ProjectGenerator.h"
@@ -17,6 +18,8 @@
 
 namespace dialogs_test {
 namespace {
+
+using testsupport::OpenProjects;
 
 using moxui::ui::Key;
 using tessel::faults::GetCallCount;
@@ -33,13 +36,6 @@ protected:
     }
     static bool Typed(ImportDialogPerson& p, const std::u16string& text) {
         return p.driver.TypeText(text);
-    }
-    std::size_t OpenProjects() const {
-        std::size_t open = 0;
-        for (const auto& [linkServer, number] : servers) {
-            open += linkServer.GetOpenProjectCount();
-        }
-        return open;
     }
 
     tesselui::ServerList servers = BuiltInServers();
@@ -73,8 +69,8 @@ TEST_F(SearchFieldTest, CtrlFTypeDownAndReturnImportTheFirstSourceFound) {
     EXPECT_EQ(response, moxui::ui::OS_Dialog::kResponseOk);
     ASSERT_EQ(selection.size(), 1u);
     EXPECT_EQ(selection.front().second, u"Credits Roll");
-    dialog.reset();                 // its tree closes the project it showed
-    EXPECT_EQ(OpenProjects(), 1u);  // the chosen project, the creator's to close
+    dialog.reset();                        // its tree closes the project it showed
+    EXPECT_EQ(OpenProjects(servers), 1u);  // the chosen project, the creator's to close
     servers.front().first.CloseProject(project);
 }
 
@@ -102,7 +98,7 @@ TEST_F(SearchFieldTest, EscapeClearsTheFieldFirstAndCancelsOnlyThen) {
     EXPECT_TRUE(openAfterFirstEscape);
     EXPECT_EQ(response, moxui::ui::OS_Dialog::kResponseCancel);
     dialog.reset();
-    EXPECT_EQ(OpenProjects(), 0u);
+    EXPECT_EQ(OpenProjects(servers), 0u);
 }
 
 TEST_F(SearchFieldTest, TheLastTextWinsWhileTheServerIsSlow) {
@@ -131,7 +127,7 @@ TEST_F(SearchFieldTest, TheLastTextWinsWhileTheServerIsSlow) {
     EXPECT_EQ(rows, (Texts{u"Effects", u"  Particles", u"    Spark Burst"}));
     EXPECT_GE(GetCallCount("Project.Search"), 2u);
     dialog.reset();
-    EXPECT_EQ(OpenProjects(), 0u);
+    EXPECT_EQ(OpenProjects(servers), 0u);
 }
 
 TEST_F(SearchFieldTest, CancelDuringASlowSearchLeavesNothingRunningOrOpen) {
@@ -149,7 +145,7 @@ TEST_F(SearchFieldTest, CancelDuringASlowSearchLeavesNothingRunningOrOpen) {
                                                     std::chrono::seconds(30)));
     EXPECT_FALSE(dialog->GetTesselTrackView()->IsSearching());
     dialog.reset();
-    EXPECT_EQ(OpenProjects(), 0u);
+    EXPECT_EQ(OpenProjects(servers), 0u);
 }
 
 // A search the server fails partway keeps what it found and the count says it failed; a server
@@ -188,7 +184,7 @@ TEST_F(SearchFieldTest, AFailedSearchSaysSoAndTheCountFollowsTheTree) {
     EXPECT_EQ(rowsAfterLoss, 0u);
     EXPECT_EQ(backend.GetAlerts().size(), 1u) << "the failed reopen's alert";
     dialog.reset();
-    EXPECT_EQ(OpenProjects(), 0u);
+    EXPECT_EQ(OpenProjects(servers), 0u);
 }
 
 TEST_F(SearchFieldTest, TheSelectDialogSearchesItsProject) {

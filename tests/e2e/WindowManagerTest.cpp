@@ -28,6 +28,7 @@
 #include "moxcore/filesupport/File.h"
 #include "moxcore/proplist/PropListXML.h"
 #include "moxcore/proplist/Rect32.h"
+#include "support/DisplayTools.h"
 #include "support/VirtualDisplay.h"
 
 namespace {
@@ -38,21 +39,13 @@ using tesselhost::testing::HostRun;
 using tesselhost::testing::RunHost;
 using tesselhost::testing::Samples;
 using testsupport::VirtualDisplay;
+using testsupport::WindowManager;
 
 constexpr const char* kGeometryKey = "OrvaneLink_ImportCompDlog_SzPos";
 constexpr auto kPatience = std::chrono::seconds(20);
 
-// Everything `command` prints on stdout.
 std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* out = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, out) != nullptr) {
-            text += buffer;
-        }
-        pclose(out);
-    }
-    return text;
+    return testsupport::CommandOutput(command);
 }
 
 std::string Trimmed(std::string text) {
@@ -62,110 +55,17 @@ std::string Trimmed(std::string text) {
     return text;
 }
 
-// Waits for `condition`, checking it every 20 ms; false when it never held within kPatience.
+// Waits for `condition`; false when it never held within kPatience.
 bool AwaitCondition(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return testsupport::AwaitCondition(condition, kPatience);
 }
-
-// openbox on the display for the object's lifetime; it dies with the test process.
-class WindowManager {
-public:
-    explicit WindowManager(const std::string& display)
-        : display(display),
-          logFile(fs::path(::testing::TempDir()) /
-                  ("openbox-" + std::to_string(getpid()) + ".log")) {
-        // openbox now and then exits with status 1 as it starts, saying nothing, while other
-        // X servers and window managers start on the machine; it comes up when started again.
-        // A start that ends so is tried again, a few times, each start's end reported if none
-        // comes up.
-        constexpr int kStarts = 3;
-        std::string ends;
-        for (int start = 1; start <= kStarts; ++start) {
-            Start();
-            bool announced = false;
-            int status = 0;
-            bool ended = false;
-            // Running once it has announced itself on the root window.
-            AwaitCondition([&] {
-                announced = Output("DISPLAY=" + display +
-                                   " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
-                                .find("window id") != std::string::npos;
-                ended = !announced && waitpid(process, &status, WNOHANG) == process;
-                return announced || ended;
-            });
-            if (announced) {
-                return;
-            }
-            std::string state =
-                "is still running after " + std::to_string(kPatience.count()) + " s";
-            if (ended) {
-                process = -1;
-                state = WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status))
-                        : WIFSIGNALED(status)
-                            ? "was killed by signal " + std::to_string(WTERMSIG(status))
-                            : "ended";
-            }
-            Stop();
-            std::ifstream said(logFile);
-            ends += "start " + std::to_string(start) + ": it " + state + "; its output:\n" +
-                    std::string((std::istreambuf_iterator<char>(said)), {});
-            if (!ended) {
-                break;  // not a start that ended: a second would wait as long again
-            }
-            std::cerr << "openbox " << state << " as it started on " << display
-                      << "; starting it again" << std::endl;
-        }
-        throw std::runtime_error("openbox did not come up on " + display +
-                                 " (install the openbox and x11-utils packages):\n" + ends +
-                                 "the root window's properties:\n" +
-                                 Output("DISPLAY=" + display + " xprop -root 2>&1"));
-    }
-    ~WindowManager() { Stop(); }
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-
-private:
-    void Start() {
-        process = fork();
-        if (process == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            setenv("DISPLAY", display.c_str(), 1);
-            std::freopen("/dev/null", "w", stdout);
-            // What it says goes to a file, for a start that fails to say why.
-            std::freopen(logFile.c_str(), "w", stderr);
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (process < 0) {
-            throw std::runtime_error("cannot start openbox");
-        }
-    }
-    void Stop() {
-        if (process > 0) {
-            kill(process, SIGTERM);
-            waitpid(process, nullptr, 0);
-            process = -1;
-        }
-    }
-
-    std::string display;
-    fs::path logFile;
-    pid_t process = -1;
-};
 
 class WindowManagerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         try {
             xserver = std::make_unique<VirtualDisplay>();
-            windowManager = std::make_unique<WindowManager>(xserver->Name());
+            windowManager = std::make_unique<WindowManager>(xserver->Name(), kPatience);
         } catch (const std::runtime_error& error) {
             startError = error.what();
         }

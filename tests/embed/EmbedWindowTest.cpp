@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/DisplayTools.h"
 #include "support/VirtualDisplay.h"
 
 namespace {
@@ -33,26 +34,11 @@ constexpr auto kPatience = std::chrono::seconds(30);
 constexpr const char* kDialogTitle = "Import Tessel Source";
 
 std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* out = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, out) != nullptr) {
-            text += buffer;
-        }
-        pclose(out);
-    }
-    return text;
+    return testsupport::CommandOutput(command);
 }
 
 bool AwaitCondition(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return testsupport::AwaitCondition(condition, kPatience);
 }
 
 // A program started on the display, its stdout read line by line as JSON on a thread.
@@ -177,14 +163,8 @@ protected:
     static void SetUpTestSuite() {
         try {
             xserver = std::make_unique<VirtualDisplay>();
-            windowManager = std::make_unique<Process>(
-                xserver->Name(), std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"});
-            if (!AwaitCondition([] {
-                    return X("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
-                           std::string::npos;
-                })) {
-                throw std::runtime_error("openbox did not come up (openbox, x11-utils)");
-            }
+            windowManager =
+                std::make_unique<testsupport::WindowManager>(xserver->Name(), kPatience);
         } catch (const std::runtime_error& error) {
             startError = error.what();
         }
@@ -274,7 +254,7 @@ protected:
     }
 
     static inline std::unique_ptr<VirtualDisplay> xserver;
-    static inline std::unique_ptr<Process> windowManager;
+    static inline std::unique_ptr<testsupport::WindowManager> windowManager;
     static inline std::string startError;
     std::unique_ptr<Process> host;
 };

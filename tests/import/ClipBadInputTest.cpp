@@ -36,7 +36,7 @@ protected:
 
     // One Source element naming the good project.
     std::string GoodSource() const {
-        return "<Source><ProjectPath>" + EscapeText(good.string()) + "</ProjectPath><ID>" +
+        return "<Source><ProjectPath>" + EscapeXmlText(good.string()) + "</ProjectPath><ID>" +
                source.ToString() + "</ID></Source>";
     }
 

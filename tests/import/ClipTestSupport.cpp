@@ -88,43 +88,13 @@ std::vector<std::u16string> Names(const SourceSelection& selection) {
     return names;
 }
 
-std::size_t OpenProjects(const ServerList& servers) {
-    std::size_t open = 0;
-    for (const auto& entry : servers) {
-        if (entry.first.HasBackend()) {
-            open += entry.first.GetOpenProjectCount();
-        }
-    }
-    return open;
-}
-
-std::string EscapeText(const std::string& text) {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
-}
-
 // One clip data document naming (project path, identifier text) pairs in document order.
 std::string ClipDocument(
     const std::vector<std::pair<std::filesystem::path, std::string>>& sources) {
     std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TesselClip>\n";
     for (const auto& [path, id] : sources) {
-        document += "  <Source><ProjectPath>" + EscapeText(path.string()) + "</ProjectPath><ID>" +
-                    EscapeText(id) + "</ID></Source>\n";
+        document += "  <Source><ProjectPath>" + EscapeXmlText(path.string()) +
+                    "</ProjectPath><ID>" + EscapeXmlText(id) + "</ID></Source>\n";
     }
     return document + "</TesselClip>\n";
 }

@@ -10,7 +10,9 @@
 
 #include "moxcore/filesupport/File.h"
 #include "moxcore/utility/Guid.h"
+#include "support/OpenProjects.h"
 #include "support/SourceTree.h"
+#include "support/XmlText.h"
 #include "tessel/Server.h"
 #include "tesselui/ImportTypes.h"
 #include "vell/uisupport/AlertLog.h"
@@ -68,11 +70,8 @@ public:
 // The names the recorded selections carry, in order.
 std::vector<std::u16string> Names(const SourceSelection& selection);
 
-// The sum of GetOpenProjectCount over the list.
-std::size_t OpenProjects(const ServerList& servers);
-
-// Character data with &, < and > escaped.
-std::string EscapeText(const std::string& text);
+using testsupport::EscapeXmlText;
+using testsupport::OpenProjects;
 
 // A clip data document naming (project path, identifier text) pairs in document order, one
 // "Source" element each.

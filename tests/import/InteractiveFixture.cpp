@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "moxcore/filesupport/Dir.h"
+#include "support/OpenProjects.h"
 #include "tessel/BuiltInServers.h"
 #include "tesselui/TesselTrackView.h"
 #include "vell/sharedui/UIShellTrackView.h"
@@ -83,11 +84,7 @@ void InteractiveTest::WhenShown(Drive newDrive) {
 }
 
 std::size_t InteractiveTest::OpenProjects() const {
-    std::size_t open = 0;
-    for (const auto& [server, number] : servers) {
-        open += server.GetOpenProjectCount();
-    }
-    return open;
+    return testsupport::OpenProjects(servers);
 }
 
 }  // namespace tesselui::testing

@@ -15,6 +15,7 @@
 #include "LinkdFixture.h"
 #include "RawClient.h"
 #include "moxcore/proplist/PropListXML.h"
+#include "support/LinkErrorCode.h"
 #include "tessel/Container.h"
 #include "tessel/ErrorCodes.h"
 #include "tessel/Item.h"
@@ -26,11 +27,11 @@
 namespace {
 
 using namespace tessel;
-using linkdtest::CodeOf;
 using linkdtest::DaemonProcess;
 using linkdtest::DaemonSetup;
 using linkdtest::RawClient;
 using tesseltest::SampleFile;
+using testsupport::CodeOf;
 
 std::size_t CountOf(const std::string& text, const std::string& part) {
     std::size_t count = 0;

@@ -5,15 +5,6 @@
 
 namespace linkdtest {
 
-std::int32_t CodeOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const tessel::LinkError& error) {
-        return error.errorCode;
-    }
-    return 0;
-}
-
 void WriteServersFile(const std::filesystem::path& path,
                       const std::vector<tessel::ServerConfig>& configs) {
     moxcore::proplist::PropList top;

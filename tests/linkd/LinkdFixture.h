@@ -14,9 +14,6 @@
 
 namespace linkdtest {
 
-// The LinkError code a call throws, or 0 when it returns.
-std::int32_t CodeOf(const std::function<void()>& call);
-
 // Writes a servers file naming `configs`.
 void WriteServersFile(const std::filesystem::path& path,
                       const std::vector<tessel::ServerConfig>& configs);

@@ -13,6 +13,7 @@
 
 #include "LinkdFixture.h"
 #include "RawClient.h"
+#include "support/LinkErrorCode.h"
 #include "tessel/ErrorCodes.h"
 #include "tessel/LinkError.h"
 #include "tessel/wire/Frame.h"
@@ -21,10 +22,10 @@
 namespace {
 
 using namespace tessel;
-using linkdtest::CodeOf;
 using linkdtest::LinkdFixture;
 using linkdtest::RawClient;
 using tesseltest::SampleFile;
+using testsupport::CodeOf;
 
 wire::Request NameRequest() {
     wire::Request request;

@@ -9,6 +9,7 @@
 
 #include "DaemonProcess.h"
 #include "LinkdFixture.h"
+#include "support/LinkErrorCode.h"
 #include "support/ProjectOutline.h"
 #include "tessel/EmbeddedServer.h"
 #include "tessel/ErrorCodes.h"
@@ -18,8 +19,8 @@
 namespace {
 
 using namespace tessel;
-using linkdtest::CodeOf;
 using linkdtest::LinkdFixture;
+using testsupport::CodeOf;
 
 // Thirty bins of a hundred shots, every tenth shot named with an accent.
 std::string BigOutline() {

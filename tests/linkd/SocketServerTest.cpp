@@ -6,6 +6,7 @@
 #include "LinkdFixture.h"
 #include "moxcore/proplist/PropListXML.h"
 #include "moxcore/utility/Guid.h"
+#include "support/LinkErrorCode.h"
 #include "tessel/Container.h"
 #include "tessel/EmbeddedServer.h"
 #include "tessel/ErrorCodes.h"
@@ -16,9 +17,9 @@
 namespace {
 
 using namespace tessel;
-using linkdtest::CodeOf;
 using linkdtest::LinkdFixture;
 using tesseltest::SampleFile;
+using testsupport::CodeOf;
 
 class SocketServerTest : public LinkdFixture {};
 

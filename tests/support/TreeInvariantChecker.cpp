@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "moxcore/utility/UnicodeString.h"
+#include "support/TreeChangeSpy.h"
 #include "vell/hierarchyview/DynamicHierarchyEntry.h"
 #include "vell/hierarchyview/HierarchyGeometry.h"
 #include "vell/selection/Manager.h"
@@ -28,24 +29,6 @@ std::string NameOf(const HierarchyEntryBase* entry) {
     std::u16string text;
     entry->GetNodeText(0, text);
     return "\"" + moxcore::utility::UTF16to8(text) + "\"";
-}
-
-const char* KindName(TreeChangeMessage::Kind kind) {
-    switch (kind) {
-        case TreeChangeMessage::Kind::kChildren:
-            return "children";
-        case TreeChangeMessage::Kind::kExpansion:
-            return "expansion";
-        case TreeChangeMessage::Kind::kRoot:
-            return "root";
-        case TreeChangeMessage::Kind::kSelection:
-            return "selection";
-        case TreeChangeMessage::Kind::kFocus:
-            return "focus";
-        case TreeChangeMessage::Kind::kLayout:
-            return "layout";
-    }
-    return "unknown";
 }
 
 // One run of every check over a tree, collecting what it finds.
@@ -188,8 +171,8 @@ TreeInvariantChecker::~TreeInvariantChecker() = default;
 
 void TreeInvariantChecker::ListenToMessage(const TreeChangeMessage& message) {
     ++checksRun;
-    const std::string when = std::string("after a ") + KindName(message.GetKind()) + " change of " +
-                             NameOf(message.GetEntry());
+    const std::string when = std::string("after a ") + ChangeKindName(message.GetKind()) +
+                             " change of " + NameOf(message.GetEntry());
     ::testing::AssertionResult result = Check(tree);
     const bool rowsChanged = message.GetKind() == TreeChangeMessage::Kind::kChildren ||
                              message.GetKind() == TreeChangeMessage::Kind::kExpansion ||

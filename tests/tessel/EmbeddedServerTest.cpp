@@ -17,6 +17,7 @@
 #include "moxcore/proplist/PropListXML.h"
 #include "moxcore/utility/Guid.h"
 #include "moxcore/utility/UnicodeString.h"
+#include "support/LinkErrorCode.h"
 #include "tessel/BuiltInServers.h"
 #include "tessel/Container.h"
 #include "tessel/EmbeddedServer.h"
@@ -30,14 +31,7 @@ using namespace tessel;
 using moxcore::utility::Guid;
 using tesseltest::SampleFile;
 
-std::int32_t CodeOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const LinkError& error) {
-        return error.errorCode;
-    }
-    return 0;
-}
+using testsupport::CodeOf;
 
 class EmbeddedServerTest : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "TesselTestSupport.h"
+#include "support/LinkErrorCode.h"
 #include "tessel/BuiltInServers.h"
 #include "tessel/Container.h"
 #include "tessel/ErrorCodes.h"
@@ -23,15 +24,7 @@ namespace {
 using namespace tessel;
 using tesseltest::SampleFile;
 
-// The code a call threw, or nothing when it succeeded.
-std::optional<std::int32_t> CodeOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const LinkError& error) {
-        return error.errorCode;
-    }
-    return std::nullopt;
-}
+using testsupport::ThrownCode;
 
 // Each test starts with no rule and every counter at zero: the test main clears both after
 // each test.
@@ -42,7 +35,7 @@ protected:
                                                              int calls) {
         std::vector<std::optional<std::int32_t>> outcomes;
         for (int i = 0; i < calls; ++i) {
-            outcomes.push_back(CodeOf(call));
+            outcomes.push_back(ThrownCode(call));
         }
         return outcomes;
     }
@@ -59,7 +52,7 @@ TEST_F(FaultsTest, InjectedCallThrowsDuringAWalk) {
     item = top.GetNextItem(item);
     item = top.GetNextItem(item);
     EXPECT_EQ(item.GetName(), u"Effects");
-    EXPECT_EQ(CodeOf([&] { top.GetNextItem(item); }), errors::kServerUnavailable);
+    EXPECT_EQ(ThrownCode([&] { top.GetNextItem(item); }), errors::kServerUnavailable);
     EXPECT_EQ(top.GetNextItem(item).GetName(), u"Final Logo") << "only the third call fails";
     EXPECT_EQ(faults::GetCallCount("Container.GetNextItem"), 4u);
     kinemo.CloseProject(project);
@@ -67,12 +60,12 @@ TEST_F(FaultsTest, InjectedCallThrowsDuringAWalk) {
 
 TEST_F(FaultsTest, FaultComesBeforeTheWork) {
     faults::Inject("Server.OpenProject", 1, 5);
-    EXPECT_EQ(CodeOf([&] { kinemo.OpenProject(SampleFile("Trailer.kinemoproj")); }), 5);
+    EXPECT_EQ(ThrownCode([&] { kinemo.OpenProject(SampleFile("Trailer.kinemoproj")); }), 5);
     EXPECT_EQ(kinemo.GetOpenProjectCount(), 0u);
 
     Project project = kinemo.OpenProject(SampleFile("Trailer.kinemoproj"));
     faults::Inject("Server.CloseProject", 1, errors::kServerUnavailable);
-    EXPECT_EQ(CodeOf([&] { kinemo.CloseProject(project); }), errors::kServerUnavailable);
+    EXPECT_EQ(ThrownCode([&] { kinemo.CloseProject(project); }), errors::kServerUnavailable);
     EXPECT_EQ(kinemo.GetOpenProjectCount(), 1u) << "a failed close leaves the project open";
     kinemo.CloseProject(project);
     EXPECT_EQ(kinemo.GetOpenProjectCount(), 0u);
@@ -80,8 +73,8 @@ TEST_F(FaultsTest, FaultComesBeforeTheWork) {
 
 TEST_F(FaultsTest, InjectedCodeWinsOverTheHandlesOwnError) {
     faults::Inject("Server.GetServerName", 1, errors::kServerUnavailable);
-    EXPECT_EQ(CodeOf([] { Server().GetServerName(); }), errors::kServerUnavailable);
-    EXPECT_EQ(CodeOf([] { Server().GetServerName(); }), errors::kNoServer);
+    EXPECT_EQ(ThrownCode([] { Server().GetServerName(); }), errors::kServerUnavailable);
+    EXPECT_EQ(ThrownCode([] { Server().GetServerName(); }), errors::kNoServer);
 }
 
 TEST_F(FaultsTest, EveryOperationIsCountedAndCanFail) {
@@ -129,16 +122,16 @@ TEST_F(FaultsTest, InjectFromFailsEveryLaterCallUntilCleared) {
     EXPECT_EQ(Outcomes([&] { kinemo.GetSourceKind(); }, 4),
               (std::vector<std::optional<std::int32_t>>{std::nullopt, failing, failing, failing}));
     faults::Clear();
-    EXPECT_EQ(CodeOf([&] { kinemo.GetSourceKind(); }), std::nullopt);
+    EXPECT_EQ(ThrownCode([&] { kinemo.GetSourceKind(); }), std::nullopt);
 }
 
 TEST_F(FaultsTest, ResetCountersStartsCallNumbersAgain) {
     faults::Inject("Server.GetServerName", 1, 9);
-    EXPECT_EQ(CodeOf([&] { kinemo.GetServerName(); }), 9);
-    EXPECT_EQ(CodeOf([&] { kinemo.GetServerName(); }), std::nullopt);
+    EXPECT_EQ(ThrownCode([&] { kinemo.GetServerName(); }), 9);
+    EXPECT_EQ(ThrownCode([&] { kinemo.GetServerName(); }), std::nullopt);
     faults::ResetCounters();
     EXPECT_EQ(faults::GetCallCount("Server.GetServerName"), 0u);
-    EXPECT_EQ(CodeOf([&] { kinemo.GetServerName(); }), 9);
+    EXPECT_EQ(ThrownCode([&] { kinemo.GetServerName(); }), 9);
 }
 
 TEST_F(FaultsTest, TheApiRefusesBadRules) {
@@ -147,7 +140,7 @@ TEST_F(FaultsTest, TheApiRefusesBadRules) {
     EXPECT_THROW(faults::Inject("Server.GetServerName", 1, 0), std::invalid_argument);
     EXPECT_THROW(faults::InjectFrom("server.getservername", 1, 5), std::invalid_argument);
     EXPECT_THROW(faults::GetCallCount("Nope"), std::invalid_argument);
-    EXPECT_EQ(CodeOf([&] { kinemo.GetServerName(); }), std::nullopt);
+    EXPECT_EQ(ThrownCode([&] { kinemo.GetServerName(); }), std::nullopt);
 }
 
 TEST_F(FaultsTest, ADelayWaitsThenTheCallProceeds) {
@@ -175,15 +168,15 @@ TEST_F(FaultsTest, ADelayAppliesWhereverItIsListed) {
         faults::ResetCounters();
         faults::Load(text);
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(CodeOf([&] { kinemo.GetServerName(); }), 7) << text;
+        EXPECT_EQ(ThrownCode([&] { kinemo.GetServerName(); }), 7) << text;
         EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(60)) << text;
     }
     // A zero delay is a rule that waits not at all, given either way.
     faults::Clear();
     faults::InjectDelay("Server.GetServerName", 1, milliseconds(0), true);
     faults::Load("Server.GetSourceKind@1=delay:0");
-    EXPECT_EQ(CodeOf([&] { kinemo.GetServerName(); }), std::nullopt);
-    EXPECT_EQ(CodeOf([&] { kinemo.GetSourceKind(); }), std::nullopt);
+    EXPECT_EQ(ThrownCode([&] { kinemo.GetServerName(); }), std::nullopt);
+    EXPECT_EQ(ThrownCode([&] { kinemo.GetSourceKind(); }), std::nullopt);
 }
 
 TEST_F(FaultsTest, ADelayedCallHoldsUpNoOtherThread) {
@@ -199,7 +192,7 @@ TEST_F(FaultsTest, ADelayedCallHoldsUpNoOtherThread) {
         std::this_thread::yield();
     }
     faults::Inject("Server.GetSourceKind", 1, 5);
-    EXPECT_EQ(CodeOf([&] { kinemo.GetSourceKind(); }), 5);
+    EXPECT_EQ(ThrownCode([&] { kinemo.GetSourceKind(); }), 5);
     EXPECT_FALSE(finished);
     slow.join();
     EXPECT_TRUE(finished);
@@ -274,7 +267,7 @@ TEST_F(FaultsTest, LoadRefusesBadRuleListsAndAddsNothing) {
              "Server.GetServerName@1=5;Server.Nope@1=5",
          }) {
         EXPECT_THROW(faults::Load(text), std::invalid_argument) << text;
-        EXPECT_EQ(CodeOf([&] { kinemo.GetServerName(); }), kOk) << text << " added a rule";
+        EXPECT_EQ(ThrownCode([&] { kinemo.GetServerName(); }), kOk) << text << " added a rule";
     }
 }
 
@@ -290,7 +283,7 @@ protected:
     const Server server = GetBuiltInServers()[0];
     std::vector<Outcome> outcomes;
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        outcomes.push_back(CodeOf([&] { server.GetServerName(); }));
+        outcomes.push_back(ThrownCode([&] { server.GetServerName(); }));
     }
     std::exit(outcomes == expected ? 0 : 1);
 }
@@ -306,9 +299,9 @@ TEST_F(FaultsEnvironmentTest, IsReadOnceOnly) {
     EXPECT_EXIT(
         {
             const Server server = GetBuiltInServers()[0];
-            const bool firstFails = CodeOf([&] { server.GetServerName(); }) == 3;
+            const bool firstFails = ThrownCode([&] { server.GetServerName(); }) == 3;
             setenv("TESSEL_FAULTS", "Server.GetServerName@2=3", 1);
-            const bool secondWorks = CodeOf([&] { server.GetServerName(); }) == kOk;
+            const bool secondWorks = ThrownCode([&] { server.GetServerName(); }) == kOk;
             std::exit(firstFails && secondWorks ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

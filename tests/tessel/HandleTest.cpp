@@ -7,6 +7,7 @@
 #include "TesselTestSupport.h"
 #include "moxcore/filesupport/File.h"
 #include "moxcore/utility/Guid.h"
+#include "support/LinkErrorCode.h"
 #include "tessel/BuiltInServers.h"
 #include "tessel/Container.h"
 #include "tessel/ErrorCodes.h"
@@ -25,14 +26,7 @@ struct HandleCase {
     std::int32_t code;
 };
 
-std::int32_t CodeOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const LinkError& error) {
-        return error.errorCode;
-    }
-    return 0;
-}
+using testsupport::CodeOf;
 
 TEST(HandleTest, HandlesWithoutBackendThrowTheirCode) {
     const moxcore::filesupport::File file(std::u16string(u"/tmp/x.kinemoproj"));

@@ -11,6 +11,7 @@
 
 #include "TesselTestSupport.h"
 #include "moxcore/utility/UnicodeString.h"
+#include "support/LinkErrorCode.h"
 #include "support/ProjectOutline.h"
 #include "tessel/EmbeddedServer.h"
 #include "tessel/ErrorCodes.h"
@@ -37,14 +38,7 @@ const char* const kOutline =
     "Credits\n"
     "Straße\n";
 
-std::int32_t CodeOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const LinkError& error) {
-        return error.errorCode;
-    }
-    return 0;
-}
+using testsupport::CodeOf;
 
 // Reads every batch of a search as an indented outline: each record under the container it
 // names as its parent, which must be the top container or one given earlier in the same batch;

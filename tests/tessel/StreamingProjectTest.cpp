@@ -12,6 +12,7 @@
 #include "TesselTestSupport.h"
 #include "moxcore/proplist/PropListXML.h"
 #include "moxcore/utility/UnicodeString.h"
+#include "support/XmlText.h"
 #include "tessel/EmbeddedServer.h"
 #include "tessel/ErrorCodes.h"
 #include "tessel/LinkError.h"
@@ -27,25 +28,7 @@ namespace errors = tessel::errors;
 
 // --- Property lists written by hand, their pairs in the order given -------------------------
 
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
+using testsupport::EscapeXmlText;
 
 std::string Pair(const std::string& key, const std::string& value) {
     return "<prop.pair><key>" + key + "</key>" + value + "</prop.pair>\n";
@@ -67,10 +50,10 @@ std::string UInt(std::uint32_t value) {
     return "<int type='unsigned' size='32'>" + std::to_string(value) + "</int>";
 }
 std::string UStr(const std::string& text) {
-    return "<ustring>" + Escaped(text) + "</ustring>";
+    return "<ustring>" + EscapeXmlText(text) + "</ustring>";
 }
 std::string Str(const std::string& text) {
-    return "<string>" + Escaped(text) + "</string>";
+    return "<string>" + EscapeXmlText(text) + "</string>";
 }
 
 std::string Guid(int n) {
@@ -434,8 +417,7 @@ TEST(StreamingProjectTest, TextsNamesAndKeysHeldAtOnceAreBounded) {
     // The longest text is a guid, 36 bytes. A key counts once its pair has ended, so the most
     // held at once are the third item's three and the two children before it.
     EXPECT_EQ(OpenAndDump(xml, with(36, 12, 5)).size(), 1u + 3u + 3u);
-    EXPECT_NE(Refusal(xml, with(35, 12, 5)).find("a text longer than 35 bytes"),
-              std::string::npos);
+    EXPECT_NE(Refusal(xml, with(35, 12, 5)).find("a text longer than 35 bytes"), std::string::npos);
     EXPECT_NE(Refusal(xml, with(36, 11, 5)).find("root/child-2: names longer than 11 bytes"),
               std::string::npos);
     EXPECT_NE(Refusal(xml, with(36, 12, 4)).find("more than 4 keys in the lists open at once"),

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "support/ScratchFolder.h"
 #include "vell/sharedui/RecentFiles.h"
 #include "vell/sharedui/ShellPlaces.h"
 
@@ -27,32 +28,13 @@ using moxcore::filesupport::Dir;
 using moxcore::filesupport::File;
 using vell::sharedui::RecentFiles;
 
-class Scratch {
+// A scratch folder of this test's own.
+class Scratch : public testsupport::ScratchFolder {
 public:
-    Scratch() {
-        path = fs::temp_directory_path() / ("vell-desktop-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(std::random_device()()));
-        fs::create_directories(path);
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    fs::path Write(const std::string& name, const std::string& text) const {
-        std::ofstream(path / name, std::ios::binary) << text;
-        return path / name;
-    }
-
-    fs::path path;
+    Scratch() : ScratchFolder("vell-desktop") {}
 };
 
-std::string Contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::FileContents;
 
 std::string Uri(const fs::path& path) {
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
@@ -227,7 +209,7 @@ TEST(RecentListEdit, OtherApplicationsEntriesStayByteForByte) {
     const bool added = AddProject(list, scratch.path / "mine.kinemoproj", error);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing said on the host's stderr";
     ASSERT_TRUE(added) << error;
-    const std::string after = Contents(list);
+    const std::string after = FileContents(list);
     // Only added: everything that was there is there in order, the new entry before </xbel>.
     const std::size_t end = before.rfind("</xbel>");
     EXPECT_EQ(after.substr(0, end), before.substr(0, end));
@@ -248,7 +230,7 @@ TEST(RecentListEdit, UsingAnotherApplicationsFileAddsOnlyOurUse) {
     for (const char* name : {"a.kinemoproj", "bare.txt", "a.kinemoproj"}) {
         ASSERT_TRUE(AddProject(list, scratch.path / name, error)) << error;
     }
-    const std::string after = Contents(list);
+    const std::string after = FileContents(list);
     EXPECT_NE(after.find("<mime:mime-type type=\"application/x-theirs\"/>"), std::string::npos)
         << "their MIME type stays: " << after;
     EXPECT_EQ(after.find("application/x-kinemoproj\"/>\n        <bookmark:applications>\n"
@@ -291,7 +273,8 @@ TEST(RecentListEdit, ANameThatIsNotUtf8IsListedWithItsBytes) {
     const fs::path project = scratch.path / "caf\xE9 \xFF.kinemoproj";
     std::string error;
     ASSERT_TRUE(AddProject(list, project, error)) << error;
-    EXPECT_NE(Contents(list).find("caf%E9%20%FF.kinemoproj"), std::string::npos) << Contents(list);
+    EXPECT_NE(FileContents(list).find("caf%E9%20%FF.kinemoproj"), std::string::npos)
+        << FileContents(list);
     const std::vector<File> files = RecentFiles(list).Files();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].GetFSPath().native(), project.native());
@@ -343,7 +326,7 @@ TEST(RecentListEdit, AReadOnlyListIsLeftAlone) {
     ASSERT_EQ(::stat(list.c_str(), &info), 0);
     EXPECT_EQ(info.st_ino, original.st_ino) << "not replaced";
     EXPECT_EQ(info.st_mode & 07777, 0400u);
-    EXPECT_EQ(Contents(list), before);
+    EXPECT_EQ(FileContents(list), before);
 }
 
 // Another program adds its entries the way GLib's writers do (read, add, write a new file and

@@ -10,6 +10,7 @@
 
 #include "moxcore/utility/UnicodeString.h"
 #include "support/ScopedEnvironmentVariable.h"
+#include "support/ScratchFolder.h"
 #include "support/TreeFixture.h"
 #include "support/TreeInvariantChecker.h"
 #include "vell/sharedui/RecentFiles.h"
@@ -27,37 +28,13 @@ using moxcore::filesupport::File;
 using vell::sharedui::RecentFiles;
 using vell::sharedui::UIShellTrackView;
 
-class Scratch {
+// A scratch folder of this test's own.
+class Scratch : public testsupport::ScratchFolder {
 public:
-    Scratch() {
-        path = fs::temp_directory_path() / ("vell-places-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(std::random_device()()));
-        fs::create_directories(path);
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    fs::path Write(const fs::path& relative, const std::string& text) const {
-        fs::create_directories((path / relative).parent_path());
-        std::ofstream(path / relative, std::ios::binary) << text;
-        return path / relative;
-    }
-    fs::path Folder(const fs::path& relative) const {
-        fs::create_directories(path / relative);
-        return path / relative;
-    }
-
-    fs::path path;
+    Scratch() : ScratchFolder("vell-places") {}
 };
 
-std::string Contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::FileContents;
 
 std::string FileUri(const fs::path& path) {
     // Spaces escaped, as a desktop writes them.
@@ -151,7 +128,7 @@ TEST(RecentFilesList, AddingKeepsWhatOtherApplicationsStoredAndPutsTheFileFirst)
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0], mine) << "stamped now: the newest";
     EXPECT_EQ(files[1], File(scratch.path / "theirs.txt"));
-    const std::string text = Contents(list);
+    const std::string text = FileContents(list);
     EXPECT_NE(text.find("name=\"Other App\""), std::string::npos) << text;
     EXPECT_NE(text.find("count=\"3\""), std::string::npos) << "the other's use count stays";
     EXPECT_NE(text.find("application/x-kinemoproj"), std::string::npos) << text;
@@ -171,10 +148,10 @@ TEST(RecentFilesList, AddingAgainRefreshesTheOneEntry) {
             << error;
     }
     const std::vector<File> files = RecentFiles(list).Files();
-    ASSERT_EQ(files.size(), 2u) << Contents(list);
+    ASSERT_EQ(files.size(), 2u) << FileContents(list);
     EXPECT_EQ(files[0], first) << "used last";
     EXPECT_EQ(files[1], second);
-    EXPECT_NE(Contents(list).find("count=\"2\""), std::string::npos) << Contents(list);
+    EXPECT_NE(FileContents(list).find("count=\"2\""), std::string::npos) << FileContents(list);
 }
 
 TEST(RecentFilesList, AMissingListIsMadeWithItsFolderAndABrokenOneIsLeftAlone) {
@@ -193,7 +170,7 @@ TEST(RecentFilesList, AMissingListIsMadeWithItsFolderAndABrokenOneIsLeftAlone) {
     EXPECT_FALSE(RecentFiles(broken).Add(File(scratch.path / "x.vireoproj"),
                                          "application/x-vireoproj", "host", "host %u", error));
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(Contents(broken), garbage) << "nothing of what was there is lost";
+    EXPECT_EQ(FileContents(broken), garbage) << "nothing of what was there is lost";
 }
 
 TEST(RecentFilesList, TheDefaultListIsUnderTheUsersDataFolder) {

@@ -6,6 +6,7 @@
 #include "moxcore/proplist/PropList.h"
 #include "moxcore/proplist/PropListXML.h"
 #include "moxcore/utility/UnicodeString.h"
+#include "support/OpenProjects.h"
 #include "tessel/BuiltInServers.h"
 #include "vell/hierarchyview/HierarchyGeometry.h"
 #include "vell/sharedui/UIShellFileNode.h"
@@ -117,11 +118,7 @@ void SourceTreeFixture::DestroyTree() {
 }
 
 std::size_t SourceTreeFixture::OpenProjects() const {
-    std::size_t open = 0;
-    for (const auto& [server, number] : servers) {
-        open += server.GetOpenProjectCount();
-    }
-    return open;
+    return testsupport::OpenProjects(servers);
 }
 
 std::vector<std::string> SourceTreeFixture::Rows() const {

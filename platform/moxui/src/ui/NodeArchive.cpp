@@ -24,8 +24,7 @@ const T* As(const PropValue& value) {
 
 }  // namespace
 
-NodeArchive::NodeArchive(const PropList& node, bool localizeTexts)
-    : node(node), localizeTexts(localizeTexts) {
+NodeArchive::NodeArchive(const PropList& node, bool localizeTexts) : localizeTexts(localizeTexts) {
     const std::u16string* adapter = node.GetUString("adapter");
     if (adapter == nullptr) {
         Fail("node has no \"adapter\" text");

@@ -130,6 +130,7 @@ std::size_t TreeControlBase::NumSelectedEntries() const {
 }
 
 void TreeControlBase::SetFocusItem(HierarchyEntryBase* entry, bool makeVisible) {
+    HierarchyEntryBase* const before = focus;
     focus = GetGeometry().RowOfEntry(entry).has_value() ? entry : nullptr;
     if (makeVisible && focus != nullptr && GetTrackView() != nullptr) {
         // The scroll range must already cover the row.
@@ -139,7 +140,11 @@ void TreeControlBase::SetFocusItem(HierarchyEntryBase* entry, bool makeVisible) 
     if (GetTrackView() != nullptr) {
         GetTrackView()->Invalidate();
     }
-    Broadcast(TreeChangeMessage::Kind::kFocus, focus);
+    // Listeners hear of a change only: setting the focus it has already is none.
+    if (focus != before || focusMoved) {
+        focusMoved = false;
+        Broadcast(TreeChangeMessage::Kind::kFocus, focus);
+    }
 }
 
 selection::Manager* TreeControlBase::GetSelectionManager() {
@@ -365,6 +370,7 @@ void TreeControlBase::SetRootEntry(HierarchyEntryBase::Ptr newRoot) {
     }
     SetLayoutPending();
     Broadcast(TreeChangeMessage::Kind::kRoot, root.get());
+    BroadcastFocusIfMoved();
 }
 
 void TreeControlBase::EntryChildrenRemoving(HierarchyEntryBase& parent, HierarchyEntryBase* child) {
@@ -378,6 +384,7 @@ void TreeControlBase::EntryChildrenRemoving(HierarchyEntryBase& parent, Hierarch
 void TreeControlBase::EntryChildrenChanged(HierarchyEntryBase& parent) {
     SetLayoutPending();
     Broadcast(TreeChangeMessage::Kind::kChildren, &parent);
+    BroadcastFocusIfMoved();
 }
 
 void TreeControlBase::EntryExpansionChanged(HierarchyEntryBase& entry) {
@@ -386,6 +393,7 @@ void TreeControlBase::EntryExpansionChanged(HierarchyEntryBase& entry) {
     }
     SetLayoutPending();
     Broadcast(TreeChangeMessage::Kind::kExpansion, &entry);
+    BroadcastFocusIfMoved();
 }
 
 void TreeControlBase::SetLayoutPending() {
@@ -417,9 +425,16 @@ void TreeControlBase::ResizeHierarchy() {
 }
 
 void TreeControlBase::Broadcast(TreeChangeMessage::Kind kind, HierarchyEntryBase* entry) {
-    changeNotifier.BroadcastMessage(TreeChangeMessage(*this, kind, entry));
+    changeNotifier.BroadcastMessage(TreeChangeMessage(kind, entry));
     if (rowsObserver != nullptr) {
         TellRowsObserver(kind, entry);
+    }
+}
+
+void TreeControlBase::BroadcastFocusIfMoved() {
+    if (focusMoved) {
+        focusMoved = false;
+        Broadcast(TreeChangeMessage::Kind::kFocus, focus);
     }
 }
 
@@ -428,6 +443,7 @@ void TreeControlBase::MoveOutOfCollapsed(HierarchyEntryBase& collapsed) {
     HierarchyEntryBase* refuge = &collapsed != root.get() ? &collapsed : nullptr;
     if (focus != nullptr && focus->IsDescendantOf(&collapsed)) {
         focus = refuge;
+        focusMoved = true;
     }
     if (anchor != nullptr && anchor->IsDescendantOf(&collapsed)) {
         anchor = refuge;
@@ -657,6 +673,7 @@ void TreeControlBase::ForgetRemoved(const HierarchyEntryBase& scope, bool scopeI
     }
     if (inScope(focus)) {
         focus = nullptr;
+        focusMoved = true;
     }
     if (inScope(anchor)) {
         anchor = nullptr;

@@ -37,7 +37,6 @@ public:
     void SetDriver(Driver newDriver) { driver = std::move(newDriver); }
     void SetAlertObserver(AlertObserver observer) { alertObserver = std::move(observer); }
     const std::vector<Alert>& GetAlerts() const { return alerts; }
-    void ClearAlerts() { alerts.clear(); }
 
     std::vector<moxcore::geom::Rect32> GetScreens() const override;
     std::int32_t RunModal(ui::UI_Dialog& dialog) override;

@@ -30,7 +30,6 @@ public:
         float strokeSize1 = 1, strokeSize2 = 2;
     };
     const Appearance& GetAppearance() const { return appearance; }
-    void SetAppearance(const Appearance& value) { appearance = value; }
 
     void ReadArchive(const ui::NodeArchive& archive) override;
 

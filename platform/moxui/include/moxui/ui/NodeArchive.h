@@ -26,7 +26,6 @@ public:
     const std::string& GetAdapterName() const { return adapterName; }
     // The "id" of the UI_Node section, empty when there is none.
     const std::string& GetID() const { return id; }
-    const moxcore::proplist::PropList& GetNodeMap() const { return node; }
 
     // The first section (the node's own class); the layout root keeps "children" there.
     const moxcore::proplist::PropList& GetFirstSection() const;
@@ -72,7 +71,6 @@ private:
                               const char* problem) const;
     std::u16string Localize(const std::u16string& text) const;
 
-    const moxcore::proplist::PropList& node;  // the caller's map outlives the archive
     bool localizeTexts;
     std::string adapterName;
     std::string id;

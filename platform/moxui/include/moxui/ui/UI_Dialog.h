@@ -30,7 +30,6 @@ public:
     // replaced by the two closes.
     void SetButtons(controls::UI_Button* ok, controls::UI_Button* cancel);
     controls::UI_Button* GetOkButton() const { return okButton.get(); }
-    controls::UI_Button* GetCancelButton() const { return cancelButton.get(); }
 
     virtual void DefaultCloseOk();
     virtual void DefaultCloseCancel();

@@ -3,7 +3,6 @@
 namespace vell::hierarchyview {
 
 class HierarchyEntryBase;
-class TreeControlBase;
 
 // What a tree control broadcasts after each change it has taken in (see
 // TreeControlBase::GetTreeChangeNotifier): the kind of change and the entry it concerns. By the
@@ -20,16 +19,14 @@ public:
         kLayout,     // the pending layout was applied (content size); no entry
     };
 
-    TreeChangeMessage(TreeControlBase& sender, Kind change, HierarchyEntryBase* concerned)
-        : tree(&sender), kind(change), entry(concerned) {}
+    TreeChangeMessage(Kind change, HierarchyEntryBase* concerned)
+        : kind(change), entry(concerned) {}
 
-    TreeControlBase& GetTree() const { return *tree; }
     Kind GetKind() const { return kind; }
     // Valid for the duration of the broadcast.
     HierarchyEntryBase* GetEntry() const { return entry; }
 
 private:
-    TreeControlBase* tree;  // the sender; it outlives the message
     Kind kind;
     HierarchyEntryBase* entry;
 };

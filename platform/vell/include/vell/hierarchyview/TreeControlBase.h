@@ -100,41 +100,41 @@ public:
     // Applies the pending layout, if any.
     void DoUpdateLayout() override;
     // Enables or disables the whole control; a disabled control ignores mouse and keys.
-    virtual void SetState(bool enabled);
+    void SetState(bool enabled);
     // Told after each change of the tree's selection, with the manager's message.
     virtual void SelectionChanged(const selection::SelectionChangeMessage& message);
     // Expands `entry` (the root when null) and every descendant, fetching each; for finite
     // hierarchies.
-    virtual void ExpandAll(HierarchyEntryBase* entry);
-    virtual void ExpandNode(HierarchyEntryBase* entry);
-    virtual bool CanExpandNode(const HierarchyEntryBase* entry) const;
-    virtual void CollapseNode(HierarchyEntryBase* entry);
-    virtual bool CanCollapseNode(const HierarchyEntryBase* entry) const;
+    void ExpandAll(HierarchyEntryBase* entry);
+    void ExpandNode(HierarchyEntryBase* entry);
+    bool CanExpandNode(const HierarchyEntryBase* entry) const;
+    void CollapseNode(HierarchyEntryBase* entry);
+    bool CanCollapseNode(const HierarchyEntryBase* entry) const;
 
 protected:
     // Makes the hierarchy: sets the root entry (SetRootEntry). Called by BuildHierarchy.
     virtual void DoBuildHierarchy();
 
 public:
-    virtual std::size_t NumSelectedEntries() const;
+    std::size_t NumSelectedEntries() const;
     // The entry with the keyboard focus; null, or an entry that is not a shown row, clears it.
     // With `makeVisible` the view scrolls to show the entry's row.
-    virtual void SetFocusItem(HierarchyEntryBase* entry, bool makeVisible);
-    virtual selection::Manager* GetSelectionManager();
+    void SetFocusItem(HierarchyEntryBase* entry, bool makeVisible);
+    selection::Manager* GetSelectionManager();
     const selection::Manager* GetSelectionManager() const { return &selectionManager; }
     // The geometry GetGeometry returns; the base lays rows out 18 high, indented by 16.
-    virtual std::unique_ptr<HierarchyGeometry> CreateGeometry() const;
-    virtual void DoDeselectAll();
+    std::unique_ptr<HierarchyGeometry> CreateGeometry() const;
+    void DoDeselectAll();
     // Selects `entry`: alone, or added to the selection with `extend` (multi-select only).
-    virtual void DoSelectEntry(HierarchyEntryBase* entry, bool extend);
-    virtual void DoToggleEntrySelectionState(HierarchyEntryBase* entry);
+    void DoSelectEntry(HierarchyEntryBase* entry, bool extend);
+    void DoToggleEntrySelectionState(HierarchyEntryBase* entry);
     // Images for the twisty; null lets the renderer draw its own triangle.
-    virtual HierarchyEntryBase::ImagePtr GetExpandedTwisty() const;
-    virtual HierarchyEntryBase::ImagePtr GetUnExpandedTwisty() const;
+    HierarchyEntryBase::ImagePtr GetExpandedTwisty() const;
+    HierarchyEntryBase::ImagePtr GetUnExpandedTwisty() const;
     // Type-ahead search is keyed by this id; empty turns it off. The base gives its class name.
     virtual std::string GetTypeAheadID() const;
     // Return on the selection; false: nothing to open.
-    virtual bool DoProcessOnOpenSelected();
+    bool DoProcessOnOpenSelected();
     // Whether Ctrl+A selects `entry` when it shows; the base selects every selectable row.
     virtual bool IsSelectedByAll(const HierarchyEntryBase& entry) const;
 
@@ -227,6 +227,9 @@ private:
     // Brings the content size up to date with the row count and repaints.
     void ResizeHierarchy();
     void Broadcast(TreeChangeMessage::Kind kind, HierarchyEntryBase* entry);
+    // After a change that moved the focus on its own (rows removed or hidden under it), the
+    // focus message follows the change's own.
+    void BroadcastFocusIfMoved();
     void TellRowsObserver(TreeChangeMessage::Kind kind, HierarchyEntryBase* entry);
     // The entry a row of this tree is (rows come from GetRowAt, so each is one of ours).
     static HierarchyEntryBase& EntryOfRow(const Row& row);
@@ -263,6 +266,7 @@ private:
     HierarchyEntryBase::Ptr root;
     // Back-references into the tree; cleared before the entries they name are removed.
     HierarchyEntryBase* focus = nullptr;
+    bool focusMoved = false;  // a change moved the focus and has not said so yet
     HierarchyEntryBase* anchor = nullptr;
     moxcore::geom::RectF viewPort;
     bool singleSelect = false;

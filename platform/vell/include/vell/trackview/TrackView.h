@@ -25,7 +25,6 @@ public:
     ~TrackView();
 
     PlatformView* GetPlatformView() const { return platformView; }
-    void SetPlatformView(PlatformView* view) { platformView = view; }
 
     // Takes ownership of `overlay`; `inFront` puts it first in the order (it sees events
     // first), otherwise it goes last. Returns the installed overlay. A null overlay installs
