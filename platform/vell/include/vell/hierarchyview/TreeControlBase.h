@@ -100,41 +100,41 @@ public:
     // Applies the pending layout, if any.
     void DoUpdateLayout() override;
     // Enables or disables the whole control; a disabled control ignores mouse and keys.
-    void SetState(bool enabled);
+    virtual void SetState(bool enabled);
     // Told after each change of the tree's selection, with the manager's message.
     virtual void SelectionChanged(const selection::SelectionChangeMessage& message);
     // Expands `entry` (the root when null) and every descendant, fetching each; for finite
     // hierarchies.
-    void ExpandAll(HierarchyEntryBase* entry);
-    void ExpandNode(HierarchyEntryBase* entry);
-    bool CanExpandNode(const HierarchyEntryBase* entry) const;
-    void CollapseNode(HierarchyEntryBase* entry);
-    bool CanCollapseNode(const HierarchyEntryBase* entry) const;
+    virtual void ExpandAll(HierarchyEntryBase* entry);
+    virtual void ExpandNode(HierarchyEntryBase* entry);
+    virtual bool CanExpandNode(const HierarchyEntryBase* entry) const;
+    virtual void CollapseNode(HierarchyEntryBase* entry);
+    virtual bool CanCollapseNode(const HierarchyEntryBase* entry) const;
 
 protected:
     // Makes the hierarchy: sets the root entry (SetRootEntry). Called by BuildHierarchy.
     virtual void DoBuildHierarchy();
 
 public:
-    std::size_t NumSelectedEntries() const;
+    virtual std::size_t NumSelectedEntries() const;
     // The entry with the keyboard focus; null, or an entry that is not a shown row, clears it.
     // With `makeVisible` the view scrolls to show the entry's row.
-    void SetFocusItem(HierarchyEntryBase* entry, bool makeVisible);
-    selection::Manager* GetSelectionManager();
+    virtual void SetFocusItem(HierarchyEntryBase* entry, bool makeVisible);
+    virtual selection::Manager* GetSelectionManager();
     const selection::Manager* GetSelectionManager() const { return &selectionManager; }
     // The geometry GetGeometry returns; the base lays rows out 18 high, indented by 16.
-    std::unique_ptr<HierarchyGeometry> CreateGeometry() const;
-    void DoDeselectAll();
+    virtual std::unique_ptr<HierarchyGeometry> CreateGeometry() const;
+    virtual void DoDeselectAll();
     // Selects `entry`: alone, or added to the selection with `extend` (multi-select only).
-    void DoSelectEntry(HierarchyEntryBase* entry, bool extend);
-    void DoToggleEntrySelectionState(HierarchyEntryBase* entry);
+    virtual void DoSelectEntry(HierarchyEntryBase* entry, bool extend);
+    virtual void DoToggleEntrySelectionState(HierarchyEntryBase* entry);
     // Images for the twisty; null lets the renderer draw its own triangle.
-    HierarchyEntryBase::ImagePtr GetExpandedTwisty() const;
-    HierarchyEntryBase::ImagePtr GetUnExpandedTwisty() const;
+    virtual HierarchyEntryBase::ImagePtr GetExpandedTwisty() const;
+    virtual HierarchyEntryBase::ImagePtr GetUnExpandedTwisty() const;
     // Type-ahead search is keyed by this id; empty turns it off. The base gives its class name.
     virtual std::string GetTypeAheadID() const;
     // Return on the selection; false: nothing to open.
-    bool DoProcessOnOpenSelected();
+    virtual bool DoProcessOnOpenSelected();
     // Whether Ctrl+A selects `entry` when it shows; the base selects every selectable row.
     virtual bool IsSelectedByAll(const HierarchyEntryBase& entry) const;
 
