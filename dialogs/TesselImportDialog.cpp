@@ -10,7 +10,6 @@
 #include <string>
 #include <type_traits>
 
-#include "browser/BackgroundWork.h"
 #include "dialogs/ChosenProjectOpening.h"
 #include "dialogs/MinimumSize.h"
 #include "dialogs/ProjectFileIcon.h"
@@ -24,6 +23,7 @@
 #include "moxcore/proplist/Rect32.h"
 #include "moxcore/utility/ReplaceInString.h"
 #include "moxcore/utility/UnicodeString.h"
+#include "moxui/backend/BackgroundWork.h"
 #include "moxui/controls/UI_ControlChangedMessage.h"
 #include "moxui/controls/UI_EditText.h"
 #include "moxui/controls/UI_Popup.h"
@@ -598,6 +598,8 @@ struct TesselImportDialog::PendingOk {
     std::shared_ptr<ChosenProjectOpening> opening;
     moxcore::filesupport::File projectFile;
     SourceSelection chosen;
+    moxui::backend::BackgroundOwner owner;  // the open's completion needs this pending OK
+    moxui::backend::BackgroundAction open;
 
     ~PendingOk() { opening->Abandon(); }
 };
@@ -616,8 +618,8 @@ void TesselImportDialog::DefaultCloseOk() {
     }
     pending->opening = std::make_shared<ChosenProjectOpening>(servers, pending->projectFile);
     pendingOk = pending;
-    const BackgroundWork work = BackgroundWork::Current();
-    if (!work.IsAvailable()) {
+    const moxui::backend::BackgroundWork work = moxui::backend::BackgroundWork::Current();
+    if (!work.RunsInBackground()) {
         pending->opening->Run();
         CompleteOk();
         return;
@@ -625,13 +627,18 @@ void TesselImportDialog::DefaultCloseOk() {
     // The dialog owns the pending OK: once it is gone (or the OK was cancelled), the result
     // finds nothing to complete and the opening closes its project itself.
     const std::weak_ptr<PendingOk> weak = pending;
-    work.Run([opening = pending->opening] { opening->Run(); },
-             [this, weak] {
-                 const std::shared_ptr<PendingOk> still = weak.lock();
-                 if (still && still == pendingOk) {
-                     CompleteOk();
-                 }
-             });
+    pending->open = work.Start<bool>(
+        pending->owner,
+        [opening = pending->opening](const moxui::backend::BackgroundWork::Cancellation&) {
+            opening->Run();
+            return true;
+        },
+        [this, weak](bool&) {
+            const std::shared_ptr<PendingOk> still = weak.lock();
+            if (still && still == pendingOk) {
+                CompleteOk();
+            }
+        });
     if (pending->opening->WaitFor(kOkOpensAtOnce)) {
         CompleteOk();
         return;

@@ -257,7 +257,8 @@ public:
     // Whether a pass is due now: the dialog closed, a task is ready, a frame is to be shown,
     // or SDL holds an event (read from the display already, so the descriptor stays quiet).
     bool HasWork(const TaskQueue& tasks) {
-        if (!dialog.IsOpen() || modelessDirty || tasks.NextDeadline() <= TaskQueue::Clock::now()) {
+        if (!dialog.IsOpen() || dialog.UI_IsDamaged() ||
+            tasks.NextDeadline() <= TaskQueue::Clock::now()) {
             return true;
         }
         const auto timer = dialog.UI_GetTimers().TimeUntilNext(dialog.UI_Now());
@@ -277,9 +278,10 @@ public:
         if (!textInput) {
             SDL_StartTextInput();
             textInput = true;
+            dialog.UI_Invalidate();  // its first frame
         }
         if (tasks.RunReady() > 0) {
-            modelessDirty = true;
+            dialog.UI_Invalidate();
         }
         if (!dialog.IsOpen()) {
             return false;
@@ -288,46 +290,48 @@ public:
         SDL_Event event;
         while (dialog.IsOpen() && SDL_PollEvent(&event) != 0) {
             Handle(event);
-            modelessDirty = true;
+            dialog.UI_Invalidate();
         }
         if (dialog.IsOpen() && dialog.UI_RunDueTimers() > 0) {
-            modelessDirty = true;
+            dialog.UI_Invalidate();
         }
         if (!dialog.IsOpen()) {
             return false;
         }
         FollowDialogRect();
-        if (modelessDirty) {
+        if (dialog.UI_TakeDamage()) {
             Present();
-            modelessDirty = false;
             if (observer) {
                 observer(dialog, ++modelessFrames);
-                modelessDirty = true;
+                dialog.UI_Invalidate();
             }
         }
         return dialog.IsOpen();
     }
 
+    // Paints only while the dialog is damaged. Input, a timer or a task that ran, and work of
+    // the accessibility bridge may change anything, so each damages the whole dialog; other
+    // changes (rows a background listing appended, say) damage it through UI_Invalidate. An
+    // untouched dialog is never painted again.
     void Run(const FrameObserver& observer, TaskQueue& tasks) {
         SDL_StartTextInput();
         std::int32_t frames = 0;
-        bool dirty = true;
+        dialog.UI_Invalidate();  // its first frame
         while (dialog.IsOpen()) {
             if (tasks.RunReady() > 0) {
-                dirty = true;
+                dialog.UI_Invalidate();
             }
             if (!dialog.IsOpen()) {
                 break;
             }
             FollowDialogRect();
-            if (dirty) {
+            if (dialog.UI_TakeDamage()) {
                 Present();
-                dirty = false;
                 if (observer) {
                     observer(dialog, ++frames);
                     // What the observer did may show; it sees a frame again after the next
                     // batch of events or the next wait.
-                    dirty = true;
+                    dialog.UI_Invalidate();
                 }
             }
             if (!dialog.IsOpen()) {
@@ -335,7 +339,9 @@ public:
             }
             SDL_Event event;
             if (!WaitForEvent(event, observer != nullptr, tasks)) {
-                dirty = dialog.UI_RunDueTimers() > 0 || TakeBridgeWork() || dirty;
+                if (dialog.UI_RunDueTimers() > 0 || TakeBridgeWork()) {
+                    dialog.UI_Invalidate();
+                }
                 continue;
             }
             TakeBridgeWork();
@@ -343,7 +349,7 @@ public:
                 Handle(event);
             } while (dialog.IsOpen() && SDL_PollEvent(&event) != 0);
             dialog.UI_RunDueTimers();
-            dirty = true;
+            dialog.UI_Invalidate();
         }
     }
 
@@ -745,7 +751,6 @@ private:
     std::unique_ptr<X11OwnerHold> hold;
     std::function<void(const SDL_SysWMmsg&)> ownerEvents;
     // The state of a run the application's loop drives, between its passes.
-    bool modelessDirty = true;
     bool textInput = false;
     std::int32_t modelessFrames = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "accessibility/AccessibilityHooks.h"
 
@@ -36,6 +37,28 @@ OS_Window::~OS_Window() {
 
 TimerQueue::Clock::time_point OS_Window::UI_Now() const {
     return clock ? clock() : TimerQueue::Clock::now();
+}
+
+void OS_Window::UI_InvalidateRect(const moxcore::geom::RectF& rect) {
+    if (rect.width <= 0 || rect.height <= 0) {
+        return;
+    }
+    if (!damage) {
+        damage = rect;
+        return;
+    }
+    const float left = std::min(damage->left, rect.left);
+    const float top = std::min(damage->top, rect.top);
+    const float right = std::max(damage->left + damage->width, rect.left + rect.width);
+    const float bottom = std::max(damage->top + damage->height, rect.top + rect.height);
+    damage = moxcore::geom::RectF{left, top, right - left, bottom - top};
+}
+
+std::optional<moxcore::geom::RectF> OS_Window::UI_TakeDamage() {
+    if (damage) {
+        ++paintCount;
+    }
+    return std::exchange(damage, std::nullopt);
 }
 
 std::size_t OS_Window::UI_RunDueTimers() {

@@ -74,6 +74,12 @@ void UI_Node::UI_SetNeedsLayout() {
     MarkSubtreeNeedsLayout();
 }
 
+void UI_Node::UI_Invalidate() {
+    if (OS_Window* window = GetWindow()) {
+        window->UI_InvalidateRect(UI_GetWindowRectF());
+    }
+}
+
 void UI_Node::MarkSubtreeNeedsLayout() {
     // A marked node's parents are marked already, so the walk stops at the first one.
     for (UI_Node* node = this; node != nullptr && !node->subtreeNeedsLayout; node = node->parent) {
