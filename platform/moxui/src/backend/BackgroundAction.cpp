@@ -43,10 +43,13 @@ void BackgroundAction::Cancel() {
     {
         std::lock_guard lock(state->mutex);
         state->cancelled = true;
-        // A running job that may still make a result keeps the work pending until its worker
-        // has discarded it; otherwise nothing of the action is left to wait for.
-        const bool workerEnds = state->phase == State::Phase::kRunning && state->discardsLateResult;
-        if (!workerEnds) {
+        // A result that may still be made, or one on its way, keeps the work pending until it
+        // has been discarded (by the worker, or by the completion that finds it cancelled);
+        // otherwise nothing of the action is left to wait for.
+        const bool resultLeft =
+            state->discardsLateResult &&
+            (state->phase == State::Phase::kRunning || state->phase == State::Phase::kPosted);
+        if (!resultLeft) {
             token = std::move(state->token);
         }
         state->phase = State::Phase::kOver;

@@ -280,9 +280,8 @@ public:
             textInput = true;
             dialog.UI_Invalidate();  // its first frame
         }
-        if (tasks.RunReady() > 0) {
-            dialog.UI_Invalidate();
-        }
+        // What a task changes on screen damages the window itself (UI_Invalidate).
+        tasks.RunReady();
         if (!dialog.IsOpen()) {
             return false;
         }
@@ -290,10 +289,12 @@ public:
         SDL_Event event;
         while (dialog.IsOpen() && SDL_PollEvent(&event) != 0) {
             Handle(event);
-            dialog.UI_Invalidate();
+            if (MayShow(event)) {
+                dialog.UI_Invalidate();
+            }
         }
-        if (dialog.IsOpen() && dialog.UI_RunDueTimers() > 0) {
-            dialog.UI_Invalidate();
+        if (dialog.IsOpen()) {
+            dialog.UI_RunDueTimers();
         }
         if (!dialog.IsOpen()) {
             return false;
@@ -309,18 +310,17 @@ public:
         return dialog.IsOpen();
     }
 
-    // Paints only while the dialog is damaged. Input, a timer or a task that ran, and work of
-    // the accessibility bridge may change anything, so each damages the whole dialog; other
-    // changes (rows a background listing appended, say) damage it through UI_Invalidate. An
-    // untouched dialog is never painted again.
+    // Paints only while the dialog is damaged. Input and work of the accessibility bridge may
+    // change anything, so each damages the whole dialog; a task or a timer damages what it
+    // changes through UI_Invalidate (the rows a background listing appended, a button it
+    // enabled, a tooltip shown). An untouched dialog is never painted again.
     void Run(const FrameObserver& observer, TaskQueue& tasks) {
         SDL_StartTextInput();
         std::int32_t frames = 0;
         dialog.UI_Invalidate();  // its first frame
         while (dialog.IsOpen()) {
-            if (tasks.RunReady() > 0) {
-                dialog.UI_Invalidate();
-            }
+            // What a task changes on screen damages the window itself (UI_Invalidate).
+            tasks.RunReady();
             if (!dialog.IsOpen()) {
                 break;
             }
@@ -339,17 +339,21 @@ public:
             }
             SDL_Event event;
             if (!WaitForEvent(event, observer != nullptr, tasks)) {
-                if (dialog.UI_RunDueTimers() > 0 || TakeBridgeWork()) {
+                dialog.UI_RunDueTimers();
+                if (TakeBridgeWork()) {
                     dialog.UI_Invalidate();
                 }
                 continue;
             }
-            TakeBridgeWork();
+            bool damaged = TakeBridgeWork();
             do {
                 Handle(event);
+                damaged = MayShow(event) || damaged;
             } while (dialog.IsOpen() && SDL_PollEvent(&event) != 0);
             dialog.UI_RunDueTimers();
-            dialog.UI_Invalidate();
+            if (damaged) {
+                dialog.UI_Invalidate();
+            }
         }
     }
 
@@ -375,6 +379,11 @@ private:
         }
         return WaitWithHost(event, timeout);
     }
+
+    // Whether handling `event` may have changed what the dialog shows: any event of the display
+    // may (input, a window event); a wake-up for posted tasks (an event type of our own) does
+    // not, as the tasks damage what they change.
+    static bool MayShow(const SDL_Event& event) { return event.type < SDL_USEREVENT; }
 
     // Whether the last wait ran work of the accessibility bridge: a client's call may have
     // changed what the window shows.

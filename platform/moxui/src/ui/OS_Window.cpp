@@ -212,7 +212,10 @@ void OS_Window::PointerRests(moxcore::geom::PointF where) {
 void OS_Window::HideTooltip() {
     timers.Cancel(tooltipTimer);
     tooltipTimer = 0;
-    tooltip.reset();
+    if (tooltip) {
+        tooltip.reset();
+        UI_Invalidate();
+    }
 }
 
 void OS_Window::ShowTooltip() {
@@ -220,12 +223,14 @@ void OS_Window::ShowTooltip() {
     for (auto it = shortened.rbegin(); it != shortened.rend(); ++it) {
         if (it->rect.Contains(pointer)) {
             tooltip = Tooltip{it->text, pointer, it->rect};
+            UI_Invalidate();
             return;
         }
     }
     for (const UI_Node* node = hoverNode; node != nullptr; node = node->GetParent()) {
         if (!node->GetTooltip().empty()) {
             tooltip = Tooltip{node->GetTooltip(), pointer, node->UI_GetWindowRectF()};
+            UI_Invalidate();
             return;
         }
     }
@@ -237,6 +242,7 @@ void OS_Window::SetHover(UI_Node* node) {
     }
     UI_Node* old = hoverNode;
     hoverNode = node;
+    UI_Invalidate();
     if (old != nullptr) {
         const UI_Node::Ptr keep = HoldForHandler(old);
         old->UI_HoverChanged(false);
@@ -270,6 +276,7 @@ void OS_Window::UI_SetFocus(UI_Node* node) {
     }
     UI_Node* old = focusNode;
     focusNode = node;
+    UI_Invalidate();
     if (old != nullptr) {
         old->UI_FocusChanged(false);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,7 +35,10 @@ public:
     OS_Window();
     ~OS_Window() override;
 
-    void UI_SetTitle(const std::u16string& text) { title = text; }
+    void UI_SetTitle(const std::u16string& text) {
+        title = text;
+        UI_Invalidate();
+    }
     const std::u16string& UI_GetTitle() const { return title; }
 
     moxcore::geom::Rect32 UI_GetGlobalStructureRect() const { return structureRect; }
@@ -112,8 +116,8 @@ public:
     // The damaged region (in window coordinates), cleared; empty when there was none. A
     // backend calls it as it paints, and counts the paint.
     std::optional<moxcore::geom::RectF> UI_TakeDamage();
-    // How many times the window was painted; for tests and diagnostics.
-    std::uint64_t UI_GetPaintCount() const { return paintCount; }
+    // How many times the window was painted; for tests and diagnostics, from any thread.
+    std::uint64_t UI_GetPaintCount() const { return paintCount.load(); }
 
     // The focused node, a node of this window or null. Setting a node that is not in this
     // window clears the focus. Each change calls UI_FocusChanged on the old and the new node.
@@ -152,7 +156,7 @@ private:
     moxcore::geom::PointF pointer;
     // A new window has never been painted: all of it is damaged.
     std::optional<moxcore::geom::RectF> damage = moxcore::geom::RectF{0, 0, 1e9f, 1e9f};
-    std::uint64_t paintCount = 0;
+    std::atomic<std::uint64_t> paintCount{0};
 
     void SetHover(UI_Node* node);
     void PointerRests(moxcore::geom::PointF where);

@@ -172,6 +172,7 @@ private:
     static boost::intrusive_ptr<Node> FindNodeForID(Node& node, const std::string& nodeID);
     // Marks this node and its parents as holding a node that needs layout.
     void MarkSubtreeNeedsLayout();
+    void DamageWindow();
     bool IsSelfOrAncestorOf(const UI_Node* node) const;
 
     std::string id;
