@@ -618,16 +618,10 @@ void TesselImportDialog::DefaultCloseOk() {
     }
     pending->opening = std::make_shared<ChosenProjectOpening>(servers, pending->projectFile);
     pendingOk = pending;
-    const moxui::backend::BackgroundWork work = moxui::backend::BackgroundWork::Current();
-    if (!work.RunsInBackground()) {
-        pending->opening->Run();
-        CompleteOk();
-        return;
-    }
     // The dialog owns the pending OK: once it is gone (or the OK was cancelled), the result
     // finds nothing to complete and the opening closes its project itself.
     const std::weak_ptr<PendingOk> weak = pending;
-    pending->open = work.Start<bool>(
+    pending->open = moxui::backend::BackgroundWork::Current().Start<bool>(
         pending->owner,
         [opening = pending->opening](const moxui::backend::BackgroundWork::Cancellation&) {
             opening->Run();
@@ -639,6 +633,9 @@ void TesselImportDialog::DefaultCloseOk() {
                 CompleteOk();
             }
         });
+    if (pendingOk != pending) {
+        return;  // completed already (no backend: the open ran here)
+    }
     if (pending->opening->WaitFor(kOkOpensAtOnce)) {
         CompleteOk();
         return;

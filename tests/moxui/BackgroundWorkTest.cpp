@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -316,6 +317,11 @@ TEST(BackgroundWorkInlineTest, WithoutABackendTheJobAndItsCompletionRunAtOnceInO
     EXPECT_EQ(steps, (std::vector<std::string>{"job", "done 7", "batch 1", "batch 2"}));
     EXPECT_FALSE(action.IsPending());
     EXPECT_FALSE(posting.IsPending());
+    // What a completion throws reaches the caller, as it reaches the loop that runs it.
+    EXPECT_THROW(work.Start<int>(
+                     owner, [](const BackgroundWork::Cancellation&) { return 0; },
+                     [](int&) { throw std::runtime_error("completion"); }),
+                 std::runtime_error);
 }
 
 struct LaneCase {

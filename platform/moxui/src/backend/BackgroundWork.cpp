@@ -1,6 +1,7 @@
 #include "moxui/backend/BackgroundWork.h"
 
 #include <utility>
+#include <vector>
 
 #include "BackgroundActionState.h"
 #include "moxui/backend/DisplayBackend.h"
@@ -89,10 +90,13 @@ BackgroundAction BackgroundWork::StartErased(const BackgroundOwner& owner,
         state->token = queue->BeginWork();
     }
     BackgroundAction action(state);
+    // Inline, the completion waits here for the job to return, and runs outside the executor,
+    // so that what it throws reaches the caller as a completion's does the loop.
+    auto inlineCompletions = queue ? nullptr : std::make_shared<std::vector<Task>>();
     Execute(
         executor,
         [state, job = std::move(job), done = std::move(done), discard = std::move(discard),
-         work = *this]() mutable {
+         work = *this, inlineCompletions]() mutable {
             if (!state->Move(Phase::kWaiting, Phase::kRunning)) {
                 return;  // cancelled before it started
             }
@@ -109,19 +113,26 @@ BackgroundAction BackgroundWork::StartErased(const BackgroundOwner& owner,
                 state->End();
                 return;
             }
-            work.Deliver(state, [delivery = std::make_shared<Delivery>(
-                                     state, std::move(done), std::move(discard), work.queue,
-                                     work.executor)] { delivery->Run(); });
+            Task completion = [delivery = std::make_shared<Delivery>(
+                                   state, std::move(done), std::move(discard), work.queue,
+                                   work.executor)] { delivery->Run(); };
+            if (inlineCompletions) {
+                inlineCompletions->push_back(std::move(completion));
+            } else {
+                work.queue->Post(std::move(completion));
+            }
         },
         BackgroundExecutor::Wait::kLeavable);
+    RunInline(inlineCompletions);
     return action;
 }
 
-void BackgroundWork::Deliver(const std::shared_ptr<State>& /*state*/, Task task) const {
-    if (queue) {
-        queue->Post(std::move(task));
-    } else {
-        task();  // no loop to come back to
+void BackgroundWork::RunInline(const std::shared_ptr<std::vector<Task>>& completions) {
+    if (!completions) {
+        return;
+    }
+    for (Task& task : std::exchange(*completions, {})) {
+        task();
     }
 }
 
@@ -134,9 +145,10 @@ BackgroundAction BackgroundWork::StartPosting(
         state->token = queue->BeginWork();
     }
     BackgroundAction action(state);
+    auto inlineTasks = queue ? nullptr : std::make_shared<std::vector<Task>>();
     Execute(
         executor,
-        [state, job = std::move(job), queue = queue] {
+        [state, job = std::move(job), queue = queue, inlineTasks] {
             if (!state->Move(Phase::kWaiting, Phase::kRunning)) {
                 return;
             }
@@ -144,17 +156,16 @@ BackgroundAction BackgroundWork::StartPosting(
             const std::shared_ptr<void> hold(nullptr, [state](void*) { state->End(); });
             const auto admitted = [state] { return !state->cancelled && *state->owner; };
             const Poster post = [&](Task task) {
-                if (!queue) {
+                Task guarded = [task = std::move(task), admitted, hold] {
                     if (admitted()) {
                         task();
                     }
-                    return;
+                };
+                if (inlineTasks) {
+                    inlineTasks->push_back(std::move(guarded));
+                } else {
+                    queue->Post(std::move(guarded));
                 }
-                queue->Post([task = std::move(task), admitted, hold] {
-                    if (admitted()) {
-                        task();
-                    }
-                });
             };
             try {
                 job(Cancellation(state), post);
@@ -163,6 +174,7 @@ BackgroundAction BackgroundWork::StartPosting(
             }
         },
         BackgroundExecutor::Wait::kLeavable);
+    RunInline(inlineTasks);
     return action;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "moxui/backend/BackgroundAction.h"
 #include "moxui/backend/BackgroundExecutor.h"
@@ -22,9 +23,9 @@ class TaskQueue;
 // until its completion has run or it was cancelled, so the script player and tests wait for it.
 //
 // Without a current backend there is neither a worker nor a loop to come back to: the job runs
-// at once on the calling thread (InlineExecutor) and its completion right after it, so callers
-// have one code path either way. A completion must therefore not expect the handle Start
-// returns to be assigned yet.
+// at once on the calling thread (InlineExecutor) and its completion (or the tasks it posted)
+// right after it returns, before Start does, so callers have one code path either way. A
+// completion must therefore not expect the handle Start returns to be assigned yet.
 //
 // When the backend goes, it waits for cleanup (RunCleanup) but not for any other job: one not
 // started is dropped, one running is left to finish on its own, so a job holds (shared) all it
@@ -81,7 +82,8 @@ private:
     BackgroundAction StartErased(const BackgroundOwner& owner,
                                  std::function<void(const Cancellation&)> job, Task done,
                                  Task discard) const;
-    void Deliver(const std::shared_ptr<BackgroundAction::State>& state, Task task) const;
+    // Inline: the completions a job left, run once it has returned.
+    static void RunInline(const std::shared_ptr<std::vector<Task>>& completions);
 
     std::shared_ptr<TaskQueue> queue;  // null with the inline executor
     BackgroundExecutor* executor;      // the backend's (valid on the UI thread); null: inline
