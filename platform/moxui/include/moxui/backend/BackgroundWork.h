@@ -30,6 +30,9 @@ class TaskQueue;
 // When the backend goes, it waits for cleanup (RunCleanup) but not for any other job: one not
 // started is dropped, one running is left to finish on its own, so a job holds (shared) all it
 // touches. A result whose completion never runs is discarded on whatever thread drops it.
+//
+// A job reports its failures in its result: one that throws gives none, and neither its
+// completion nor its discard step runs.
 class BackgroundWork {
 public:
     using Cancellation = BackgroundAction::Cancellation;
