@@ -9,7 +9,7 @@
 #include "browser/ProjectOpening.h"
 #include "browser/ServerLoss.h"
 #include "browser/SourceFilter.h"
-#include "import/ErrorReporting.h"
+#include "import/shared/ErrorReporting.h"
 #include "moxui/backend/BackgroundWork.h"
 #include "tessel/Container.h"
 #include "tessel/LinkError.h"
