@@ -1,7 +1,11 @@
 #include "browser/AddChildEntries.h"
 
+#include <atomic>
+#include <cstddef>
+
 #include "browser/ContainerNode.h"
 #include "browser/ItemNode.h"
+#include "browser/ItemReading.h"
 #include "tessel/ItemType.h"
 
 namespace tesselui {
@@ -34,13 +38,14 @@ void AddChildEntries(tessel::Container& container, HierarchyEntryBase* parent,
                      vell::hierarchyview::TreeControlBase* treeControl,
                      vell::trackview::TrackView* trackView, SourceRootNode* root,
                      const ProjectExtensions& projectExtensions) {
-    for (tessel::Item item = container.GetFirstItem(); item.IsLinked();
-         item = container.GetNextItem(item)) {
-        const HierarchyEntryBase::Ptr entry = MakeSourceTreeEntry(
-            item, parent, junction, treeControl, trackView, root, projectExtensions);
-        if (entry) {
-            parent->AddChild(entry);
-        }
+    // The walk the background listings make, here at once; what came before a failure is
+    // appended before the failure is passed on, as an item-by-item walk would leave it.
+    std::atomic<std::size_t> itemsRead{0};
+    const std::atomic<bool> never{false};
+    ItemReading reading = ReadItems(container, itemsRead, never);
+    AppendEntries(reading.items, parent, junction, treeControl, trackView, root, projectExtensions);
+    if (reading.error) {
+        throw *reading.error;
     }
 }
 

@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "browser/AddChildEntries.h"
-#include "browser/BackgroundWork.h"
-#include "browser/ContainerListing.h"
+#include "browser/ItemReading.h"
 #include "browser/ServerLoss.h"
 #include "browser/SourceFilter.h"
 #include "browser/SourceRootNode.h"
+#include "moxui/backend/BackgroundWork.h"
 #include "tessel/LinkError.h"
 #include "vell/sharedui/ImageFolderIcon.h"
 #include "vell/trackview/TrackView.h"
@@ -31,7 +31,6 @@ ContainerNode::ContainerNode(const vell::hierarchyview::ENodeState& state,
       rootLink(root != nullptr ? root->GetLink() : nullptr) {}
 
 ContainerNode::~ContainerNode() {
-    link->Cut();
     StopListing();
     if (container.IsLinked()) {
         container.UnLink();
@@ -52,80 +51,70 @@ void ContainerNode::BuildChildList() {
     if (holdsSearchResults) {
         return;
     }
-    const BackgroundWork work = BackgroundWork::Current();
-    if (!work.IsAvailable() || root == nullptr) {
-        BuildChildListNow();
-        return;
-    }
     StopListing();
-    auto listing = std::make_shared<ContainerListing>(container);
-    pendingListing = listing;
-    listingGeneration = root->BeginExpansion();
-    work.Run([listing] { listing->Run(); },
-             [listing, link = link] {
-                 if (ContainerNode* node = link->Get()) {
-                     node->FinishListing(listing);
-                 }
-             });
+    if (root != nullptr) {
+        listingGeneration = root->BeginExpansion();
+    }
+    // Without a backend the listing and its completion run here, while the framework still
+    // has the entry collapsed; later, a collapse meanwhile means the rows are not wanted.
+    startingListing = true;
+    listing = moxui::backend::BackgroundWork::Current().Start<ItemReading>(
+        backgroundOwner,
+        [listed = container](const moxui::backend::BackgroundWork::Cancellation& cancellation) {
+            tessel::Container walked = listed;
+            std::atomic<std::size_t> itemsRead{0};
+            return ReadItems(walked, itemsRead, cancellation.GetFlag());
+        },
+        [this](ItemReading& reading) { FinishListing(reading); });
+    startingListing = false;
 }
 
 void ContainerNode::StopListing() {
-    if (!pendingListing) {
+    if (!listing.IsPending()) {
         return;
     }
-    pendingListing->Abandon();
-    pendingListing.reset();
+    listing.Cancel();
     if (SourceRootNode* liveRoot = rootLink ? rootLink->Get() : nullptr) {
         liveRoot->EndExpansion(listingGeneration);
     }
 }
 
-void ContainerNode::FinishListing(const std::shared_ptr<ContainerListing>& listing) {
-    if (listing != pendingListing) {
-        return;  // superseded by a later expansion
-    }
-    pendingListing.reset();
+void ContainerNode::FinishListing(const ItemReading& reading) {
     SourceRootNode* liveRoot = rootLink ? rootLink->Get() : nullptr;
-    if (liveRoot == nullptr) {
-        return;
+    if (root != nullptr) {
+        if (liveRoot == nullptr) {
+            return;
+        }
+        liveRoot->EndExpansion(listingGeneration);
+        if (!liveRoot->IsCurrentGeneration(listingGeneration)) {
+            return;  // the tree was emptied while the listing ran
+        }
     }
-    liveRoot->EndExpansion(listingGeneration);
-    if (!liveRoot->IsCurrentGeneration(listingGeneration) || !IsExpanded()) {
-        return;  // the tree was emptied, or this entry collapsed, while the listing ran
+    if (!startingListing && !IsExpanded()) {
+        return;  // collapsed while the listing ran
     }
+    // Reopening the project drops every entry of the tree, this one included: a reference for
+    // the call keeps it alive until it returns.
     const Ptr keepAlive = moxcore::utility::RetainIfOwned<HierarchyEntryBase>(this);
     std::optional<tessel::LinkError> error;
     try {
-        AppendEntries(listing->GetReading().items, this, GetSelJunction(), GetTreeControl(),
-                      GetTrackView(), liveRoot, projectExtensions);
+        AppendEntries(reading.items, this, GetSelJunction(), GetTreeControl(), GetTrackView(),
+                      liveRoot, projectExtensions);
     } catch (const tessel::LinkError& linkError) {
         error = linkError;
     }
     if (!error) {
-        error = listing->GetReading().error;
+        error = reading.error;
     }
     // Any other link error just ends the expansion, the entries made so far staying.
     if (error && IsServerLost(error->errorCode)) {
-        liveRoot->ReopenProject();
+        if (liveRoot != nullptr) {
+            liveRoot->ReopenProject();
+        }
         return;
     }
-    liveRoot->GetFilter().ChildrenListed();
-}
-
-void ContainerNode::BuildChildListNow() {
-    // Reopening the project drops every entry of the tree, this one included: a reference for
-    // the call keeps it alive until it returns.
-    const Ptr keepAlive = moxcore::utility::RetainIfOwned<HierarchyEntryBase>(this);
-    bool serverLost = false;
-    try {
-        AddChildEntries(container, this, GetSelJunction(), GetTreeControl(), GetTrackView(), root,
-                        projectExtensions);
-    } catch (const tessel::LinkError& error) {
-        serverLost = IsServerLost(error.errorCode);
-    }
-    // Outside the handler: reopening may itself fail and show its own alert.
-    if (serverLost && root != nullptr) {
-        root->ReopenProject();
+    if (liveRoot != nullptr) {
+        liveRoot->GetFilter().ChildrenListed();
     }
 }
 

@@ -8,12 +8,14 @@
 #include "browser/UiLink.h"
 #include "browser/ViewNodeBase.h"
 #include "moxcore/utility/Guid.h"
+#include "moxui/backend/BackgroundAction.h"
+#include "moxui/backend/BackgroundOwner.h"
 #include "tessel/Container.h"
 #include "tessel/Item.h"
 
 namespace tesselui {
 
-class ContainerListing;
+struct ItemReading;
 class SourceRootNode;
 
 // A container of the project. Its children are asked of the link service each time the
@@ -49,12 +51,10 @@ public:
     void HoldSearchResults() { holdsSearchResults = true; }
     bool HoldsSearchResults() const { return holdsSearchResults; }
     // True while its children are being listed in the background.
-    bool IsListing() const { return pendingListing != nullptr; }
+    bool IsListing() const { return listing.IsPending(); }
 
 private:
-    // The listing on this thread, as when no display backend runs.
-    void BuildChildListNow();
-    void FinishListing(const std::shared_ptr<ContainerListing>& listing);
+    void FinishListing(const ItemReading& reading);
     void StopListing();
 
     tessel::Container container;
@@ -64,10 +64,11 @@ private:
     SourceRootNode* root;  // back-reference; the root owns this entry through its children
     ProjectExtensions projectExtensions;  // handed on to the children it builds
 
-    std::shared_ptr<ContainerListing> pendingListing;  // null when no listing is pending
+    moxui::backend::BackgroundOwner backgroundOwner;   // the listing's completion needs the entry
+    moxui::backend::BackgroundAction listing;          // the pending listing, if any
+    bool startingListing = false;                      // inside BuildChildList's Start
     std::uint64_t listingGeneration = 0;               // the root's tree it was started for
     std::shared_ptr<UiLink<SourceRootNode>> rootLink;  // cut when the root goes
-    std::shared_ptr<UiLink<ContainerNode>> link = UiLink<ContainerNode>::Make(this);
 };
 
 }  // namespace tesselui

@@ -2,10 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
-#include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "browser/ProjectExtensions.h"
@@ -20,22 +17,18 @@ namespace tesselui {
 
 // One opening of a project for the source tree, done off the UI thread: finds the server,
 // opens the project and reads the items of its top container. The root takes the result in on
-// the UI thread and makes the entries there.
-//
-// An opening may be abandoned at any time (another project picked, the dialog closed). The
-// project is then closed by whichever side comes second: the worker when it finishes after the
-// abandonment, the root when the result was already waiting. Nothing here refers to the root.
+// the UI thread and makes the entries there. It runs as a background action of the root
+// (moxui::backend::BackgroundWork): when the action is cancelled (another project picked, the
+// dialog closed), the reading stops early and the action's discard step closes a project that
+// opened all the same. Nothing here refers to the root.
 class ProjectOpening {
 public:
     ProjectOpening(ServerList serverList, moxcore::filesupport::File projectToOpen);
 
-    // Worker thread (or the UI thread when there is no backend). Never throws a LinkError.
-    void Run();
-    // Any thread. True when the caller must close the project itself (the result was already
-    // done and nobody will take it in); false when the worker will.
-    bool Abandon();
-    // Closes the project of an abandoned opening, once Abandon said so; a failure is not
-    // reported. May be slow: the caller runs it on a worker.
+    // Worker thread. Never throws a LinkError. Stops after the open once `cancelled` is set.
+    void Run(const std::atomic<bool>& cancelled);
+    // Closes the project when Run opened it; a failure is not reported. May be slow: a worker
+    // runs it.
     void CloseLateProject();
 
     // The items read so far, for the busy row; 0 until the server reports any.
@@ -54,21 +47,8 @@ public:
     const std::optional<tessel::LinkError>& GetError() const { return error; }
 
 private:
-    void OpenAndRead();
-    // After the open: true when it was abandoned meanwhile, the project then being closed.
-    bool CloseIfAbandoned();
-    // Applies `update` under the lock and says whether the caller is the one to close the
-    // project: it was abandoned, opened, and nobody has taken the close yet.
-    bool TakeClose(const std::function<void()>& update);
-
     ServerList servers;
     const moxcore::filesupport::File file;
-
-    std::mutex mutex;  // guards finished, opened, closeTaken and worker against abandoned
-    std::thread::id worker;
-    bool finished = false;
-    bool closeTaken = false;
-    std::atomic<bool> abandoned{false};
     std::atomic<std::size_t> itemsRead{0};
 
     tessel::Server server;

@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "browser/AddChildEntries.h"
-#include "browser/BackgroundWork.h"
 #include "browser/ContainerNode.h"
 #include "browser/ServerLoss.h"
 #include "browser/SourceRootNode.h"
 #include "browser/ViewNodeBase.h"
 #include "moxcore/utility/TextFolding.h"
+#include "moxui/backend/BackgroundWork.h"
 #include "tessel/Item.h"
 #include "tessel/Project.h"
 #include "vell/hierarchyview/TreeControlBase.h"
@@ -21,50 +21,43 @@ namespace tesselui {
 using vell::hierarchyview::HierarchyEntryBase;
 
 // One search, done off the UI thread: it asks the project batch after batch and sends each
-// back. Nothing here refers to the tree.
+// back, until it is done or its action is cancelled. Nothing here refers to the tree: the
+// tasks it posts reach the filter only while the filter lives (its background owner).
 class SourceSearchRun {
 public:
     SourceSearchRun(tessel::Project project, std::u16string text)
         : project(std::move(project)), text(std::move(text)) {}
 
     // Worker thread (or the UI thread without a backend).
-    void Run(const BackgroundWork::Poster& post, const std::shared_ptr<SourceSearchRun>& self,
-             const std::shared_ptr<UiLink<SourceFilter>>& link) const {
+    void Run(const moxui::backend::BackgroundWork::Cancellation& cancellation,
+             const moxui::backend::BackgroundWork::Poster& post,
+             const std::shared_ptr<SourceSearchRun>& self, SourceFilter* filter) const {
         std::optional<tessel::LinkError> error;
         try {
             tessel::Item rootItem = project.GetRootItem();
             const tessel::ContainerId top = rootItem.GetRecord().children;
             for (tessel::SearchPosition from = tessel::kSearchStart;
-                 from != tessel::kSearchDone && !abandoned;) {
+                 from != tessel::kSearchDone && !cancellation.IsCancelled();) {
                 auto batch = std::make_shared<tessel::SearchBatch>(project.Search(text, from));
                 from = batch->next;
-                post([self, link, batch, top, last = from == tessel::kSearchDone] {
-                    if (SourceFilter* filter = link->Get()) {
-                        filter->TakeBatch(self, *batch, top, last);
-                    }
+                post([self, filter, batch, top, last = from == tessel::kSearchDone] {
+                    filter->TakeBatch(self, *batch, top, last);
                 });
             }
-            if (!abandoned) {
+            if (!cancellation.IsCancelled()) {
                 return;
             }
         } catch (const tessel::LinkError& linkError) {
             error = linkError;
         }
-        post([self, link, error] {
-            if (SourceFilter* filter = link->Get()) {
-                filter->EndSearch(self, error);
-            }
-        });
+        post([self, filter, error] { filter->EndSearch(self, error); });
     }
-    // Any thread: no further batch is asked for.
-    void Abandon() { abandoned = true; }
 
     const tessel::Project& GetProject() const { return project; }
 
 private:
     const tessel::Project project;
     const std::u16string text;
-    std::atomic<bool> abandoned{false};
 };
 
 namespace {
@@ -78,12 +71,7 @@ const moxcore::utility::Guid* GuidOf(const HierarchyEntryBase* entry) {
 
 SourceFilter::SourceFilter(SourceRootNode& root) : root(root) {}
 
-SourceFilter::~SourceFilter() {
-    link->Cut();
-    if (run) {
-        run->Abandon();
-    }
-}
+SourceFilter::~SourceFilter() = default;
 
 void SourceFilter::SetText(const std::u16string& newText) {
     if (newText == text) {
@@ -222,15 +210,16 @@ void SourceFilter::StartSearch() {
     foldedText = std::make_shared<const std::u16string>(folded);
     auto search = std::make_shared<SourceSearchRun>(project, text);
     run = search;
-    BackgroundWork::Current().RunPosting([search, link = link](const BackgroundWork::Poster& post) {
-        search->Run(post, search, link);
-    });
+    searchAction = moxui::backend::BackgroundWork::Current().StartPosting(
+        backgroundOwner, [search, this](const moxui::backend::BackgroundWork::Cancellation& cancel,
+                                        const moxui::backend::BackgroundWork::Poster& post) {
+            search->Run(cancel, post, search, this);
+        });
 }
 
 void SourceFilter::StopSearch() {
-    if (run) {
-        std::exchange(run, nullptr)->Abandon();
-    }
+    run.reset();
+    searchAction.Cancel();
 }
 
 void SourceFilter::ClearResults() {

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "browser/SelectionReveal.h"
-#include "browser/UiLink.h"
 #include "moxcore/utility/Guid.h"
+#include "moxui/backend/BackgroundAction.h"
+#include "moxui/backend/BackgroundOwner.h"
 #include "tessel/LinkError.h"
 #include "tessel/ServerBackend.h"
 #include "vell/hierarchyview/HierarchyEntryBase.h"
@@ -120,7 +121,8 @@ private:
     bool selecting = false;  // the filter itself changes the selection
     std::function<void()> observer;
     SelectionReveal reveal{root};
-    std::shared_ptr<UiLink<SourceFilter>> link = UiLink<SourceFilter>::Make(this);
+    moxui::backend::BackgroundOwner backgroundOwner;  // the search's batches need the filter
+    moxui::backend::BackgroundAction searchAction;    // the search of `run`
 };
 
 }  // namespace tesselui

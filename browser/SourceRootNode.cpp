@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "browser/AddChildEntries.h"
-#include "browser/BackgroundWork.h"
 #include "browser/ProjectOpening.h"
 #include "browser/ServerLoss.h"
 #include "browser/SourceFilter.h"
 #include "import/shared/ErrorReporting.h"
+#include "moxui/backend/BackgroundWork.h"
 #include "tessel/Container.h"
 #include "tessel/LinkError.h"
 #include "tessel/Server.h"
@@ -59,7 +59,7 @@ void SourceRootNode::ListenToMessage(const vell::selection::SelectionChangeMessa
     if (file == nullptr) {
         return;
     }
-    if (message.IsFromKeyboard() && BackgroundWork::Current().IsAvailable()) {
+    if (message.IsFromKeyboard() && moxui::backend::BackgroundWork::Current().RunsInBackground()) {
         // The tree is already empty: it never shows a project other than the one selected.
         keyboardRest.Arm([link = link] {
             if (SourceRootNode* root = link->Get()) {
@@ -101,20 +101,20 @@ const vell::sharedui::UIShellFileNode* SourceRootNode::FirstSelectedFile(
 }
 
 void SourceRootNode::OpenProject(const moxcore::filesupport::File& file) {
-    const BackgroundWork work = BackgroundWork::Current();
-    if (!work.IsAvailable()) {
-        OpenProjectNow(file);
-        return;
-    }
+    using Opening = std::shared_ptr<ProjectOpening>;
     AbandonOpen();
     auto opening = std::make_shared<ProjectOpening>(servers, file);
     pendingOpen = opening;
-    work.Run([opening] { opening->Run(); },
-             [opening, link = link] {
-                 if (SourceRootNode* root = link->Get()) {
-                     root->FinishOpen(opening);
-                 }
-             });
+    // Without a backend the completion runs inside Start, before the action is assigned:
+    // FinishOpen goes by pendingOpen, never by the action.
+    openAction = moxui::backend::BackgroundWork::Current().Start<Opening>(
+        backgroundOwner,
+        [opening](const moxui::backend::BackgroundWork::Cancellation& cancellation) {
+            opening->Run(cancellation.GetFlag());
+            return opening;
+        },
+        [this](Opening& opened) { FinishOpen(opened); },
+        [](Opening& late) { late->CloseLateProject(); });
     NotifyWork();
 }
 
@@ -154,7 +154,11 @@ void SourceRootNode::PrepareSearch() const {
     // The server readies the shown project for the search field off the UI thread, so that
     // the first search costs what a later one does. It is only a head start: a failure (the
     // project closed meanwhile, the server gone) is for the search itself to meet.
-    BackgroundWork::Current().RunAhead([shown = project] {
+    const moxui::backend::BackgroundWork work = moxui::backend::BackgroundWork::Current();
+    if (!work.RunsInBackground()) {
+        return;  // nothing to get ahead of on this thread
+    }
+    work.RunAhead([shown = project] {
         try {
             shown.PrepareSearch();
         } catch (const tessel::LinkError&) {
@@ -209,10 +213,9 @@ void SourceRootNode::AbandonOpen() {
     if (!pendingOpen) {
         return;
     }
-    const std::shared_ptr<ProjectOpening> opening = std::exchange(pendingOpen, nullptr);
-    if (opening->Abandon()) {
-        BackgroundWork::Current().RunDetached([opening] { opening->CloseLateProject(); });
-    }
+    pendingOpen.reset();
+    // A project it opens all the same is closed by the action's discard step.
+    openAction.Cancel();
     NotifyWork();
 }
 
@@ -245,34 +248,6 @@ void SourceRootNode::NotifyWork() {
     if (workObserver) {
         workObserver();
     }
-}
-
-void SourceRootNode::OpenProjectNow(const moxcore::filesupport::File& file) {
-    tessel::Server server;
-    bool opened = false;
-    try {
-        server = FindServerForProject(servers, file);
-        project = server.OpenProject(file);
-        opened = true;
-        tessel::Item rootItem = project.GetRootItem();
-        tessel::Container topContainer(rootItem);
-        if (topContainer.IsLinked()) {
-            extensions =
-                std::make_shared<const std::vector<std::u16string>>(server.GetProjectExtensions());
-            AddChildEntries(topContainer, this, GetSelJunction(), GetTreeControl(), GetTrackView(),
-                            this, extensions);
-        }
-        projectFile = project.GetFile();
-    } catch (tessel::LinkError& error) {
-        if (opened) {
-            AbandonProject(server);
-        }
-        projectFile = moxcore::filesupport::File();
-        RemoveAllChildren();
-        ReportLinkError(error, {"open project", file});
-        return;
-    }
-    filter->ProjectShown();
 }
 
 bool SourceRootNode::GetProjectFile(moxcore::filesupport::File& file) const {

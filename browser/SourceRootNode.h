@@ -12,6 +12,8 @@
 #include "browser/UiLink.h"
 #include "browser/ViewNodeBase.h"
 #include "moxcore/filesupport/File.h"
+#include "moxui/backend/BackgroundAction.h"
+#include "moxui/backend/BackgroundOwner.h"
 #include "tessel/LinkError.h"
 #include "tessel/Project.h"
 #include "tessel/Server.h"
@@ -131,8 +133,7 @@ public:
     void SearchFailed(const tessel::LinkError& error);
 
 private:
-    // The synchronous path, and the UI-thread half of the background one.
-    void OpenProjectNow(const moxcore::filesupport::File& file);
+    // The UI-thread half of an open.
     void FinishOpen(const std::shared_ptr<ProjectOpening>& opening);
     void TakeInOpening(const ProjectOpening& opening);
     // Makes the entries of the items read; false when the link service failed on the way
@@ -161,9 +162,11 @@ private:
     ProjectExtensions extensions;                    // the shown project's server's
     vell::selection::Manager* fileSelectionManager;  // not owned; the file browser's
 
-    std::shared_ptr<ProjectOpening> pendingOpen;  // null when no open is pending
-    std::uint64_t treeGeneration = 1;             // changes whenever the tree is emptied
-    std::size_t pendingExpansions = 0;            // of the current generation
+    std::shared_ptr<ProjectOpening> pendingOpen;      // null when no open is pending
+    moxui::backend::BackgroundOwner backgroundOwner;  // its work's completions need the root
+    moxui::backend::BackgroundAction openAction;      // the open of pendingOpen
+    std::uint64_t treeGeneration = 1;                 // changes whenever the tree is emptied
+    std::size_t pendingExpansions = 0;                // of the current generation
     std::function<void()> workObserver;
     std::function<void()> projectChangeObserver;
     KeyboardRest keyboardRest;  // an open waiting for the browser's keys to rest

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "browser/BackgroundWork.h"
 #include "dialogs/ChosenProjectOpening.h"
+#include "moxui/backend/BackgroundWork.h"
 #include "tesselui/TesselTrackView.h"
 
 namespace tesselui {
@@ -28,18 +28,22 @@ PendingOk::~PendingOk() {
 }
 
 bool PendingOk::Start(std::function<void()> completion) {
-    const BackgroundWork work = BackgroundWork::Current();
-    if (!work.IsAvailable()) {
-        opening->Run();
-        return true;
-    }
-    work.Run([opening = opening] { opening->Run(); },
-             [weak = std::weak_ptr<bool>(alive), completion = std::move(completion)] {
-                 if (weak.lock()) {
-                     completion();
-                 }
-             });
-    return opening->WaitFor(kOkOpensAtOnce);
+    // Without a backend the open and its completion run inside Start: the caller completes it
+    // then, from the true it gets, not the completion from within this call.
+    auto starting = std::make_shared<bool>(true);
+    open = moxui::backend::BackgroundWork::Current().Start<bool>(
+        owner,
+        [opening = opening](const moxui::backend::BackgroundWork::Cancellation&) {
+            opening->Run();
+            return true;
+        },
+        [starting, completion = std::move(completion)](bool&) {
+            if (!*starting) {
+                completion();
+            }
+        });
+    *starting = false;
+    return !open.IsPending() || opening->WaitFor(kOkOpensAtOnce);
 }
 
 }  // namespace tesselui

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "moxcore/filesupport/File.h"
+#include "moxui/backend/BackgroundAction.h"
+#include "moxui/backend/BackgroundOwner.h"
 #include "tesselui/ImportTypes.h"
 
 namespace tesselui {
@@ -40,8 +42,9 @@ private:
     moxcore::filesupport::File projectFile;
     SourceSelection chosen;
     std::shared_ptr<ChosenProjectOpening> opening;  // shared with the worker
-    // Lives as long as this: the completion runs only while it does.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // The completion runs only while this lives; the open goes with it.
+    moxui::backend::BackgroundOwner owner;
+    moxui::backend::BackgroundAction open;
 };
 
 }  // namespace tesselui

@@ -16,9 +16,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <boost/intrusive_ptr.hpp>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -446,6 +450,92 @@ TEST_F(WindowBackendTest, AWorkersResultReachesTheWindowAndTheWorkerEndsWithItsW
         return backend->GetWorkers().CountThreads() == 0 &&
                testsupport::CountThreadsNamed(WorkerPool::kThreadName) == 0;
     }));
+}
+
+// The processor time this process has used so far, in clock ticks (user and system).
+long CpuTicks() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long utime = 0;
+    long stime = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14) {
+            utime = std::stol(field);
+        } else if (index == 15) {
+            stime = std::stol(field);
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+// Painting follows damage: a dialog nobody touches is not painted again and uses no processor
+// time; the pointer moving onto a button paints it once, and so does work that comes back and
+// disables a button, while work that changes nothing paints nothing.
+TEST_F(WindowBackendTest, AnIdleDialogPaintsNothingAndAHoverPaintsOnce) {
+    const moxcore::geom::PointF over = Centre("CancelButton");
+    std::uint64_t afterFirst = 0;
+    std::uint64_t afterIdle = 0;
+    std::uint64_t afterHover = 0;
+    std::uint64_t afterRest = 0;
+    std::uint64_t afterIdleTask = 0;
+    std::uint64_t afterChangingTask = 0;
+    long idleTicks = -1;
+    std::thread person([&] {
+        // Only the count is read from here; the dialog is the loop's.
+        // The window's first frames: it is mapped, exposed and given the focus, each of which
+        // may show. The dialog is idle once a while passes without one.
+        ASSERT_TRUE(testsupport::PollUntil([&] { return dialog->UI_GetPaintCount() >= 1; }));
+        for (std::uint64_t seen = 0; seen != dialog->UI_GetPaintCount();) {
+            seen = dialog->UI_GetPaintCount();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        afterFirst = dialog->UI_GetPaintCount();
+        const long ticksBefore = CpuTicks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        idleTicks = CpuTicks() - ticksBefore;
+        afterIdle = dialog->UI_GetPaintCount();
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = Window();
+        motion.motion.x = static_cast<int>(over.x);
+        motion.motion.y = static_cast<int>(over.y);
+        SDL_PushEvent(&motion);
+        // An event pushed from here does not wake the loop's wait on the display; a posted
+        // task does, and is handled in the same pass.
+        backend->GetTaskQueue()->Post([] {});
+        EXPECT_TRUE(testsupport::PollUntil([&] { return dialog->UI_GetPaintCount() > afterIdle; }));
+        afterHover = dialog->UI_GetPaintCount();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        afterRest = dialog->UI_GetPaintCount();
+        // Work that comes back and changes nothing shows nothing; what changes a control paints.
+        std::atomic<bool> ran{false};
+        backend->GetTaskQueue()->Post([&ran] { ran = true; });
+        EXPECT_TRUE(testsupport::PollUntil([&] { return ran.load(); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        afterIdleTask = dialog->UI_GetPaintCount();
+        backend->GetTaskQueue()->Post([this] { Button("OkButton")->UI_SetDisabled(true); });
+        EXPECT_TRUE(
+            testsupport::PollUntil([&] { return dialog->UI_GetPaintCount() > afterIdleTask; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        afterChangingTask = dialog->UI_GetPaintCount();
+        backend->GetTaskQueue()->Post([this] { dialog->DefaultCloseCancel(); });
+    });
+    Watchdog watchdog(10000);
+    const std::int32_t response = dialog->RunModal();
+    person.join();
+    EXPECT_EQ(response, OS_Dialog::kResponseCancel);
+    EXPECT_EQ(afterIdle, afterFirst) << "an idle dialog was painted again";
+    // A busy loop would use about 50 ticks in that half second.
+    EXPECT_LE(idleTicks, 10);
+    EXPECT_EQ(afterHover, afterIdle + 1);
+    EXPECT_EQ(afterRest, afterHover);
+    EXPECT_EQ(afterIdleTask, afterRest) << "a task that changed nothing painted";
+    EXPECT_EQ(afterChangingTask, afterIdleTask + 1);
+    EXPECT_EQ(dialog->UI_GetHover(), Button("CancelButton"));
 }
 
 TEST_F(WindowBackendTest, ClosingTheWindowCancelsTheDialog) {

@@ -396,7 +396,8 @@ public:
     // Whether a pass is due now: the dialog closed, a task is ready, a frame is to be shown,
     // or SDL holds an event (read from the display already, so the descriptor stays quiet).
     bool HasWork(const TaskQueue& tasks) {
-        if (!dialog.IsOpen() || modelessDirty || tasks.NextDeadline() <= TaskQueue::Clock::now()) {
+        if (!dialog.IsOpen() || dialog.UI_IsDamaged() ||
+            tasks.NextDeadline() <= TaskQueue::Clock::now()) {
             return true;
         }
         const auto timer = dialog.UI_GetTimers().TimeUntilNext(dialog.UI_Now());
@@ -416,10 +417,10 @@ public:
         if (!textInput) {
             SDL_StartTextInput();
             textInput = true;
+            dialog.UI_Invalidate();  // its first frame
         }
-        if (tasks.RunReady() > 0) {
-            modelessDirty = true;
-        }
+        // What a task changes on screen damages the window itself (UI_Invalidate).
+        tasks.RunReady();
         if (!dialog.IsOpen()) {
             return false;
         }
@@ -427,46 +428,49 @@ public:
         SDL_Event event;
         while (dialog.IsOpen() && SDL_PollEvent(&event) != 0) {
             Handle(event);
-            modelessDirty = true;
+            if (MayShow(event)) {
+                dialog.UI_Invalidate();
+            }
         }
-        if (dialog.IsOpen() && dialog.UI_RunDueTimers() > 0) {
-            modelessDirty = true;
+        if (dialog.IsOpen()) {
+            dialog.UI_RunDueTimers();
         }
         if (!dialog.IsOpen()) {
             return false;
         }
         FollowDialogRect();
-        if (modelessDirty) {
+        if (dialog.UI_TakeDamage()) {
             Present();
-            modelessDirty = false;
             if (observer) {
                 observer(dialog, ++modelessFrames);
-                modelessDirty = true;
+                dialog.UI_Invalidate();
             }
         }
         return dialog.IsOpen();
     }
 
+    // Paints only while the dialog is damaged. Input and work of the accessibility bridge may
+    // change anything, so each damages the whole dialog; a task or a timer damages what it
+    // changes through UI_Invalidate (the rows a background listing appended, a button it
+    // enabled, a tooltip shown). An untouched dialog is never painted again.
     void Run(const FrameObserver& observer, TaskQueue& tasks) {
         SDL_StartTextInput();
         std::int32_t frames = 0;
-        bool dirty = true;
+        dialog.UI_Invalidate();  // its first frame
         while (dialog.IsOpen()) {
-            if (tasks.RunReady() > 0) {
-                dirty = true;
-            }
+            // What a task changes on screen damages the window itself (UI_Invalidate).
+            tasks.RunReady();
             if (!dialog.IsOpen()) {
                 break;
             }
             FollowDialogRect();
-            if (dirty) {
+            if (dialog.UI_TakeDamage()) {
                 Present();
-                dirty = false;
                 if (observer) {
                     observer(dialog, ++frames);
                     // What the observer did may show; it sees a frame again after the next
                     // batch of events or the next wait.
-                    dirty = true;
+                    dialog.UI_Invalidate();
                 }
             }
             if (!dialog.IsOpen()) {
@@ -474,15 +478,21 @@ public:
             }
             SDL_Event event;
             if (!WaitForEvent(event, observer != nullptr, tasks)) {
-                dirty = dialog.UI_RunDueTimers() > 0 || TakeBridgeWork() || dirty;
+                dialog.UI_RunDueTimers();
+                if (TakeBridgeWork()) {
+                    dialog.UI_Invalidate();
+                }
                 continue;
             }
-            TakeBridgeWork();
+            bool damaged = TakeBridgeWork();
             do {
                 Handle(event);
+                damaged = MayShow(event) || damaged;
             } while (dialog.IsOpen() && SDL_PollEvent(&event) != 0);
             dialog.UI_RunDueTimers();
-            dirty = true;
+            if (damaged) {
+                dialog.UI_Invalidate();
+            }
         }
     }
 
@@ -509,6 +519,11 @@ private:
         }
         return WaitWithHost(event, timeout);
     }
+
+    // Whether handling `event` may have changed what the dialog shows: any event of the display
+    // may (input, a window event); a wake-up for posted tasks (an event type of our own) does
+    // not, as the tasks damage what they change.
+    static bool MayShow(const SDL_Event& event) { return event.type < SDL_USEREVENT; }
 
     // Whether the last wait ran work of the accessibility bridge: a client's call may have
     // changed what the window shows.
@@ -955,7 +970,6 @@ private:
     std::unique_ptr<TooltipWindow> tooltipWindow;         // on X11 only
     std::function<void(const SDL_SysWMmsg&)> ownerEvents;
     // The state of a run the application's loop drives, between its passes.
-    bool modelessDirty = true;
     bool textInput = false;
     std::int32_t modelessFrames = 0;
 };

@@ -58,33 +58,25 @@ void TaskQueue::SetWakeUp(std::function<void()> newWakeUp) {
 }
 
 TaskQueue::TimerId TaskQueue::AddTimer(Clock::duration after, Task task) {
-    const TimerId id = nextTimerId++;
-    timers.emplace(id, Timer{Clock::now() + after, std::move(task)});
-    return id;
+    return timers.Schedule(Clock::now() + after, std::move(task));
 }
 
 void TaskQueue::CancelTimer(TimerId id) {
-    timers.erase(id);
+    timers.Cancel(id);
 }
 
 std::size_t TaskQueue::RunReady() {
+    // The timers due when the batch was taken: one a task sets now waits for the next run.
+    const Clock::time_point now = Clock::now();
     std::vector<Task> batch = TakePosted();
-    std::vector<Task> due = TakeDueTimers();
     for (Task& task : batch) {
         task();
     }
-    for (Task& task : due) {
-        task();
-    }
-    return batch.size() + due.size();
+    return batch.size() + timers.RunDue(now);
 }
 
 TaskQueue::Clock::time_point TaskQueue::NextDeadline() const {
-    Clock::time_point next = Clock::time_point::max();
-    for (const auto& [id, timer] : timers) {
-        next = std::min(next, timer.deadline);
-    }
-    return next;
+    return timers.NextDeadline().value_or(Clock::time_point::max());
 }
 
 void TaskQueue::WaitUntil(Clock::time_point limit) {
@@ -115,20 +107,6 @@ bool TaskQueue::WaitForIdle(Clock::time_point limit) {
 std::vector<TaskQueue::Task> TaskQueue::TakePosted() {
     std::lock_guard lock(shared->mutex);
     return std::exchange(shared->posted, {});
-}
-
-std::vector<TaskQueue::Task> TaskQueue::TakeDueTimers() {
-    const Clock::time_point now = Clock::now();
-    std::vector<Task> due;
-    for (auto it = timers.begin(); it != timers.end();) {
-        if (it->second.deadline <= now) {
-            due.push_back(std::move(it->second.task));
-            it = timers.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    return due;
 }
 
 }  // namespace moxui::backend

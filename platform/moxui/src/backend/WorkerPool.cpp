@@ -69,6 +69,10 @@ void WorkerPool::RunLeavable(Job job) {
     Give(std::move(job), true);
 }
 
+void WorkerPool::Execute(Job job, Wait wait) {
+    Give(std::move(job), wait == Wait::kLeavable);
+}
+
 void WorkerPool::Give(Job job, bool leavable) {
     std::lock_guard lock(state->mutex);
     state->jobs.push_back({std::move(job), leavable});

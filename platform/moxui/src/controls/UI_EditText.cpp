@@ -83,6 +83,7 @@ void UI_EditText::SetText(std::u16string newText) {
     text.resize(Head(text, maxLength).size());
     composition.clear();
     caret = anchor = text.size();
+    UI_Invalidate();
     TextChanged();
 }
 

@@ -30,12 +30,16 @@ void UI_Popup::ClearItems() {
 void UI_Popup::SetItemText(std::int32_t index, const std::u16string& text) {
     CheckIndex(index, items.size(), 0, "SetItemText");
     items[static_cast<std::size_t>(index)] = text;
+    UI_Invalidate();
 }
 
 void UI_Popup::SetValue(std::int32_t index) {
     CheckIndex(index, items.size(), -1, "SetValue");
     const bool changed = index != value;
     value = index;
+    if (changed) {
+        UI_Invalidate();
+    }
     if (accessibility::AccessibilityHooks* hooks = accessibility::GetHooks(); hooks && changed) {
         hooks->ValueChanged(*this);
     }

@@ -58,6 +58,7 @@ moxcore::geom::PointF UI_ScrollView::GetMaxScrollOffset() const {
 void UI_ScrollView::SetScrollOffset(moxcore::geom::PointF offset) {
     const PointF most = GetMaxScrollOffset();
     scrollOffset = {std::clamp(offset.x, 0.0f, most.x), std::clamp(offset.y, 0.0f, most.y)};
+    UI_Invalidate();
     PlaceContent();
 }
 

@@ -42,6 +42,7 @@ void UI_StaticText::SetValue(const std::u16string& text) {
         return;
     }
     value = text;
+    UI_Invalidate();
     if (accessibility::AccessibilityHooks* hooks = accessibility::GetHooks()) {
         hooks->TextChanged(*this);
     }

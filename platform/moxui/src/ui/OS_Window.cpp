@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "accessibility/AccessibilityHooks.h"
 
@@ -36,6 +37,28 @@ OS_Window::~OS_Window() {
 
 TimerQueue::Clock::time_point OS_Window::UI_Now() const {
     return clock ? clock() : TimerQueue::Clock::now();
+}
+
+void OS_Window::UI_InvalidateRect(const moxcore::geom::RectF& rect) {
+    if (rect.width <= 0 || rect.height <= 0) {
+        return;
+    }
+    if (!damage) {
+        damage = rect;
+        return;
+    }
+    const float left = std::min(damage->left, rect.left);
+    const float top = std::min(damage->top, rect.top);
+    const float right = std::max(damage->left + damage->width, rect.left + rect.width);
+    const float bottom = std::max(damage->top + damage->height, rect.top + rect.height);
+    damage = moxcore::geom::RectF{left, top, right - left, bottom - top};
+}
+
+std::optional<moxcore::geom::RectF> OS_Window::UI_TakeDamage() {
+    if (damage) {
+        ++paintCount;
+    }
+    return std::exchange(damage, std::nullopt);
 }
 
 std::size_t OS_Window::UI_RunDueTimers() {
@@ -193,7 +216,10 @@ void OS_Window::PointerRests(moxcore::geom::PointF where) {
 void OS_Window::HideTooltip() {
     timers.Cancel(tooltipTimer);
     tooltipTimer = 0;
-    tooltip.reset();
+    if (tooltip) {
+        tooltip.reset();
+        UI_Invalidate();
+    }
 }
 
 void OS_Window::ShowTooltip() {
@@ -201,12 +227,14 @@ void OS_Window::ShowTooltip() {
     for (auto it = shortened.rbegin(); it != shortened.rend(); ++it) {
         if (it->rect.Contains(pointer)) {
             tooltip = Tooltip{it->text, pointer, it->rect};
+            UI_Invalidate();
             return;
         }
     }
     for (const UI_Node* node = hoverNode; node != nullptr; node = node->GetParent()) {
         if (!node->GetTooltip().empty()) {
             tooltip = Tooltip{node->GetTooltip(), pointer, node->UI_GetWindowRectF()};
+            UI_Invalidate();
             return;
         }
     }
@@ -218,6 +246,7 @@ void OS_Window::SetHover(UI_Node* node) {
     }
     UI_Node* old = hoverNode;
     hoverNode = node;
+    UI_Invalidate();
     if (old != nullptr) {
         const UI_Node::Ptr keep = HoldForHandler(old);
         old->UI_HoverChanged(false);
@@ -251,6 +280,7 @@ void OS_Window::UI_SetFocus(UI_Node* node) {
     }
     UI_Node* old = focusNode;
     focusNode = node;
+    UI_Invalidate();
     if (old != nullptr) {
         old->UI_FocusChanged(false);
     }

@@ -64,6 +64,7 @@ void UI_Node::UI_SetLocalRectF(const moxcore::geom::RectF& rect) {
     }
     previousRect = rect_;
     rect_ = rect;
+    DamageWindow();
     UI_LocalRectChanged();
 }
 
@@ -72,6 +73,20 @@ void UI_Node::UI_LocalRectChanged() {}
 void UI_Node::UI_SetNeedsLayout() {
     needsLayout = true;
     MarkSubtreeNeedsLayout();
+    DamageWindow();
+}
+
+void UI_Node::UI_Invalidate() {
+    if (OS_Window* window = GetWindow()) {
+        window->UI_InvalidateRect(UI_GetWindowRectF());
+    }
+}
+
+void UI_Node::DamageWindow() {
+    // What moved, appeared or went may uncover anything around it: all of the window.
+    if (OS_Window* window = GetWindow()) {
+        window->UI_Invalidate();
+    }
 }
 
 void UI_Node::MarkSubtreeNeedsLayout() {
@@ -103,6 +118,9 @@ void UI_Node::UI_LayoutPending() {}
 void UI_Node::UI_Hide(bool hide) {
     const bool changed = visible == hide;
     visible = !hide;
+    if (changed) {
+        DamageWindow();
+    }
     if (accessibility::AccessibilityHooks* hooks = accessibility::GetHooks(); hooks && changed) {
         hooks->StatesChanged(*this);
     }
@@ -116,6 +134,9 @@ void UI_Node::UI_Hide(bool hide) {
 void UI_Node::UI_SetDisabled(bool disabled) {
     const bool changed = enabled == disabled;
     enabled = !disabled;
+    if (changed) {
+        UI_Invalidate();
+    }
     if (accessibility::AccessibilityHooks* hooks = accessibility::GetHooks(); hooks && changed) {
         hooks->StatesChanged(*this);
     }
@@ -157,6 +178,7 @@ void UI_Node::AddChild(Ptr child) {
     child->parent = this;
     const bool childNeedsLayout = child->subtreeNeedsLayout;
     children.push_back(std::move(child));
+    DamageWindow();
     if (childNeedsLayout) {
         MarkSubtreeNeedsLayout();
     }
@@ -168,6 +190,7 @@ void UI_Node::AddChild(Ptr child) {
 void UI_Node::DetachChild(UI_Node& child) {
     if (OS_Window* window = GetWindow()) {
         window->ForgetSubtree(&child);
+        window->UI_Invalidate();
     }
     child.parent = nullptr;
     if (accessibility::AccessibilityHooks* hooks = accessibility::GetHooks()) {

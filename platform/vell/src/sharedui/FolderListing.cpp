@@ -4,9 +4,7 @@
 #include <chrono>
 #include <utility>
 
-#include "moxui/backend/DisplayBackend.h"
-#include "moxui/backend/TaskQueue.h"
-#include "moxui/backend/WorkerPool.h"
+#include "moxui/backend/BackgroundWork.h"
 
 namespace vell::sharedui {
 
@@ -31,24 +29,32 @@ KeyedEntry Listed(Dir::Entry&& entry, const FileNameOrder& order,
 std::shared_ptr<FolderListing> FolderListing::Start(const Dir& folder, const FileNameOrder& order,
                                                     const KeyWanted& wantsKey, Entries& first,
                                                     Receiver receiver, BatchHook hook) {
-    moxui::backend::DisplayBackend* backend = moxui::backend::DisplayBackend::GetCurrent();
+    const moxui::backend::BackgroundWork work = moxui::backend::BackgroundWork::Current();
+    const bool inBackground = work.RunsInBackground();
     Dir::Reader reader(folder);
     first.clear();
     Dir::Entry entry;
-    while ((backend == nullptr || first.size() < kFirstBatch) && reader.Next(entry)) {
+    while ((!inBackground || first.size() < kFirstBatch) && reader.Next(entry)) {
         first.push_back(Listed(std::move(entry), order, wantsKey));
     }
     FileNameOrder::Sort(first);
-    if (backend == nullptr || first.size() < kFirstBatch) {
+    if (!inBackground || first.size() < kFirstBatch) {
         return nullptr;  // the whole folder
     }
     auto listing = std::make_shared<FolderListing>(std::move(receiver));
-    std::shared_ptr<moxui::backend::TaskQueue> queue = backend->GetTaskQueue();
-    listing->workToken = queue->BeginWork();
-    backend->GetWorkers().Run([listing, queue = std::move(queue), reader = std::move(reader), order,
-                               wantsKey, hook = std::move(hook)]() mutable {
-        listing->Read(reader, order, wantsKey, *queue, hook, listing);
-    });
+    // The batches reach the listing only while it lives (its background owner).
+    FolderListing* target = listing.get();
+    listing->reading = work.StartPosting(
+        listing->owner,
+        [target, reader = std::move(reader), order, wantsKey, hook = std::move(hook)](
+            const moxui::backend::BackgroundWork::Cancellation& cancellation,
+            const moxui::backend::BackgroundWork::Poster& post) mutable {
+            ReadRest(reader, order, wantsKey, hook, cancellation, [&](Entries&& batch, bool last) {
+                post([target, entries = std::move(batch), last]() mutable {
+                    target->Take(std::move(entries), last);
+                });
+            });
+        });
     return listing;
 }
 
@@ -64,9 +70,8 @@ FolderListing::Entries FolderListing::ReadAll(const Dir& folder, const FileNameO
 }
 
 void FolderListing::Abandon() {
-    abandoned.store(true, std::memory_order_relaxed);
+    reading.Cancel();
     receiver = nullptr;
-    workToken.reset();
 }
 
 void FolderListing::Take(Entries&& batch, bool last) {
@@ -74,8 +79,6 @@ void FolderListing::Take(Entries&& batch, bool last) {
         return;  // abandoned
     }
     if (last) {
-        // Released once the receiver has taken the rest in, however it returns.
-        const std::shared_ptr<void> token = std::move(workToken);
         const Receiver finalReceiver = std::move(receiver);
         receiver = nullptr;
         finalReceiver(std::move(batch), true);
@@ -86,24 +89,23 @@ void FolderListing::Take(Entries&& batch, bool last) {
     current(std::move(batch), false);
 }
 
-void FolderListing::Read(Dir::Reader& reader, const FileNameOrder& order, const KeyWanted& wantsKey,
-                         moxui::backend::TaskQueue& queue, const BatchHook& hook,
-                         const std::shared_ptr<FolderListing>& self) {
+void FolderListing::ReadRest(Dir::Reader& reader, const FileNameOrder& order,
+                             const KeyWanted& wantsKey, const BatchHook& hook,
+                             const moxui::backend::BackgroundWork::Cancellation& cancellation,
+                             const std::function<void(Entries&&, bool)>& post) {
     using Clock = std::chrono::steady_clock;
     std::size_t batchSize = 2 * kFirstBatch;
     Entries batch;
     Clock::time_point batchStart = Clock::now();
-    const auto post = [&](bool last) {
+    const auto send = [&](bool last) {
         FileNameOrder::Sort(batch);
-        queue.Post([self, entries = std::move(batch), last]() mutable {
-            self->Take(std::move(entries), last);
-        });
+        post(std::move(batch), last);
         batch = Entries();
     };
-    for (Dir::Entry entry; !abandoned.load(std::memory_order_relaxed) && reader.Next(entry);) {
+    for (Dir::Entry entry; !cancellation.IsCancelled() && reader.Next(entry);) {
         batch.push_back(Listed(std::move(entry), order, wantsKey));
         if (batch.size() >= batchSize || Clock::now() - batchStart >= kBatchInterval) {
-            post(false);
+            send(false);
             batchSize *= 2;
             if (hook) {
                 hook();
@@ -111,7 +113,7 @@ void FolderListing::Read(Dir::Reader& reader, const FileNameOrder& order, const 
             batchStart = Clock::now();
         }
     }
-    post(true);
+    send(true);
 }
 
 }  // namespace vell::sharedui

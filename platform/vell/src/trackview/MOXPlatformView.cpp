@@ -93,6 +93,10 @@ void MOXPlatformView::UI_FocusChanged(bool hasFocus) {
     trackView->DispatchKeyFocus(hasFocus);
 }
 
+void MOXPlatformView::InvalidateTrack() {
+    UI_Invalidate();
+}
+
 void MOXPlatformView::PaintContent(moxui::render::Canvas& canvas) const {
     const moxui::ui::OS_Window* window = GetWindow();
     const bool hasFocus = window != nullptr && window->UI_GetFocus() == this;

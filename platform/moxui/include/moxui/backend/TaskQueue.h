@@ -5,10 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "moxui/ui/TimerQueue.h"
 
 namespace moxui::backend {
 
@@ -64,11 +65,6 @@ public:
     bool WaitForIdle(Clock::time_point limit);
 
 private:
-    struct Timer {
-        Clock::time_point deadline;
-        Task task;
-    };
-
     // What other threads touch, shared with the work tokens so that a token may outlive the
     // queue.
     struct Shared {
@@ -80,12 +76,10 @@ private:
     };
 
     std::vector<Task> TakePosted();
-    std::vector<Task> TakeDueTimers();
 
     std::shared_ptr<Shared> shared;
 
-    std::map<TimerId, Timer> timers;  // UI thread only
-    TimerId nextTimerId = 1;
+    ui::TimerQueue timers;  // UI thread only; the same kind a window keeps
 };
 
 }  // namespace moxui::backend

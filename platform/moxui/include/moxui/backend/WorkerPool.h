@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "moxui/backend/BackgroundExecutor.h"
+
 namespace moxui::backend {
 
 // A few threads for work that must not hold up the UI thread (reading a project, listing a
@@ -19,14 +21,13 @@ namespace moxui::backend {
 // RunLeavable is never waited for: one not started yet is dropped, and a thread still running
 // one when the pool goes is left to finish it on its own, so that a server that hangs, or a
 // long piece of work nobody wants any more, never holds up the exit.
-class WorkerPool {
+class WorkerPool : public BackgroundExecutor {
 public:
-    using Job = std::function<void()>;
     // The name each worker thread carries (what /proc/self/task/N/comm shows).
     static constexpr const char* kThreadName = "moxui-worker";
 
     explicit WorkerPool(std::size_t threadCount);
-    ~WorkerPool();
+    ~WorkerPool() override;
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
@@ -35,6 +36,8 @@ public:
     // The same for a job that may be left behind when the pool goes. It must hold (shared)
     // everything it touches, since it may outlive the pool and its owner.
     void RunLeavable(Job job);
+    // Run or RunLeavable, as `wait` says.
+    void Execute(Job job, Wait wait) override;
 
     // How many threads are serving jobs now; for tests and diagnostics.
     std::size_t CountThreads() const;

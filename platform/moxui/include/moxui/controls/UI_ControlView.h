@@ -21,7 +21,10 @@ public:
     void ReadArchive(const ui::NodeArchive& archive) override;
 
 protected:
-    void SetDownState(bool on) { downState = on; }
+    void SetDownState(bool on) {
+        downState = on;
+        UI_Invalidate();
+    }
     std::string DefaultAdapterName() const override;
 
 private:

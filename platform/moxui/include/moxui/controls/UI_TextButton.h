@@ -14,7 +14,10 @@ public:
 
     UI_TextButton() = default;
 
-    void SetText(const std::u16string& value) { text = value; }
+    void SetText(const std::u16string& value) {
+        text = value;
+        UI_Invalidate();
+    }
     const std::u16string& GetText() const { return text; }
     TextAlignment GetTextAlignment() const { return textAlignment; }
     void SetTextAlignment(TextAlignment value) { textAlignment = value; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,7 +36,10 @@ public:
     OS_Window();
     ~OS_Window() override;
 
-    void UI_SetTitle(const std::u16string& text) { title = text; }
+    void UI_SetTitle(const std::u16string& text) {
+        title = text;
+        UI_Invalidate();
+    }
     const std::u16string& UI_GetTitle() const { return title; }
 
     moxcore::geom::Rect32 UI_GetGlobalStructureRect() const { return structureRect; }
@@ -111,6 +116,18 @@ public:
     // Runs the timers due now; returns how many ran.
     std::size_t UI_RunDueTimers();
 
+    // Damage: what must be painted again. The loop paints a window only while it is damaged,
+    // and only the damaged part need change on screen; painting takes the damage. A node that
+    // changes what it shows outside the loop's own input handling calls UI_Invalidate.
+    void UI_Invalidate() { damage = moxcore::geom::RectF{0, 0, 1e9f, 1e9f}; }
+    void UI_InvalidateRect(const moxcore::geom::RectF& rect);
+    bool UI_IsDamaged() const { return damage.has_value(); }
+    // The damaged region (in window coordinates), cleared; empty when there was none. A
+    // backend calls it as it paints, and counts the paint.
+    std::optional<moxcore::geom::RectF> UI_TakeDamage();
+    // How many times the window was painted; for tests and diagnostics, from any thread.
+    std::uint64_t UI_GetPaintCount() const { return paintCount.load(); }
+
     // The focused node, a node of this window or null. Setting a node that is not in this
     // window clears the focus. Each change calls UI_FocusChanged on the old and the new node.
     UI_Node* UI_GetFocus() const { return focusNode; }
@@ -148,6 +165,9 @@ private:
     bool tooltipInOwnWindow = false;
     TimerQueue::TimerID tooltipTimer = 0;
     moxcore::geom::PointF pointer;
+    // A new window has never been painted: all of it is damaged.
+    std::optional<moxcore::geom::RectF> damage = moxcore::geom::RectF{0, 0, 1e9f, 1e9f};
+    std::atomic<std::uint64_t> paintCount{0};
 
     void SetHover(UI_Node* node);
     void PointerRests(moxcore::geom::PointF where);

@@ -142,6 +142,9 @@ public:
     // subtree, parents first, and clears the marks; a window does it before it routes an event,
     // the renderer before it paints.
     void UI_SetNeedsLayout();
+    // Marks the node's rectangle in its window as damaged (see OS_Window::UI_Invalidate);
+    // nothing while the node is in no window.
+    void UI_Invalidate();
     bool UI_NeedsLayout() const { return needsLayout; }
     void UI_LayoutIfNeeded();
 
@@ -169,6 +172,7 @@ private:
     static boost::intrusive_ptr<Node> FindNodeForID(Node& node, const std::string& nodeID);
     // Marks this node and its parents as holding a node that needs layout.
     void MarkSubtreeNeedsLayout();
+    void DamageWindow();
     bool IsSelfOrAncestorOf(const UI_Node* node) const;
 
     std::string id;

@@ -8,11 +8,8 @@
 #include <vector>
 
 #include "moxcore/filesupport/Dir.h"
+#include "moxui/backend/BackgroundWork.h"
 #include "vell/sharedui/FileNameOrder.h"
-
-namespace moxui::backend {
-class TaskQueue;
-}
 
 namespace vell::sharedui {
 
@@ -65,13 +62,15 @@ public:
 
 private:
     void Take(Entries&& batch, bool last);
-    void Read(moxcore::filesupport::Dir::Reader& reader, const FileNameOrder& order,
-              const KeyWanted& wantsKey, moxui::backend::TaskQueue& queue, const BatchHook& hook,
-              const std::shared_ptr<FolderListing>& self);
+    // Worker thread: the rest of the folder, batch after batch, until it ends or is cancelled.
+    static void ReadRest(moxcore::filesupport::Dir::Reader& reader, const FileNameOrder& order,
+                         const KeyWanted& wantsKey, const BatchHook& hook,
+                         const moxui::backend::BackgroundWork::Cancellation& cancellation,
+                         const std::function<void(Entries&&, bool)>& post);
 
-    std::atomic<bool> abandoned{false};  // set on the UI thread, read by the worker
-    Receiver receiver;                   // UI thread only
-    std::shared_ptr<void> workToken;     // UI thread only
+    Receiver receiver;  // UI thread only
+    moxui::backend::BackgroundOwner owner;
+    moxui::backend::BackgroundAction reading;  // the rest of the folder
 };
 
 }  // namespace vell::sharedui

@@ -39,6 +39,8 @@ public:
     // The enclosing scroll view's wheel scrolls by that many units a line.
     void TrackLineStepChanged(float step) override;
 
+    // Damages the view's rectangle in its window, so the loop paints it again.
+    void InvalidateTrack() override;
     bool UI_MouseDown(const moxui::ui::MouseEvent& event) override;
     bool UI_MouseUp(const moxui::ui::MouseEvent& event) override;
     bool UI_MouseWheel(const moxui::ui::MouseEvent& event) override;

@@ -1,0 +1,193 @@
+#include "moxui/backend/BackgroundWork.h"
+
+#include <utility>
+#include <vector>
+
+#include "BackgroundActionState.h"
+#include "moxui/backend/DisplayBackend.h"
+#include "moxui/backend/TaskQueue.h"
+#include "moxui/backend/WorkerPool.h"
+
+namespace moxui::backend {
+
+using State = BackgroundAction::State;
+using Phase = State::Phase;
+
+namespace {
+
+// A finished job's completion on its way to the UI thread. Run at most once there; when it is
+// dropped unrun (the queue went with the backend), a result is discarded where it is dropped.
+class Delivery {
+public:
+    Delivery(std::shared_ptr<State> actionState, BackgroundWork::Task onDone,
+             BackgroundWork::Task onDiscard, const std::shared_ptr<TaskQueue>& taskQueue,
+             BackgroundExecutor* cleanupExecutor)
+        : state(std::move(actionState)),
+          done(std::move(onDone)),
+          discard(std::move(onDiscard)),
+          queue(taskQueue),
+          executor(cleanupExecutor) {}
+    ~Delivery() {
+        if (!settled && discard) {
+            discard();  // never run: nobody took the result
+        }
+        state->End();
+    }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+
+    // UI thread.
+    void Run() {
+        settled = true;
+        const bool take = *state->owner && state->Move(Phase::kPosted, Phase::kOver);
+        if (take) {
+            done();
+        } else if (discard) {
+            // The queue runs this, so it is there; the executor is its backend's.
+            BackgroundWork(queue.lock(), executor).RunCleanup(std::move(discard));
+        }
+        state->End();
+    }
+
+private:
+    std::shared_ptr<State> state;
+    BackgroundWork::Task done;
+    BackgroundWork::Task discard;
+    // Not owned: the queue holds this delivery until it runs.
+    std::weak_ptr<TaskQueue> queue;
+    BackgroundExecutor* executor;
+    bool settled = false;
+};
+
+void Execute(BackgroundExecutor* executor, BackgroundExecutor::Job job,
+             BackgroundExecutor::Wait wait) {
+    if (executor != nullptr) {
+        executor->Execute(std::move(job), wait);
+    } else {
+        InlineExecutor().Execute(std::move(job), wait);
+    }
+}
+
+}  // namespace
+
+BackgroundWork BackgroundWork::Current() {
+    if (DisplayBackend* backend = DisplayBackend::GetCurrent()) {
+        return BackgroundWork(backend->GetTaskQueue(), &backend->GetWorkers());
+    }
+    return BackgroundWork(nullptr, nullptr);
+}
+
+BackgroundWork::BackgroundWork(std::shared_ptr<TaskQueue> taskQueue, BackgroundExecutor* runner)
+    : queue(std::move(taskQueue)), executor(runner) {}
+
+BackgroundAction BackgroundWork::StartErased(const BackgroundOwner& owner,
+                                             std::function<void(const Cancellation&)> job,
+                                             Task done, Task discard) const {
+    auto state = std::make_shared<State>();
+    state->owner = owner.GetMark();
+    state->discardsLateResult = static_cast<bool>(discard);
+    if (queue) {
+        state->token = queue->BeginWork();
+    }
+    BackgroundAction action(state);
+    // Inline, the completion waits here for the job to return, and runs outside the executor,
+    // so that what it throws reaches the caller as a completion's does the loop.
+    auto inlineCompletions = queue ? nullptr : std::make_shared<std::vector<Task>>();
+    Execute(
+        executor,
+        [state, job = std::move(job), done = std::move(done), discard = std::move(discard),
+         work = *this, inlineCompletions]() mutable {
+            if (!state->Move(Phase::kWaiting, Phase::kRunning)) {
+                return;  // cancelled before it started
+            }
+            bool made = true;
+            try {
+                job(Cancellation(state));
+            } catch (...) {
+                made = false;  // a job reports its failures in its result; this one gave none
+            }
+            if (!made || !state->Move(Phase::kRunning, Phase::kPosted)) {
+                if (made && discard) {
+                    discard();  // cancelled while it ran: nobody takes the result
+                }
+                state->End();
+                return;
+            }
+            Task completion = [delivery = std::make_shared<Delivery>(
+                                   state, std::move(done), std::move(discard), work.queue,
+                                   work.executor)] { delivery->Run(); };
+            if (inlineCompletions) {
+                inlineCompletions->push_back(std::move(completion));
+            } else {
+                work.queue->Post(std::move(completion));
+            }
+        },
+        BackgroundExecutor::Wait::kLeavable);
+    RunInline(inlineCompletions);
+    return action;
+}
+
+void BackgroundWork::RunInline(const std::shared_ptr<std::vector<Task>>& completions) {
+    if (!completions) {
+        return;
+    }
+    for (Task& task : std::exchange(*completions, {})) {
+        task();
+    }
+}
+
+BackgroundAction BackgroundWork::StartPosting(
+    const BackgroundOwner& owner,
+    std::function<void(const Cancellation&, const Poster&)> job) const {
+    auto state = std::make_shared<State>();
+    state->owner = owner.GetMark();
+    if (queue) {
+        state->token = queue->BeginWork();
+    }
+    BackgroundAction action(state);
+    auto inlineTasks = queue ? nullptr : std::make_shared<std::vector<Task>>();
+    Execute(
+        executor,
+        [state, job = std::move(job), queue = queue, inlineTasks] {
+            if (!state->Move(Phase::kWaiting, Phase::kRunning)) {
+                return;
+            }
+            // Held by the job and by each task it posts: the last to go ends the action.
+            const std::shared_ptr<void> hold(nullptr, [state](void*) { state->End(); });
+            const auto admitted = [state] { return !state->cancelled && *state->owner; };
+            const Poster post = [&](Task task) {
+                Task guarded = [task = std::move(task), admitted, hold] {
+                    if (admitted()) {
+                        task();
+                    }
+                };
+                if (inlineTasks) {
+                    inlineTasks->push_back(std::move(guarded));
+                } else {
+                    queue->Post(std::move(guarded));
+                }
+            };
+            try {
+                job(Cancellation(state), post);
+            } catch (...) {
+                // The job reports its own failures through what it posts.
+            }
+        },
+        BackgroundExecutor::Wait::kLeavable);
+    RunInline(inlineTasks);
+    return action;
+}
+
+void BackgroundWork::RunCleanup(Task job) const {
+    Execute(
+        executor, [job = std::move(job), token = queue ? queue->BeginWork() : nullptr] { job(); },
+        BackgroundExecutor::Wait::kWaitedFor);
+}
+
+void BackgroundWork::RunAhead(Task job) const {
+    Execute(
+        executor, [job = std::move(job), token = queue ? queue->BeginWork() : nullptr] { job(); },
+        BackgroundExecutor::Wait::kLeavable);
+}
+
+}  // namespace moxui::backend
