@@ -9,6 +9,7 @@ Every wait is for a condition, with a deadline; nothing sleeps for a fixed time.
 
 import json
 import os
+import socket
 import subprocess
 import sys
 import tempfile
@@ -328,7 +329,16 @@ class ImportDialogTest(DialogTestCase):
             # opens: a window that is only there yet would lose the key.
             return found.returncode == 0 and focus.returncode == 0 and \
                 focus.stdout.strip() in found.stdout.split()
-        wait_for(focused_dialog_window, "the dialog's window with the keyboard focus")
+        def screen():
+            tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True,
+                                  text=True, timeout=DEADLINE).stdout
+            focus = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True,
+                                   text=True, timeout=DEADLINE)
+            return "host %s, its stderr:\n%s\nkeyboard focus: %s%s\nwindows:\n%s" % (
+                "running" if host.process.poll() is None else
+                "exited with %d" % host.process.returncode, host.stderr(),
+                focus.stdout.strip(), focus.stderr.strip(), tree)
+        wait_for(focused_dialog_window, "the dialog's window with the keyboard focus", screen)
         listed = lambda: [a.get_process_id() for a in
                           (pyatspi.Registry.getDesktop(0).getChildAtIndex(i)
                            for i in range(pyatspi.Registry.getDesktop(0).childCount)) if a]
@@ -343,6 +353,17 @@ class ImportDialogTest(DialogTestCase):
     def test_a_session_bus_that_does_not_answer_leaves_the_dialog_as_it_was(self):
         gone = os.path.join(os.environ["ATSPI_TEST_SESSION"], "no-bus-here")
         stderr = self.run_without_bridge({"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + gone})
+        self.assertEqual(stderr, "")
+
+    def test_a_session_bus_that_never_answers_leaves_the_dialog_as_it_was(self):
+        # A bus that takes every connection and never says a word: a client that waits for
+        # its answer without a deadline would never show the dialog.
+        path = os.path.join(os.environ["ATSPI_TEST_SESSION"], "silent-bus")
+        silent = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.addCleanup(silent.close)
+        silent.bind(path)
+        silent.listen(64)  # connections wait in the backlog, never accepted nor answered
+        stderr = self.run_without_bridge({"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + path})
         self.assertEqual(stderr, "")
 
     def test_the_environment_switch_keeps_the_bridge_off(self):

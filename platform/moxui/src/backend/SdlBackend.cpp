@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "LoopWait.h"
+#include "SessionBus.h"
 #include "X11DialogWindow.h"
 #include "XftDpi.h"
 #include "accessibility/AccessibilityHooks.h"
@@ -885,14 +886,22 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     RememberApplicationX11ErrorHandler();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        FailWithSdl("cannot open the display");
+    {
+        // SDL's video start connects to the session bus (input methods, the screen saver) and
+        // waits for its answer without a deadline, and so does the accessibility bridge's
+        // start: a bus that accepts but never answers would keep the dialog from ever showing.
+        // Such a bus is hidden from both; the dialog then runs without them.
+        const SilentSessionBusHidden silentBus;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            FailWithSdl("cannot open the display");
+        }
+        InstallX11ErrorHandler();
+        // A foreign owner's destruction, unmapping and focus come as the window manager's
+        // events.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        keyMods = SDL_GetModState();
+        accessibility::StartBridge();
     }
-    InstallX11ErrorHandler();
-    // A foreign owner's destruction, unmapping and focus come as the window manager's events.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    keyMods = SDL_GetModState();
-    accessibility::StartBridge();
     scale = DisplayScale::Resolve(requestedScale, DisplayScaleOfScreen());
     supplier = std::make_unique<WindowSupplier>(scale);
     // A posted task wakes the loop's wait with an event of its own type (SDL_PushEvent may be
