@@ -9,6 +9,7 @@ Every wait is for a condition, with a deadline; nothing sleeps for a fixed time.
 
 import json
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -161,6 +162,16 @@ class Host:
     def stderr(self):
         self.err.seek(0)
         return self.err.read().decode()
+
+    def stacks(self):
+        """Where a host that is still running stands: its threads' stacks, when gdb is there."""
+        if self.process.poll() is not None or not shutil.which("gdb"):
+            return ""
+        traced = subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex",
+                                 "thread apply all bt 25"], capture_output=True, text=True,
+                                timeout=120)
+        return "\nthe host's threads:\n" + "\n".join(
+            l for l in traced.stdout.splitlines() if l.startswith(("#", "Thread")))
 
     def wait_exit(self):
         wait_for(lambda: self.process.poll() is not None, "tessel-host's exit")
@@ -334,10 +345,10 @@ class ImportDialogTest(DialogTestCase):
                                   text=True, timeout=DEADLINE).stdout
             focus = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True,
                                    text=True, timeout=DEADLINE)
-            return "host %s, its stderr:\n%s\nkeyboard focus: %s%s\nwindows:\n%s" % (
+            return "host %s, its stderr:\n%s\nkeyboard focus: %s%s\nwindows:\n%s%s" % (
                 "running" if host.process.poll() is None else
                 "exited with %d" % host.process.returncode, host.stderr(),
-                focus.stdout.strip(), focus.stderr.strip(), tree)
+                focus.stdout.strip(), focus.stderr.strip(), tree, host.stacks())
         wait_for(focused_dialog_window, "the dialog's window with the keyboard focus", screen)
         listed = lambda: [a.get_process_id() for a in
                           (pyatspi.Registry.getDesktop(0).getChildAtIndex(i)
