@@ -135,7 +135,8 @@ class Host:
 
     def find_app(self):
         if self.process.poll() is not None:
-            raise AssertionError("tessel-host exited early: " + self.stderr())
+            raise AssertionError("tessel-host exited early (status %d): %s" %
+                                 (self.process.returncode, self.stderr()))
         # Our host by its process: one that ran before may still be listed for a moment.
         desktop = pyatspi.Registry.getDesktop(0)
         desktop.clear_cache()
@@ -329,7 +330,8 @@ class ImportDialogTest(DialogTestCase):
         host = self.start("--root", SAMPLES, "import", env=env, on_bus=False)
         def focused_dialog_window():
             if host.process.poll() is not None:
-                raise AssertionError("tessel-host exited early: " + host.stderr())
+                raise AssertionError("tessel-host exited early (status %d): %s" %
+                                     (host.process.returncode, host.stderr()))
             # xdotool gives up on an X error, which a window closing while it looks raises.
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
                                     "Import Tessel Source"],
