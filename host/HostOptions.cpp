@@ -65,6 +65,11 @@ HostOptions ParseHostOptions(int argc, char** argv) {
             options.script = TakeValue(argc, argv, i);
         } else if (arg == "--scale") {
             options.scale = ParseScale(TakeValue(argc, argv, i));
+        } else if (arg == "--parent-wayland") {
+            options.waylandParent = TakeValue(argc, argv, i);
+            if (options.waylandParent->empty()) {
+                throw UsageError("--parent-wayland needs a handle, not an empty text");
+            }
         } else {
             throw UsageError("unknown option '" + std::string(arg) + "'");
         }
@@ -92,7 +97,8 @@ const char* UsageText() {
     return "usage: tessel-host [--help] [--servers FILE] [--spawn-linkd] [--settings FILE | "
            "--no-settings]\n"
            "                   [--root DIR] [--locale NAME] [--backend window|headless]\n"
-           "                   [--script FILE] [--scale S] COMMAND [ARGS]\n"
+           "                   [--script FILE] [--scale S] [--parent-wayland HANDLE] COMMAND "
+           "[ARGS]\n"
            "  import [--form project|file|callback]   interactive import (default: callback)\n"
            "  select PROJECT [--server NAME]          select sources of a known project\n"
            "  clip [FILE|-]                           clip data import, no dialog\n"

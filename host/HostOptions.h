@@ -30,6 +30,9 @@ struct HostOptions {
     std::optional<std::string> script;
     // The display scale asked for with --scale; else TESSEL_SCALE, the display's, or 1.
     std::optional<float> scale;
+    // --parent-wayland: the handle a Wayland toplevel was exported under (xdg-foreign v2), the
+    // dialogs' parent in place of the host's own main window.
+    std::optional<std::string> waylandParent;
     std::string command;
     std::vector<std::string> args;
 };

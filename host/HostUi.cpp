@@ -13,6 +13,7 @@
 #include "moxui/render/Renderer.h"
 #include "moxui/ui/OS_Window.h"
 #include "moxui/ui/UI_Dialog.h"
+#include "tesselui/HostWindow.h"
 #include "vell/sharedui/UIShellTrackView.h"
 
 namespace tesselhost {
@@ -69,12 +70,15 @@ HostUi::HostUi(const HostOptions& options, JsonLines& lines) {
     mainWindow->UI_SetTitle(u"tessel-host");
     mainWindow->SetDrawSupplier(backend->GetDrawSupplier());
     mainWindow->UI_SetGlobalStructureRect({0, 0, 1280, 800});
+    if (options.waylandParent) {
+        hostWindow = tesselui::HostWindow::FromWaylandHandle(*options.waylandParent);
+    }
 }
 
 HostUi::~HostUi() = default;
 
 moxui::ui::UI_Node* HostUi::GetParentNode() {
-    return mainWindow.get();
+    return hostWindow ? hostWindow.get() : mainWindow.get();
 }
 
 int HostUi::Finish() {

@@ -43,6 +43,8 @@ private:
     std::unique_ptr<moxui::backend::ScopedDisplayBackend> current;
     std::unique_ptr<ScriptPlayer> player;
     boost::intrusive_ptr<moxui::ui::OS_Window> mainWindow;
+    // Another client's Wayland toplevel the dialogs open over instead (--parent-wayland).
+    boost::intrusive_ptr<moxui::ui::UI_Node> hostWindow;
 };
 
 }  // namespace tesselhost

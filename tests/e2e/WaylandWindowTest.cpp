@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +41,7 @@ bool OnPath(const std::string& program) {
 // The dialog's background colour: a screen without the dialog has next to none of it.
 constexpr std::uint32_t kDialogBackground = 0xECECEC;
 constexpr std::size_t kDialogBackgroundPixels = 40000;
+constexpr std::uint32_t kCautionYellow = 0xF5C211;
 
 std::size_t CountPixels(const testsupport::ScreenPixels& screen, std::uint32_t colour) {
     std::size_t count = 0;
@@ -49,13 +51,15 @@ std::size_t CountPixels(const testsupport::ScreenPixels& screen, std::uint32_t c
     return count;
 }
 
-// weston with its x11 backend on `display`, its socket in a runtime folder of its own. It dies
-// with the test process.
+// weston with its x11 backend on `display`, its socket in a runtime folder of its own, its
+// output `scale` device pixels to a point and `width` by `height` device pixels. It dies with
+// the test process.
 class Compositor {
 public:
-    explicit Compositor(const std::string& display) {
-        runtime =
-            std::filesystem::temp_directory_path() / ("tessel-wayland-" + std::to_string(getpid()));
+    explicit Compositor(const std::string& display, int scale = 1, int width = 1200,
+                        int height = 850) {
+        runtime = std::filesystem::temp_directory_path() /
+                  ("tessel-wayland-" + std::to_string(getpid()) + "-" + std::to_string(scale));
         std::filesystem::create_directories(runtime);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
         const pid_t parent = getpid();
@@ -68,9 +72,12 @@ public:
             setenv("DISPLAY", display.c_str(), 1);
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             const std::string log = (runtime / "weston.log").string();
+            const std::string size[] = {"--width=" + std::to_string(width / scale),
+                                        "--height=" + std::to_string(height / scale),
+                                        "--scale=" + std::to_string(scale)};
             execlp("weston", "weston", "--backend=x11-backend.so", "--socket=tessel-0",
-                   "--width=1200", "--height=850", "--idle-time=0", ("--log=" + log).c_str(),
-                   static_cast<char*>(nullptr));
+                   size[0].c_str(), size[1].c_str(), size[2].c_str(), "--idle-time=0",
+                   ("--log=" + log).c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         if (process < 0) {
@@ -136,18 +143,25 @@ protected:
     // dialog shows. `extraEnv` adds to or replaces the client's environment.
     static HostRun RunWithPerson(const std::function<void()>& person,
                                  std::vector<std::string> args = {"--no-settings"},
-                                 const std::map<std::string, std::string>& extraEnv = {}) {
+                                 const std::map<std::string, std::string>& extraEnv = {},
+                                 const std::filesystem::path& root = Samples()) {
+        return RunOn(*xserver, *compositor, person, std::move(args), extraEnv, root);
+    }
+    static HostRun RunOn(const VirtualDisplay& screen, const Compositor& on,
+                         const std::function<void()>& person, std::vector<std::string> args,
+                         const std::map<std::string, std::string>& extraEnv = {},
+                         const std::filesystem::path& root = Samples()) {
         std::jthread actor([&] {
-            if (AwaitDialogShown()) {
+            if (AwaitDialogShown(screen)) {
                 // The compositor's output window takes the X keyboard under the pointer; the
                 // compositor gives its keyboard to the dialog as it opens.
-                XDo("mousemove 40 800");
+                XDo("mousemove 40 " + std::to_string(screen.Capture().height - 50), screen);
                 person();
             }
         });
-        args.insert(args.end(), {"--root", Samples().string(), "--backend", "window", "import",
-                                 "--form", "project"});
-        std::map<std::string, std::string> env = compositor->ClientEnvironment();
+        args.insert(args.end(), {"--root", root.string(), "--backend", "window", "import", "--form",
+                                 "project"});
+        std::map<std::string, std::string> env = on.ClientEnvironment();
         for (const auto& [name, value] : extraEnv) {
             env[name] = value;
         }
@@ -157,10 +171,10 @@ protected:
     }
 
     // Whether the dialog is drawn on the compositor's screen within 20 s.
-    static bool AwaitDialogShown() {
+    static bool AwaitDialogShown(const VirtualDisplay& screen) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (CountPixels(xserver->Capture(), kDialogBackground) > kDialogBackgroundPixels) {
+            if (CountPixels(screen.Capture(), kDialogBackground) > kDialogBackgroundPixels) {
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -170,28 +184,38 @@ protected:
     }
 
     // Waits until the dialog is gone from the screen, so the next test starts on an empty one.
-    static void AwaitDialogGone() {
+    static void AwaitDialogGone(const VirtualDisplay& screen) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (CountPixels(xserver->Capture(), kDialogBackground) > kDialogBackgroundPixels) {
+        while (CountPixels(screen.Capture(), kDialogBackground) > kDialogBackgroundPixels) {
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the dialog stayed on screen";
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
 
-    // Where the dialog's client area starts on `screen`: the top left of its background (the
-    // title bar above it is dark).
-    static std::pair<int, int> DialogOrigin(const testsupport::ScreenPixels& screen) {
-        int left = screen.width;
-        int top = screen.height;
+    // The dialog's client area on `screen`: the bounds of its background's long runs (the
+    // title bar above it is dark; the compositor's panel has specks of the same grey), as
+    // left, top, right and bottom (past the last pixel).
+    static std::array<int, 4> DialogBounds(const testsupport::ScreenPixels& screen) {
+        constexpr int kLongRun = 200;
+        std::array<int, 4> bounds{screen.width, screen.height, 0, 0};
         for (int y = 0; y < screen.height; ++y) {
-            for (int x = 0; x < screen.width; ++x) {
-                if (screen.At(x, y) == kDialogBackground) {
-                    left = std::min(left, x);
-                    top = std::min(top, y);
+            for (int x = 0; x < screen.width;) {
+                int end = x;
+                while (end < screen.width && screen.At(end, y) == kDialogBackground) {
+                    ++end;
                 }
+                if (end - x >= kLongRun) {
+                    bounds = {std::min(bounds[0], x), std::min(bounds[1], y),
+                              std::max(bounds[2], end), std::max(bounds[3], y + 1)};
+                }
+                x = end + 1;
             }
         }
-        return {left, top};
+        return bounds;
+    }
+    static std::pair<int, int> DialogOrigin(const testsupport::ScreenPixels& screen) {
+        const auto bounds = DialogBounds(screen);
+        return {bounds[0], bounds[1]};
     }
 
     // Dark (text) pixels in the rectangle of the dialog's client area given in toolkit units,
@@ -236,14 +260,40 @@ protected:
         return false;
     }
 
-    static bool XDo(const std::string& args) {
-        const std::string command = "DISPLAY=" + xserver->Name() + " timeout 20 xdotool " + args;
+    // Whether an alert is on the screen: its caution sign's yellow, which nothing else shows.
+    static bool AlertShown(const testsupport::ScreenPixels& screen) {
+        return CountPixels(screen, kCautionYellow) > 200;
+    }
+    static bool AwaitAlert(bool shown) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (AlertShown(xserver->Capture()) == shown) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ADD_FAILURE() << (shown ? "the alert never showed" : "the alert stayed on screen");
+        return false;
+    }
+
+    // A click at (x, y) of the dialog's client area, in toolkit units, `scale` pixels each.
+    static bool ClickDialog(int x, int y, const VirtualDisplay& screen, int scale = 1) {
+        const auto [left, top] = DialogOrigin(screen.Capture());
+        return XDo("mousemove --sync " + std::to_string(left + x * scale) + " " +
+                       std::to_string(top + y * scale) + " click 1",
+                   screen);
+    }
+    static bool ClickDialog(int x, int y) { return ClickDialog(x, y, *xserver); }
+
+    static bool XDo(const std::string& args) { return XDo(args, *xserver); }
+    static bool XDo(const std::string& args, const VirtualDisplay& screen) {
+        const std::string command = "DISPLAY=" + screen.Name() + " timeout 20 xdotool " + args;
         return std::system(command.c_str()) == 0;
     }
 
     void TearDown() override {
         if (xserver) {
-            AwaitDialogGone();
+            AwaitDialogGone(*xserver);
         }
     }
 
@@ -260,11 +310,19 @@ const json kTwoTitles =
 // Shot", "Effects", "Final Logo".
 constexpr int kTrailerOpenedLastRow = 5;
 
+// Escape cancels, with or without a host's toplevel handle: weston offers no xdg-foreign
+// importer, and the dialog opens without an owner as it would with none given.
 TEST_F(WaylandWindowTest, EscapeCancelsTheDialog) {
-    const auto run = RunWithPerson([] { XDo("key Escape"); });
-    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
-    EXPECT_EQ(run.Single("result")["value"], false) << run.stdoutText;
-    EXPECT_EQ(run.lines.back()["event"], "exit");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--no-settings"},
+          std::vector<std::string>{"--no-settings", "--parent-wayland", "some-host-handle"}}) {
+        SCOPED_TRACE(args.back());
+        const auto run = RunWithPerson([] { XDo("key Escape"); }, args);
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+        EXPECT_EQ(run.Single("result")["value"], false) << run.stdoutText;
+        EXPECT_EQ(run.lines.back()["event"], "exit");
+        AwaitDialogGone(*xserver);
+    }
 }
 
 // The keyboard alone, as on X11: the browser has the focus on open; the trailer, Tab to the
@@ -318,6 +376,87 @@ TEST_F(WaylandWindowTest, TheSavedPlaceOutlivesAWaylandRun) {
     }
 }
 
+// A file that does not open alerts over the dialog; the alert goes with Return, and the dialog
+// lives on: a click on it and its keys still work (once a second window had closed, the next
+// click used to end the process inside SDL), a second alert comes and goes the same way, and
+// Escape then cancels.
+TEST_F(WaylandWindowTest, AlertsComeAndGoAndTheDialogLivesOn) {
+    ScratchFolder files;
+    files.Write("A.kinemoproj", "not a project");
+    std::filesystem::copy_file(Samples() / "Trailer.kinemoproj", files / "D.kinemoproj");
+    const auto run = RunWithPerson(
+        [] {
+            EXPECT_TRUE(XDo("key Down"));  // to A, which opens once the key rests
+            for (const char* next : {"key Down sleep 0.5 key Up", ""}) {
+                ASSERT_TRUE(AwaitAlert(true));
+                EXPECT_TRUE(XDo("key Return"));
+                ASSERT_TRUE(AwaitAlert(false));
+                // The browser's empty part: the click takes nothing but the keyboard.
+                EXPECT_TRUE(ClickDialog(150, 300));
+                if (*next != '\0') {
+                    EXPECT_TRUE(XDo(next));  // on to D and back up to A: its alert again
+                }
+            }
+            EXPECT_TRUE(XDo("key Escape"));
+        },
+        {"--no-settings"}, {}, files.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Events("alert").size(), 2u) << run.stdoutText;
+    EXPECT_EQ(run.Single("result")["value"], false) << run.stdoutText;
+    EXPECT_EQ(run.lines.back()["event"], "exit");
+}
+
+// At an output scale of 2 the dialog has its logical size (twice its pixels at scale 1) and is
+// drawn at the buffer's scale: text edges fall within a pixel pair, which a frame of one pixel
+// a point scaled up by the compositor never shows. `--scale 2` there is the same as the
+// default, not twice as big; the pointer lands where it points (Cancel clicked cancels).
+TEST_F(WaylandWindowTest, AtOutputScaleTwoTheDialogIsSharpAtItsLogicalSize) {
+    std::array<int, 4> atOne{};
+    {
+        const auto run = RunWithPerson([&] {
+            atOne = DialogBounds(xserver->Capture());
+            XDo("key Escape");
+        });
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    }
+    VirtualDisplay screen(2000, 1400);
+    Compositor doubled(screen.Name(), 2, 2000, 1400);
+    for (const char* requested : {"", "2"}) {
+        SCOPED_TRACE(std::string("--scale '") + requested + "'");
+        std::array<int, 4> atTwo{};
+        std::size_t unevenPairs = 0;
+        std::vector<std::string> args = {"--no-settings"};
+        if (*requested != '\0') {
+            args.insert(args.end(), {"--scale", requested});
+        }
+        const auto run = RunOn(
+            screen, doubled,
+            [&] {
+                const testsupport::ScreenPixels shot = screen.Capture();
+                atTwo = DialogBounds(shot);
+                // Pixel pairs (two across, aligned to the dialog's edge) that differ, over the
+                // dialog's labels and lists.
+                for (int y = atTwo[1]; y < atTwo[3]; ++y) {
+                    for (int x = atTwo[0]; x + 1 < atTwo[2]; x += 2) {
+                        unevenPairs += shot.At(x, y) != shot.At(x + 1, y) ? 1 : 0;
+                    }
+                }
+                // Cancel, at (528, 435) in the dialog's units.
+                EXPECT_TRUE(ClickDialog(528, 435, screen, 2));
+            },
+            args);
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+        EXPECT_EQ(run.Single("result")["value"], false) << run.stdoutText;
+        for (const int side : {0, 1}) {
+            const int sizeAtOne = atOne[side + 2] - atOne[side];
+            const int sizeAtTwo = atTwo[side + 2] - atTwo[side];
+            EXPECT_NEAR(sizeAtTwo, 2 * sizeAtOne, 4) << (side == 0 ? "width" : "height");
+        }
+        EXPECT_GT(unevenPairs, 1000u);
+        AwaitDialogGone(screen);
+    }
+}
+
 // SDL_VIDEODRIVER stands over the session: x11 puts the dialog on the X display even with a
 // compositor named, and without it the same environment gives the compositor the dialog.
 // Disabled for now: without a window manager, xdotool's focus of the X window found at times
@@ -353,6 +492,17 @@ TEST_F(WaylandWindowTest, DISABLED_TheNamedVideoDriverStandsOverTheSession) {
         {"--no-settings"}, {{"DISPLAY", xserver->Name()}});
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_FALSE(alsoOnX) << "the dialog opened on the X display of a Wayland session";
+}
+
+// A host toplevel's handle cannot be empty: a usage error, as a missing value is.
+TEST(NoDisplayTest, AnEmptyWaylandParentHandleIsAUsageError) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--parent-wayland", "", "import"},
+          std::vector<std::string>{"--parent-wayland"}}) {
+        const auto run = RunHost(args, {}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+        EXPECT_EQ(run.exitCode, 2) << args.size() << run.stderrText;
+        EXPECT_NE(run.stderrText.find("usage"), std::string::npos) << run.stderrText;
+    }
 }
 
 // With no display at all a window run cannot start: it fails at once with its exit line.

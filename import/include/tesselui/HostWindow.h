@@ -30,8 +30,11 @@ public:
     static boost::intrusive_ptr<HostWindow> FromX11Window(std::uint64_t xid);
 
     /// A Wayland toplevel, by the handle it was exported under (xdg-foreign v2, as
-    /// `gdk_wayland_window_export_handle` gives it). Accepted, but dialogs do not yet attach
-    /// to it: on Wayland they open without an owner, as with a null parent. Throws
+    /// `gdk_wayland_window_export_handle` gives it). On a compositor that offers xdg-foreign
+    /// v2 (sway, KDE, GNOME) the dialog becomes the toplevel's child: kept over it, placed as
+    /// its dialog. Elsewhere, and on X11, the dialog opens without an owner, as with a null
+    /// parent. Wayland gives no client the owner's position or its input: the dialog is not
+    /// centred by the library, and pointer input to the host window is not held off. Throws
     /// std::invalid_argument for an empty handle.
     static boost::intrusive_ptr<HostWindow> FromWaylandHandle(std::string xdgForeignHandle);
 

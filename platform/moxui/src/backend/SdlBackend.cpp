@@ -18,6 +18,8 @@
 
 #include "LoopWait.h"
 #include "SessionBus.h"
+#include "SpareWindows.h"
+#include "WaylandForeignParent.h"
 #include "X11DialogWindow.h"
 #include "XftDpi.h"
 #include "accessibility/AccessibilityHooks.h"
@@ -56,11 +58,11 @@ private:
     float scale;
 };
 
-// The scale the display asks for: on X11 the desktop's Xft.dpi setting, else SDL's idea of
-// the main screen's resolution. (Off X11, reading Xft.dpi would open an X connection, which on
-// a Wayland session starts XWayland for nothing.)
-std::optional<float> DisplayScaleOfScreen(bool x11) {
-    if (const std::optional<float> dpi = x11 ? ReadXftDpi() : std::nullopt) {
+// The scale an X display asks for: the desktop's Xft.dpi setting, else SDL's idea of the main
+// screen's resolution. (Off X11, reading Xft.dpi would open an X connection, which on a Wayland
+// session starts XWayland for nothing.)
+std::optional<float> DisplayScaleOfScreen() {
+    if (const std::optional<float> dpi = ReadXftDpi()) {
         return DisplayScale::FromDpi(*dpi);
     }
     float diagonal = 0.0f;
@@ -147,6 +149,17 @@ std::uint64_t ForeignOwnerOf(const ui::UI_Dialog& dialog) {
                : 0;
 }
 
+// The handle of the Wayland toplevel (another client's) that `dialog` is opened over, empty
+// for none.
+std::string ForeignHandleOf(const ui::UI_Dialog& dialog) {
+    const auto* archived = dynamic_cast<const ui::UI_ArchivedDialog*>(&dialog);
+    const ui::OS_ForeignWindow* owner =
+        ui::FindForeignWindow(archived != nullptr ? archived->GetParentNode() : nullptr);
+    return owner != nullptr && owner->GetSystem() == ui::OS_ForeignWindow::System::kWayland
+               ? owner->GetWaylandHandle()
+               : std::string();
+}
+
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
@@ -172,6 +185,29 @@ bool ChooseVideoDriver() {
     return true;
 }
 
+// Device pixels to one of SDL's window units on Wayland: the buffer scale SDL gives a window
+// of the session's outputs (their highest). Read from a hidden window: a spare one, else one
+// made and kept in `spares` for the first dialog.
+float PixelsPerPoint(SpareWindows& spares) {
+    constexpr int kProbe = 100;
+    SDL_Window* probe = spares.Take("", kProbe, kProbe, true);
+    if (probe == nullptr) {
+        probe =
+            SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kProbe, kProbe,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    }
+    if (probe == nullptr) {
+        return 1.0f;
+    }
+    int points = 0;
+    int pixels = 0;
+    SDL_GetWindowSize(probe, &points, nullptr);
+    SDL_GetWindowSizeInPixels(probe, &pixels, nullptr);
+    spares.Give(probe);
+    return points > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(points)
+                                    : 1.0f;
+}
+
 bool VideoDriverIsX11() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver != nullptr && std::string(driver) == "x11";
@@ -182,44 +218,62 @@ bool VideoDriverIsX11() {
 // One dialog's window for the length of its modal run: it turns SDL's events into the
 // dialog's event calls and paints a frame after each batch of them.
 //
-// The dialog lives in toolkit units; the window in device pixels, `scale` of them to a unit.
-// Every rectangle and point crosses between the two here and nowhere else. The dialog's
-// structure rectangle is the client area's: a window manager's frame lies outside it, and a
-// placement that the window manager shifts to make room for its frame is undone, so a
-// rectangle saved from a window comes back exactly where it was.
+// The dialog lives in toolkit units; the window is drawn in device pixels, `scale` of them to a
+// unit. SDL places and sizes a window, and reports the pointer, in its own window units: device
+// pixels on X11, the compositor's logical points on Wayland, `pixelsPerPoint` pixels each (the
+// output's buffer scale). Every rectangle and point crosses between them here and nowhere else. The
+// dialog's structure rectangle is the client area's: a window manager's frame lies outside it, and
+// a placement that the window manager shifts to make room for its frame is undone, so a rectangle
+// saved from a window comes back exactly where it was.
 class SdlBackend::ModalWindow {
 public:
     // `parent` is the window of the dialog running already, if any; `foreignOwner` the host
     // application's window the dialog belongs to (0 for none); `keyMods` the backend's record
     // of the modifiers held. `x11` says whether SDL's driver is X11: the calls about window
-    // managers' ways are for it alone.
+    // managers' ways are for it alone. `spares`, when given, lends the window and takes it back
+    // hidden afterwards.
     ModalWindow(ui::UI_Dialog& dialog, SDL_Window* parent, std::uint64_t foreignOwner, float scale,
-                std::uint16_t& keyMods, bool x11)
-        : dialog(dialog), scale(scale), x11(x11), keyMods(keyMods), foreignOwner(foreignOwner) {
+                float pixelsPerPoint, std::uint16_t& keyMods, bool x11, SpareWindows* spares)
+        : dialog(dialog),
+          scale(scale),
+          windowScale(scale / pixelsPerPoint),
+          x11(x11),
+          parent(parent),
+          spares(spares),
+          keyMods(keyMods),
+          foreignOwner(foreignOwner) {
         moxcore::geom::Rect32 rect = dialog.UI_GetGlobalStructureRect();
         const std::string title = moxcore::utility::UTF16to8(dialog.UI_GetTitle());
         // An alert is a dialog to the window manager: no minimise or maximise, kept over the
         // window it belongs to; so is every dialog over a host application's window. Other
         // dialogs are resizable windows.
         const bool alert = dynamic_cast<const CautionAlert*>(&dialog) != nullptr;
-        const bool markAsDialog = alert || foreignOwner != 0;
-        window = SDL_CreateWindow(
-            title.c_str(), ToDevice(rect.left), ToDevice(rect.top),
-            std::max(ToDevice(rect.width), 1), std::max(ToDevice(rect.height), 1),
-            (alert ? 0 : SDL_WINDOW_RESIZABLE) | (markAsDialog ? SDL_WINDOW_HIDDEN : 0));
+        const std::string foreignHandle =
+            !x11 && parent == nullptr ? ForeignHandleOf(dialog) : std::string();
+        const bool markAsDialog = alert || foreignOwner != 0 || !foreignHandle.empty();
+        const int width = std::max(ToDevice(rect.width), 1);
+        const int height = std::max(ToDevice(rect.height), 1);
+        window = spares != nullptr ? spares->Take(title.c_str(), width, height, !alert) : nullptr;
+        const bool hidden = markAsDialog || window != nullptr;
+        if (window == nullptr) {
+            window = SDL_CreateWindow(
+                title.c_str(), ToDevice(rect.left), ToDevice(rect.top), width, height,
+                (alert ? 0 : SDL_WINDOW_RESIZABLE) | (markAsDialog ? SDL_WINDOW_HIDDEN : 0) |
+                    (x11 ? 0 : SDL_WINDOW_ALLOW_HIGHDPI));
+        }
         if (window == nullptr) {
             FailWithSdl("cannot open a window for the dialog");
         }
         ApplyMinimumSize();
-        if (parent != nullptr) {
+        if (parent != nullptr && x11) {
             SDL_SetWindowModalFor(window, parent);
-        } else if (foreignOwner != 0) {
+        } else if (parent == nullptr && foreignOwner != 0) {
             hold = std::make_unique<X11OwnerHold>(window, foreignOwner);
             if (dialog.UI_IsCentredOverOwner()) {
                 rect = CentreOverOwner(rect);
             }
         }
-        if (markAsDialog) {
+        if (hidden) {
             // Marked before it maps, so the window manager manages it as a dialog from the
             // start.
             if (x11) {
@@ -227,12 +281,34 @@ public:
             }
             SDL_ShowWindow(window);
         }
+        if (parent != nullptr && !x11) {
+            // SDL gives a Wayland window its parent only once it has a role, that is once it
+            // is shown; it is still unmapped until its first frame, so the compositor places it
+            // as its parent's child.
+            SDL_SetWindowModalFor(window, parent);
+        } else if (!foreignHandle.empty()) {
+            // The host's toplevel, by the handle it exported, in the same way.
+            foreignParent = std::make_unique<WaylandForeignParent>(window, foreignHandle);
+        }
         // A window that cannot be drawn would leave the caller waiting on nothing visible: the
         // run fails at once instead.
-        if (SDL_GetWindowSurface(window) == nullptr) {
+        if (!x11) {
+            // SDL's window surface on Wayland has a pixel to a point, which the compositor
+            // scales up: frames go through a renderer, whose output has the buffer's pixels.
+            // A reused window keeps the renderer it had.
+            renderer = SDL_GetRenderer(window);
+            if (renderer == nullptr) {
+                renderer = SDL_CreateRenderer(window, -1, 0);
+            }
+        }
+        if (x11 ? SDL_GetWindowSurface(window) == nullptr : renderer == nullptr) {
             const std::string reason = SDL_GetError();
             hold.reset();
-            SDL_DestroyWindow(window);
+            if (spares != nullptr) {
+                spares->Give(window);
+            } else {
+                SDL_DestroyWindow(window);
+            }
             moxcore::utility::ThrowError("cannot draw the dialog's window: " + reason);
         }
         if (hold && !hold->OwnerIsThere()) {
@@ -251,7 +327,20 @@ public:
     }
     ~ModalWindow() {
         accessibility::WindowClosed(dialog);
-        SDL_DestroyWindow(window);
+        if (texture != nullptr) {
+            SDL_DestroyTexture(texture);
+        }
+        if (spares != nullptr) {
+            spares->Give(window);
+        } else {
+            SDL_DestroyWindow(window);
+        }
+        if (parent != nullptr && !x11) {
+            // A Wayland compositor may leave no window focused when a child goes: the dialog
+            // under it takes the keyboard back (an X window manager does this itself).
+            SDL_RaiseWindow(parent);
+            SDL_SetWindowInputFocus(parent);
+        }
     }
     ModalWindow(const ModalWindow&) = delete;
     ModalWindow& operator=(const ModalWindow&) = delete;
@@ -391,13 +480,14 @@ public:
     }
 
 private:
+    // Toolkit units to SDL's window units and back.
     std::int32_t ToDevice(std::int32_t units) const {
-        return moxcore::geom::RoundToInt32(static_cast<double>(units) * scale);
+        return moxcore::geom::RoundToInt32(static_cast<double>(units) * windowScale);
     }
     std::int32_t ToLogical(std::int32_t pixels) const {
-        return moxcore::geom::RoundToInt32(static_cast<double>(pixels) / scale);
+        return moxcore::geom::RoundToInt32(static_cast<double>(pixels) / windowScale);
     }
-    float ToLogical(float pixels) const { return pixels / scale; }
+    float ToLogical(float pixels) const { return pixels / windowScale; }
 
     // Waits for the next event, no longer than until the dialog's next timer or the task
     // queue's next deadline is due (and kObservedWaitMilliseconds while observed); a posted
@@ -541,6 +631,10 @@ private:
     }
 
     void Present() {
+        if (renderer != nullptr) {
+            PresentThroughRenderer();
+            return;
+        }
         SDL_Surface* target = SDL_GetWindowSurface(window);
         if (target == nullptr) {
             return;  // the window is being torn down or resized; the next frame paints it
@@ -556,6 +650,30 @@ private:
         SDL_BlitSurface(source, nullptr, target, nullptr);
         SDL_FreeSurface(source);
         SDL_UpdateWindowSurface(window);
+    }
+
+    void PresentThroughRenderer() {
+        render::Bitmap frame = render::RenderWindow(dialog, scale);
+        if (texture == nullptr || textureSize.x != frame.GetWidth() ||
+            textureSize.y != frame.GetHeight()) {
+            if (texture != nullptr) {
+                SDL_DestroyTexture(texture);
+            }
+            texture =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  frame.GetWidth(), frame.GetHeight());
+            textureSize = {frame.GetWidth(), frame.GetHeight()};
+            if (texture == nullptr) {
+                return;
+            }
+        }
+        SDL_UpdateTexture(texture, nullptr, frame.GetData(), frame.GetWidth() * 4);
+        SDL_SetRenderDrawColor(renderer, 0xEC, 0xEC, 0xEC, 0xFF);
+        SDL_RenderClear(renderer);
+        // Drawn pixel for pixel: the renderer's coordinates are the output's pixels.
+        const SDL_Rect where{0, 0, frame.GetWidth(), frame.GetHeight()};
+        SDL_RenderCopy(renderer, texture, nullptr, &where);
+        SDL_RenderPresent(renderer);
     }
 
     // A move soon after the window was placed that lands elsewhere than asked is the window
@@ -779,8 +897,15 @@ private:
 
     ui::UI_Dialog& dialog;
     float scale;
+    float windowScale;  // SDL's window units to a toolkit unit
     bool x11;
+    SDL_Window* parent;    // the window of the dialog this one runs over, if any
+    SpareWindows* spares;  // where the window goes back to, null when it is destroyed
     SDL_Window* window = nullptr;
+    // What frames are drawn with on Wayland (null on X11, where they go to the window surface).
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    SDL_Point textureSize{0, 0};
     moxcore::geom::Rect32 shown;  // the rectangle the real window has, as far as we know
     // Where the client area was last asked to be, in device pixels, while a window manager's
     // move may still follow; corrections counts the moves undone since.
@@ -795,6 +920,7 @@ private:
     bool bridgeWork = false;
     std::uint64_t foreignOwner = 0;
     std::unique_ptr<X11OwnerHold> hold;
+    std::unique_ptr<WaylandForeignParent> foreignParent;  // a Wayland host's toplevel as parent
     std::function<void(const SDL_SysWMmsg&)> ownerEvents;
     // The state of a run the application's loop drives, between its passes.
     bool modelessDirty = true;
@@ -886,7 +1012,8 @@ void SdlBackend::OpenModeless(ui::UI_Dialog& dialog, std::function<void()> close
         running.empty() ? ForeignOwner(dialog) : running.back()->GetForeignOwner();
     auto run = std::make_unique<ModelessRun>();
     run->backend = this;
-    run->window = std::make_unique<ModalWindow>(dialog, parent, owner, scale, keyMods, x11);
+    run->window = std::make_unique<ModalWindow>(dialog, parent, owner, scale, pixelsPerPoint,
+                                                keyMods, x11, spares);
     run->window->SetOwnerEventHandler(
         [this](const SDL_SysWMmsg& message) { HandleOwnerEvent(message); });
     run->closed = std::move(closed);
@@ -953,6 +1080,9 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
             // its placement. (Wayland has no other window surface than an accelerated one.)
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             InstallX11ErrorHandler();
+        } else {
+            spares = &SpareWindows::OfProcess();
+            pixelsPerPoint = PixelsPerPoint(*spares);
         }
         // A foreign owner's destruction, unmapping and focus come as the window manager's
         // events.
@@ -960,7 +1090,10 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
         keyMods = SDL_GetModState();
         accessibility::StartBridge();
     }
-    scale = DisplayScale::Resolve(requestedScale, DisplayScaleOfScreen(x11));
+    // A Wayland compositor says how many pixels its outputs have to a point: the scale it asks
+    // for, as Xft.dpi does on X11.
+    scale = DisplayScale::Resolve(
+        requestedScale, x11 ? DisplayScaleOfScreen() : std::optional<float>(pixelsPerPoint));
     supplier = std::make_unique<WindowSupplier>(scale);
     // A posted task wakes the loop's wait with an event of its own type (SDL_PushEvent may be
     // called from any thread); the loop then runs the queue.
@@ -997,7 +1130,7 @@ std::vector<moxcore::geom::Rect32> SdlBackend::GetScreens() const {
         if (SDL_GetDisplayBounds(i, &bounds) == 0) {
             // In toolkit units, as the dialogs' rectangles are.
             const auto units = [this](int pixels) {
-                return moxcore::geom::RoundToInt32(pixels / scale);
+                return moxcore::geom::RoundToInt32(pixels * pixelsPerPoint / scale);
             };
             screens.push_back({units(bounds.x), units(bounds.y), units(bounds.w), units(bounds.h)});
         }
@@ -1010,7 +1143,7 @@ std::int32_t SdlBackend::RunModal(ui::UI_Dialog& dialog) {
     // An alert over a dialog belongs to the same host window as the dialog.
     const std::uint64_t owner =
         running.empty() ? ForeignOwner(dialog) : running.back()->GetForeignOwner();
-    ModalWindow window(dialog, parent, owner, scale, keyMods, x11);
+    ModalWindow window(dialog, parent, owner, scale, pixelsPerPoint, keyMods, x11, spares);
     window.SetOwnerEventHandler([this](const SDL_SysWMmsg& message) { HandleOwnerEvent(message); });
     running.push_back(&window);
     try {

@@ -22,6 +22,8 @@ namespace moxui::backend {
 // The constructor initialises SDL's video subsystem and throws moxcore Error with SDL's reason
 // when it cannot (no display). The display scale is `requestedScale`, else as DisplayScale
 // finds it from the environment and the display.
+class SpareWindows;
+
 class SdlBackend : public WindowBackend {
 public:
     explicit SdlBackend(std::optional<float> requestedScale = {});
@@ -63,10 +65,15 @@ private:
 
     FrameObserver frameObserver;
     float scale = 1.0f;
+    // Device pixels to a unit of SDL's window coordinates: 1 on X11, the output's buffer scale
+    // on Wayland.
+    float pixelsPerPoint = 1.0f;
     bool x11 = false;  // SDL's video driver is X11's (not Wayland's)
     std::unique_ptr<pictor::SupplierInterface> supplier;
     std::vector<ModalWindow*> running;  // innermost last; on its RunModal's stack or modeless
     std::vector<std::unique_ptr<ModelessRun>> modeless;
+    // Closed windows kept for the next dialog: the process's pool on Wayland, null on X11.
+    SpareWindows* spares = nullptr;
     // SDL's modifier bits as the key events handled so far left them.
     std::uint16_t keyMods = 0;
 };
