@@ -9,6 +9,8 @@ Every wait is for a condition, with a deadline; nothing sleeps for a fixed time.
 
 import json
 import os
+import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -133,7 +135,8 @@ class Host:
 
     def find_app(self):
         if self.process.poll() is not None:
-            raise AssertionError("tessel-host exited early: " + self.stderr())
+            raise AssertionError("tessel-host exited early (status %d): %s" %
+                                 (self.process.returncode, self.stderr()))
         # Our host by its process: one that ran before may still be listed for a moment.
         desktop = pyatspi.Registry.getDesktop(0)
         desktop.clear_cache()
@@ -160,6 +163,16 @@ class Host:
     def stderr(self):
         self.err.seek(0)
         return self.err.read().decode()
+
+    def stacks(self):
+        """Where a host that is still running stands: its threads' stacks, when gdb is there."""
+        if self.process.poll() is not None or not shutil.which("gdb"):
+            return ""
+        traced = subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex",
+                                 "thread apply all bt 25"], capture_output=True, text=True,
+                                timeout=120)
+        return "\nthe host's threads:\n" + "\n".join(
+            l for l in traced.stdout.splitlines() if l.startswith(("#", "Thread")))
 
     def wait_exit(self):
         wait_for(lambda: self.process.poll() is not None, "tessel-host's exit")
@@ -317,7 +330,8 @@ class ImportDialogTest(DialogTestCase):
         host = self.start("--root", SAMPLES, "import", env=env, on_bus=False)
         def focused_dialog_window():
             if host.process.poll() is not None:
-                raise AssertionError("tessel-host exited early: " + host.stderr())
+                raise AssertionError("tessel-host exited early (status %d): %s" %
+                                     (host.process.returncode, host.stderr()))
             # xdotool gives up on an X error, which a window closing while it looks raises.
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
                                     "Import Tessel Source"],
@@ -328,7 +342,16 @@ class ImportDialogTest(DialogTestCase):
             # opens: a window that is only there yet would lose the key.
             return found.returncode == 0 and focus.returncode == 0 and \
                 focus.stdout.strip() in found.stdout.split()
-        wait_for(focused_dialog_window, "the dialog's window with the keyboard focus")
+        def screen():
+            tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True,
+                                  text=True, timeout=DEADLINE).stdout
+            focus = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True,
+                                   text=True, timeout=DEADLINE)
+            return "host %s, its stderr:\n%s\nkeyboard focus: %s%s\nwindows:\n%s%s" % (
+                "running" if host.process.poll() is None else
+                "exited with %d" % host.process.returncode, host.stderr(),
+                focus.stdout.strip(), focus.stderr.strip(), tree, host.stacks())
+        wait_for(focused_dialog_window, "the dialog's window with the keyboard focus", screen)
         listed = lambda: [a.get_process_id() for a in
                           (pyatspi.Registry.getDesktop(0).getChildAtIndex(i)
                            for i in range(pyatspi.Registry.getDesktop(0).childCount)) if a]
@@ -343,6 +366,17 @@ class ImportDialogTest(DialogTestCase):
     def test_a_session_bus_that_does_not_answer_leaves_the_dialog_as_it_was(self):
         gone = os.path.join(os.environ["ATSPI_TEST_SESSION"], "no-bus-here")
         stderr = self.run_without_bridge({"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + gone})
+        self.assertEqual(stderr, "")
+
+    def test_a_session_bus_that_never_answers_leaves_the_dialog_as_it_was(self):
+        # A bus that takes every connection and never says a word: a client that waits for
+        # its answer without a deadline would never show the dialog.
+        path = os.path.join(os.environ["ATSPI_TEST_SESSION"], "silent-bus")
+        silent = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.addCleanup(silent.close)
+        silent.bind(path)
+        silent.listen(64)  # connections wait in the backlog, never accepted nor answered
+        stderr = self.run_without_bridge({"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + path})
         self.assertEqual(stderr, "")
 
     def test_the_environment_switch_keeps_the_bridge_off(self):

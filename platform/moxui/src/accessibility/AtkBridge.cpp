@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "accessibility/AtkHostRoot.h"
 #include "accessibility/AtkObjects.h"
 #include "accessibility/AtkRegistryWatch.h"
+#include "backend/SessionBus.h"
 #include "moxui/ui/OS_Window.h"
 
 // GLib's type macros cast between function types by design.
@@ -359,6 +361,10 @@ std::optional<std::string> AccessibilityBusAddress() {
     const char* direct = std::getenv("AT_SPI_BUS_ADDRESS");
     const bool named = direct != nullptr && *direct != '\0';
     const char* address = named ? direct : std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    // The connection below waits without a deadline: a bus that never answers is found first.
+    if (!backend::BusAnswersWithin(address, std::chrono::milliseconds(kBusCheckMilliseconds))) {
+        return std::nullopt;
+    }
     GError* error = nullptr;
     GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
         address,

@@ -17,6 +17,7 @@
 #endif
 
 #include "LoopWait.h"
+#include "SessionBus.h"
 #include "SpareWindows.h"
 #include "TooltipWindow.h"
 #include "WaylandForeignParent.h"
@@ -1109,25 +1110,33 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
     if (mayBeX11) {
         RememberApplicationX11ErrorHandler();
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        FailWithSdl("cannot open the display");
+    {
+        // SDL's video start connects to the session bus (input methods, the screen saver) and
+        // waits for its answer without a deadline, and so does the accessibility bridge's
+        // start: a bus that accepts but never answers would keep the dialog from ever showing.
+        // Such a bus is hidden from both; the dialog then runs without them.
+        const SilentSessionBusHidden silentBus;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            FailWithSdl("cannot open the display");
+        }
+        x11 = VideoDriverIsX11();
+        if (x11) {
+            // Frames are painted in software and copied to the window. An accelerated window
+            // surface would make SDL recreate each native window on its first frame, losing
+            // what the window manager was told of it (an alert's dialog type, its owner) and
+            // its placement. (Wayland has no other window surface than an accelerated one.)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            InstallX11ErrorHandler();
+        } else {
+            spares = &SpareWindows::OfProcess();
+            pixelsPerPoint = PixelsPerPoint(*spares);
+        }
+        // A foreign owner's destruction, unmapping and focus come as the window manager's
+        // events.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        keyMods = SDL_GetModState();
+        accessibility::StartBridge();
     }
-    x11 = VideoDriverIsX11();
-    if (x11) {
-        // Frames are painted in software and copied to the window. An accelerated window
-        // surface would make SDL recreate each native window on its first frame, losing what
-        // the window manager was told of it (an alert's dialog type, its owner) and its
-        // placement. (Wayland has no other window surface than an accelerated one.)
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        InstallX11ErrorHandler();
-    } else {
-        spares = &SpareWindows::OfProcess();
-        pixelsPerPoint = PixelsPerPoint(*spares);
-    }
-    // A foreign owner's destruction, unmapping and focus come as the window manager's events.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    keyMods = SDL_GetModState();
-    accessibility::StartBridge();
     // A Wayland compositor says how many pixels its outputs have to a point: the scale it asks
     // for, as Xft.dpi does on X11.
     scale = DisplayScale::Resolve(
