@@ -7,6 +7,7 @@
 
 #include "browser/AddChildEntries.h"
 #include "browser/BackgroundWork.h"
+#include "browser/PaneMessage.h"
 #include "browser/ProjectOpening.h"
 #include "browser/ServerLoss.h"
 #include "browser/SourceFilter.h"
@@ -101,6 +102,7 @@ const vell::sharedui::UIShellFileNode* SourceRootNode::FirstSelectedFile(
 }
 
 void SourceRootNode::OpenProject(const moxcore::filesupport::File& file) {
+    paneMessage.clear();
     const BackgroundWork work = BackgroundWork::Current();
     if (!work.IsAvailable()) {
         OpenProjectNow(file);
@@ -146,6 +148,7 @@ void SourceRootNode::TakeInOpening(const ProjectOpening& opening) {
     }
     projectFile = opening.GetProjectFile();
     extensions = opening.GetExtensions();
+    NoteEmptyProject();
     PrepareSearch();
     filter->ProjectShown();
 }
@@ -185,7 +188,14 @@ void SourceRootNode::FailOpen(const tessel::LinkError& error,
     }
     projectFile = moxcore::filesupport::File();
     RemoveAllChildren();
+    paneMessage = OpenFailureMessage(error, file);
     ReportLinkError(error, {"open project", file});
+}
+
+void SourceRootNode::NoteEmptyProject() {
+    if (CountChildren() == 0) {
+        paneMessage = EmptyProjectMessage();
+    }
 }
 
 void SourceRootNode::AbandonPendingWork() {
@@ -269,9 +279,13 @@ void SourceRootNode::OpenProjectNow(const moxcore::filesupport::File& file) {
         }
         projectFile = moxcore::filesupport::File();
         RemoveAllChildren();
+        paneMessage = OpenFailureMessage(error, file);
+        NotifyWork();
         ReportLinkError(error, {"open project", file});
         return;
     }
+    NoteEmptyProject();
+    NotifyWork();
     filter->ProjectShown();
 }
 
@@ -321,6 +335,10 @@ void SourceRootNode::SearchFailed(const tessel::LinkError& error) {
 }
 
 void SourceRootNode::ClearTree() {
+    if (!paneMessage.empty()) {
+        paneMessage.clear();
+        NotifyWork();
+    }
     AbandonPendingWork();
     if (vell::hierarchyview::TreeControlBase* tree = GetTreeControl()) {
         tree->SetFocusItem(nullptr, true);

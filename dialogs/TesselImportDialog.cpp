@@ -365,6 +365,9 @@ void TesselImportDialog::InstallLocationField() {
 }
 
 void TesselImportDialog::RestoreBrowserState() {
+    if (settings != nullptr) {
+        shellView->SetShowHidden(settings->GetBool(kShowHiddenKey).value_or(false));
+    }
     shellView->Reset();
     const moxui::ui::UI_Node::Ptr browser = GetNodeForID(kShellView);
     if (browser && browser->UI_IsVisible()) {
@@ -408,6 +411,14 @@ void TesselImportDialog::AddSearchField() {
     field->SetID(kSearchField);
     // A screen reader's name for the field, which has no label of its own.
     field->SetAccessibleName(Localized("$$$/tesselui/ImportDlog/SearchName=Search sources"));
+    field->SetPlaceholder(Localized("$$$/tesselui/ImportDlog/SearchName=Search sources"));
+    // Tab comes to it from the project browser, whose project it searches; without a browser
+    // that shows (the select dialog), it is the first stop.
+    auto* browser = dynamic_cast<moxui::controls::UI_ScrollView*>(GetNodeForID(kShellView).get());
+    if (browser != nullptr && browser->UI_IsVisible() && browser->GetContentView()) {
+        field->SetTabPlacement({moxui::ui::UI_Node::TabPlacement::Kind::kAfter,
+                                browser->GetContentView().get()});
+    }
     field->SetChangeAction([this] { SearchTextChanged(); });
     boost::intrusive_ptr<UI_StaticText> count(new UI_StaticText);
     count->SetID(kSearchCount);
@@ -790,6 +801,13 @@ void TesselImportDialog::SaveSettings() {
     }
     if (shellView != nullptr) {
         SaveServerFilter();
+    }
+    if (shellView != nullptr && settings != nullptr) {
+        if (shellView->GetShowHidden()) {
+            settings->SetBool(kShowHiddenKey, true);
+        } else {
+            settings->Remove(kShowHiddenKey);
+        }
     }
 }
 

@@ -78,6 +78,9 @@ public:
     /// at construction, where a name no longer in the list, or a value of another type, gives
     /// the default, all servers.
     static constexpr const char* kServerFilterKey = "tesselui.serverFilter";
+    /// The settings key of the browser's hidden (dot) entries: true while Ctrl+H shows them,
+    /// absent otherwise. Read at construction, written by SaveSettings.
+    static constexpr const char* kShowHiddenKey = "tesselui.showHiddenFiles";
 
     /// Builds the dialog from the layout `layoutName` of `resources`, titled `title`, over
     /// `parent`, drawing through `supplier`; `servers` is copied. The outputs `server`,

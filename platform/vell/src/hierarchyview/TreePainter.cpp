@@ -22,6 +22,9 @@ constexpr float kTextRightMargin = theme::kScrollBarWidth + 4.0f;
 constexpr moxui::render::Color kMark = 0xFFFFE27A;
 constexpr moxui::render::Color kMarkOnAccent = 0x66FFFFFF;
 constexpr float kMarkRadius = 2.0f;
+// A row's second part: dimmed, still 4.5:1 on the list's white.
+constexpr moxui::render::Color kDetailText = 0xFF6B6B6B;
+constexpr float kDetailGap = 8.0f;
 
 }  // namespace
 
@@ -79,11 +82,30 @@ void TreePainter::PaintRow(moxui::render::Canvas& canvas, const HierarchyGeometr
                                     : tree.GetTextColor();
     const RectF box{textRect.left, textRect.top, right - textRect.left, textRect.height};
     PaintMarks(canvas, entry, text, box, style, onAccent);
-    canvas.DrawText(text, box, style);
+    const std::u16string drawn = canvas.DrawText(text, box, style);
+    PaintDetail(canvas, entry, box, canvas.MeasureText(drawn, style).x, style, onAccent);
+    canvas.RecordTooltip(box, entry.GetNodeTooltip());
     if (viewHasFocus && tree.GetFocusItem() == &entry) {
         canvas.StrokeRoundedRect(band, 0.0f, 1.0f,
                                  onAccent ? theme::kAccentText : theme::kFocusRing);
     }
+}
+
+void TreePainter::PaintDetail(moxui::render::Canvas& canvas, const HierarchyEntryBase& entry,
+                              const RectF& box, float textWidth,
+                              const moxui::render::TextStyle& textStyle, bool onAccent) const {
+    const std::u16string detail = entry.GetNodeDetail();
+    const float left = box.left + textWidth + kDetailGap;
+    if (detail.empty() || left >= box.Right()) {
+        return;
+    }
+    moxui::render::TextStyle style = textStyle;
+    style.bold = false;
+    style.truncation = moxui::render::TextTruncation::kPathEllipsis;
+    style.color = !tree.IsEnabled() ? theme::kDisabledText
+                  : onAccent        ? theme::kAccentText
+                                    : kDetailText;
+    canvas.DrawText(detail, {left, box.top, box.Right() - left, box.height}, style);
 }
 
 void TreePainter::PaintMarks(moxui::render::Canvas& canvas, const HierarchyEntryBase& entry,

@@ -79,9 +79,11 @@ void UIShellFileListNode::MakeChildren() {
         if (auto found = known.find(file.GetPath()); found != known.end()) {
             shown.push_back(found->second);
         } else {
-            shown.push_back(new UIShellFileNode(hierarchyview::kNodeCollapsed, this,
-                                                GetSelJunction(), GetTreeControl(), GetTrackView(),
-                                                file, fileTypes));
+            auto* node =
+                new UIShellFileNode(hierarchyview::kNodeCollapsed, this, GetSelJunction(),
+                                    GetTreeControl(), GetTrackView(), file, fileTypes);
+            node->SetShowsFolder(true);
+            shown.push_back(node);
         }
     }
     SetChildren(std::move(shown));

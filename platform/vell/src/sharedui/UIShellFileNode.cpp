@@ -1,5 +1,6 @@
 #include "vell/sharedui/UIShellFileNode.h"
 
+#include "moxcore/filesupport/Dir.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "vell/sharedui/FileTypeFilter.h"
 #include "vell/trackview/PlatformView.h"
@@ -40,6 +41,24 @@ UIShellFileNode::ImagePtr UIShellFileNode::GetNodeImage() const {
 
 moxui::render::TextTruncation UIShellFileNode::GetNodeTextTruncation() const {
     return moxui::render::TextTruncation::kFileNameEllipsis;
+}
+
+std::u16string UIShellFileNode::GetNodeDetail() const {
+    if (!showsFolder) {
+        return {};
+    }
+    const std::u16string& path = file.GetPath();
+    const std::size_t slash = path.find_last_of(u'/');
+    std::u16string folder = slash == 0 ? std::u16string(u"/") : path.substr(0, slash);
+    const std::u16string home = moxcore::filesupport::Dir::Home().GetPath();
+    if (home != u"/" && (folder == home || folder.starts_with(home + u'/'))) {
+        folder = u"~" + folder.substr(home.size());
+    }
+    return moxcore::utility::DisplayText(folder);
+}
+
+std::u16string UIShellFileNode::GetNodeTooltip() const {
+    return showsFolder ? moxcore::utility::DisplayText(file.GetPath()) : std::u16string();
 }
 
 bool UIShellFileNode::CanExpand() const {

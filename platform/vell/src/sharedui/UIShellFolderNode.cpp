@@ -5,6 +5,7 @@
 
 #include "moxcore/utility/UnicodeString.h"
 #include "vell/sharedui/ImageFolderIcon.h"
+#include "vell/sharedui/PlaceIcon.h"
 #include "vell/sharedui/UIShellFileNode.h"
 #include "vell/trackview/TrackView.h"
 
@@ -26,13 +27,27 @@ UIShellFolderNode::~UIShellFolderNode() {
     AbandonListing();
 }
 
+void UIShellFolderNode::SetPlace(std::u16string label, Place::Kind kind) {
+    placeLabel = std::move(label);
+    placeKind = kind;
+}
+
 void UIShellFolderNode::GetNodeText(const std::uint32_t&, std::u16string& out) const {
+    if (isRoot && !placeLabel.empty()) {
+        out = placeLabel;
+        return;
+    }
     out = moxcore::utility::DisplayText(isRoot ? folder.GetPath() : folder.GetName());
 }
 
 UIShellFolderNode::ImagePtr UIShellFolderNode::GetNodeImage() const {
-    return ImageFolderIcon(GetTrackView() != nullptr ? GetTrackView()->GetPlatformView() : nullptr,
-                           folder);
+    trackview::PlatformView* view =
+        GetTrackView() != nullptr ? GetTrackView()->GetPlatformView() : nullptr;
+    return isRoot ? PlaceIcon(view, placeKind) : ImageFolderIcon(view, folder);
+}
+
+std::u16string UIShellFolderNode::GetNodeTooltip() const {
+    return isRoot ? moxcore::utility::DisplayText(folder.GetPath()) : std::u16string();
 }
 
 void UIShellFolderNode::BuildChildList() {
@@ -52,7 +67,7 @@ FolderListing::KeyWanted UIShellFolderNode::KeyWantedNow() const {
     std::shared_ptr<const FileTypeFilter> filter =
         fileTypes != nullptr ? std::make_shared<const FileTypeFilter>(*fileTypes) : nullptr;
     return [filter = std::move(filter)](const moxcore::filesupport::Dir::Entry& e) {
-        return e.isFolder || filter == nullptr || filter->MatchesName(e.name);
+        return filter == nullptr || filter->Shows(e.name, e.isFolder);
     };
 }
 
@@ -149,8 +164,7 @@ std::vector<const KeyedEntry*> UIShellFolderNode::ShownEntries() {
     std::vector<const KeyedEntry*> shown;
     bool keysMade = false;
     for (KeyedEntry& keyed : listing) {
-        if (!keyed.entry.isFolder && fileTypes != nullptr &&
-            !fileTypes->MatchesName(keyed.entry.name)) {
+        if (fileTypes != nullptr && !fileTypes->Shows(keyed.entry.name, keyed.entry.isFolder)) {
             continue;
         }
         // Made once, here for an entry the reading did not expect to show (the file types

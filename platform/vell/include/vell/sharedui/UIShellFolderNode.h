@@ -6,6 +6,7 @@
 #include "moxcore/filesupport/Dir.h"
 #include "vell/sharedui/FileTypeFilter.h"
 #include "vell/sharedui/FolderListing.h"
+#include "vell/sharedui/Place.h"
 #include "vell/sharedui/UIShellHierarchyEntryBase.h"
 
 namespace vell::sharedui {
@@ -36,9 +37,14 @@ public:
     ~UIShellFolderNode() override;
 
     const moxcore::filesupport::Dir& GetFolder() const { return folder; }
+    // A root shows by its place's label (its whole path while the label is empty), with the
+    // icon of its kind; its tooltip gives its path.
+    void SetPlace(std::u16string label, Place::Kind kind);
+    bool IsRoot() const { return isRoot; }
 
     void GetNodeText(const std::uint32_t& column, std::u16string& out) const override;
     ImagePtr GetNodeImage() const override;
+    std::u16string GetNodeTooltip() const override;
     void BuildChildList() override;
     void SetNodeState(const hierarchyview::ENodeState& state) override;
     bool CanExpand() const override;
@@ -70,6 +76,8 @@ private:
 
     moxcore::filesupport::Dir folder;
     bool isRoot;
+    std::u16string placeLabel;
+    Place::Kind placeKind = Place::Kind::kFolder;
     std::shared_ptr<const FileTypeFilter> fileTypes;        // shared with the browser; may be null
     FileNameOrder order{FileNameOrder::Collation::kPlain};  // of the last reading
     FolderListing::Entries listing;                         // in the directory's order
