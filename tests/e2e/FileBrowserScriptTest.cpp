@@ -189,6 +189,7 @@ TEST(FileBrowserPlaces,
     const fs::path documents = made.Folder(made.home() / "Documents");
     made.Folder(made.home() / "Music");
     const fs::path bookmarked = made.Folder(made.scratch / "Bookmarked Folder");
+    const fs::path unlabelled = made.Folder(made.scratch / "No Label");
     made.WriteUserDirs(
         "# written by the desktop\n"
         "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"  // not there: left out
@@ -196,14 +197,37 @@ TEST(FileBrowserPlaces,
         "XDG_MUSIC_DIR=\"$HOME/Music\"\n"  // not a place the browser offers
         "XDG_VIDEOS_DIR=\"$HOME/Videos\"\n");
     made.WriteBookmarks(Uri(bookmarked) + " My bookmark\n" + Uri(made.scratch / "gone") + "\n" +
-                        "sftp://server/srv Remote\n" + Uri(videos) + "\n");
+                        "sftp://server/srv Remote\n" + Uri(videos) + " Films\n" +
+                        Uri(unlabelled) + "\n");
 
-    const HostRun run = made.Run({}, "files\ncancel\n");
-    const json files = run.Single("files");
-    EXPECT_EQ(Names(files, 0),
-              (std::vector<std::string>{"Recent projects", made.home().string(), videos.string(),
-                                        documents.string(), bookmarked.string(), "/"}))
-        << run.stdoutText << run.stderrText;
+    // Each place by its name, its path beside it; a folder that is a user folder and a bookmark
+    // shows once, by its user folder's name.
+    const std::vector<std::string> paths = {made.home().string(), videos.string(),
+                                            documents.string(),   bookmarked.string(),
+                                            unlabelled.string(),  "/"};
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> names;
+    } cases[] = {
+        {{},
+         {"Recent projects", "Home", "Videos", "Documents", "My bookmark", unlabelled.string(),
+          "File System"}},
+        {{"--locale", "fr_FR"},
+         {"Projets récents", "Dossier personnel", "Videos", "Documents", "My bookmark",
+          unlabelled.string(), "Système de fichiers"}},
+    };
+    for (const Case& c : cases) {
+        const HostRun run = made.Run(c.options, "files\ncancel\n");
+        const json files = run.Single("files");
+        EXPECT_EQ(Names(files, 0), c.names) << run.stdoutText << run.stderrText;
+        std::vector<std::string> shownPaths;
+        for (const json& entry : files.at("entries")) {
+            if (entry.contains("path")) {
+                shownPaths.push_back(entry.at("path"));
+            }
+        }
+        EXPECT_EQ(shownPaths, paths) << "the list of recent projects has no path of its own";
+    }
 }
 
 TEST(FileBrowserPlaces, RecentProjectsListsTheProjectsTheServersOpenNewestFirst) {
