@@ -321,7 +321,7 @@ TEST_F(WindowImportTest, TheKeyboardAloneImports) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
         }
         EXPECT_TRUE(AwaitSourceRows(window));
-        EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down Right"));
+        EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down Right"));
         AwaitSourceRow(window, kTrailerOpenedLastRow);  // "Main Titles" listed on a worker
         for (const char* keys : {"Down", "shift+Down"}) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
@@ -333,7 +333,8 @@ TEST_F(WindowImportTest, TheKeyboardAloneImports) {
     EXPECT_EQ(run.lines.back()["open_projects"], 0);
 }
 
-// Tab order from open: browser, source tree, OK (once a source is chosen), Cancel, and back.
+// Tab order from open: browser, search field, source tree, OK (once a source is chosen), Cancel,
+// and back.
 // Each step is seen in what the keys then do: Down in the browser opens files, Down in the tree
 // chooses a source, Return on OK imports it.
 TEST_F(WindowImportTest, TabFollowsReadingOrderFromTheFocusOnOpen) {
@@ -343,7 +344,7 @@ TEST_F(WindowImportTest, TabFollowsReadingOrderFromTheFocusOnOpen) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
         }
         EXPECT_TRUE(AwaitSourceRows(window));
-        EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down Right"));
+        EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down Right"));
         AwaitSourceRow(window, kTrailerOpenedLastRow);  // "Main Titles" listed on a worker
         for (const char* keys : {"Down", "Tab", "Tab", "shift+Tab"}) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
@@ -371,7 +372,7 @@ TEST_F(WindowImportTest, ReturnOnTheFocusedCancelImportsNothing) {
 }
 
 // Typing a file's name, spaces and all, chooses it and shows its project; then Tab, Down and
-// Return import its source.
+// Return import its source (Tab passes the search field on the way).
 TEST_F(WindowImportTest, TypingANameWithASpaceChoosesThatFile) {
     const std::string display = xserver->Name();
     tesselhost::testing::ScratchFolder shots;
@@ -384,7 +385,7 @@ TEST_F(WindowImportTest, TypingANameWithASpaceChoosesThatFile) {
             EXPECT_TRUE(XDo(display, "key --delay 30 Down Right"));
             EXPECT_TRUE(XDo(display, "type --delay 40 'Shot 42'"));
             EXPECT_TRUE(AwaitSourceRows(window));
-            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down"));
             XDo(display, "key Return");
         },
         shots.Path(), "project");
@@ -502,7 +503,7 @@ TEST_F(WindowImportTest, FiveWheelNotchesMoveFifteenRows) {
             // The top row in view, then its project's source.
             XDo(display, "mousemove --sync --window " + window + " 120 82 click 1");
             EXPECT_TRUE(AwaitSourceRows(window));
-            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down"));
             XDo(display, "key Return");
         },
         shots.folder.Path(), "project");
@@ -523,7 +524,7 @@ TEST_F(WindowImportTest, DraggingTheThumbToTheMiddleShowsTheMiddleRows) {
             EXPECT_TRUE(XDo(
                 display, at + "269 86 mousedown 1 " + at + "269 160 " + at + "269 245 mouseup 1"));
             XDo(display, at + "120 82 click 1");
-            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down"));
             XDo(display, "key Return");
         },
         shots.folder.Path(), "project");
@@ -662,7 +663,7 @@ TEST_F(WindowImportTest, ATypedLocationCompletedWithTabChoosesItsFile) {
                 XDo(display, "key --clearmodifiers Escape Escape");
                 return;
             }
-            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down"));
             XDo(display, "key Return");
         },
         root.Path(), "project");
