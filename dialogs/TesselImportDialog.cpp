@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "browser/BackgroundWork.h"
+#include "dialogs/BrowserColumns.h"
 #include "dialogs/ChosenProjectOpening.h"
 #include "dialogs/MinimumSize.h"
 #include "dialogs/ProjectFileIcon.h"
@@ -163,6 +164,7 @@ TesselImportDialog::TesselImportDialog(ServerList& servers, tessel::Server& serv
     OfferRecentProjects();
     RestoreBrowserState();
     InstallLocationField();
+    browserColumns = std::make_unique<BrowserColumns>(*this, *shellView, settings);
     InstallSourceTree();
     ListenToSourceTree();
     AddSearchField();
@@ -416,8 +418,8 @@ void TesselImportDialog::AddSearchField() {
     // that shows (the select dialog), it is the first stop.
     auto* browser = dynamic_cast<moxui::controls::UI_ScrollView*>(GetNodeForID(kShellView).get());
     if (browser != nullptr && browser->UI_IsVisible() && browser->GetContentView()) {
-        field->SetTabPlacement({moxui::ui::UI_Node::TabPlacement::Kind::kAfter,
-                                browser->GetContentView().get()});
+        field->SetTabPlacement(
+            {moxui::ui::UI_Node::TabPlacement::Kind::kAfter, browser->GetContentView().get()});
     }
     field->SetChangeAction([this] { SearchTextChanged(); });
     boost::intrusive_ptr<UI_StaticText> count(new UI_StaticText);
@@ -458,6 +460,9 @@ void TesselImportDialog::PlaceSearchField() {
         ok.left);
     searchCount->UI_SetLocalRectF(
         {countLeft, ok.top, std::max(0.0f, ok.left - kSearchCountGap - countLeft), ok.height});
+    if (browserColumns != nullptr) {
+        browserColumns->Place();
+    }
 }
 
 void TesselImportDialog::SearchTextChanged() {
@@ -801,6 +806,9 @@ void TesselImportDialog::SaveSettings() {
     }
     if (shellView != nullptr) {
         SaveServerFilter();
+    }
+    if (browserColumns != nullptr) {
+        browserColumns->Save();
     }
     if (shellView != nullptr && settings != nullptr) {
         if (shellView->GetShowHidden()) {

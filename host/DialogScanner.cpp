@@ -1,6 +1,8 @@
 #include "DialogScanner.h"
 
 #include <algorithm>
+#include <ctime>
+#include <optional>
 
 #include "JsonLines.h"
 #include "moxcore/utility/UnicodeString.h"
@@ -59,13 +61,36 @@ ordered_json TextArray(const std::vector<std::u16string>& texts) {
     return array;
 }
 
-// A browser row's own facts: the path of its folder or file (a list of files, such as the recent
-// projects, has none).
+// A modification time as UTC in ISO 8601 ("2026-12-31T20:30:00Z"), or null when unknown.
+ordered_json ModifiedJson(const std::optional<std::int64_t>& modified) {
+    if (!modified) {
+        return nullptr;
+    }
+    const auto when = static_cast<std::time_t>(*modified);
+    std::tm utc{};
+    char text[32] = {};
+    if (gmtime_r(&when, &utc) == nullptr ||
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0) {
+        return nullptr;
+    }
+    return text;
+}
+
+// A browser row's own facts: the path of its folder or file, when it was modified and a file's
+// size in bytes, as its columns show them (a list of files, such as the recent projects, has
+// none; a root, a place, has its path only).
 void AddFileFacts(const vell::hierarchyview::HierarchyEntryBase& entry, ordered_json& row) {
     if (const auto* file = dynamic_cast<const vell::sharedui::UIShellFileNode*>(&entry)) {
         JsonLines::PutPath(row, "path", file->GetFile());
-    } else if (const auto* folder = dynamic_cast<const vell::sharedui::UIShellFolderNode*>(&entry)) {
+        row["modified"] = ModifiedJson(file->GetFacts().modified);
+        row["size"] = file->GetFacts().size ? ordered_json(*file->GetFacts().size) : nullptr;
+    } else if (const auto* folder =
+                   dynamic_cast<const vell::sharedui::UIShellFolderNode*>(&entry)) {
         JsonLines::PutPath(row, "path", moxcore::filesupport::File(folder->GetFolder().GetPath()));
+        if (!folder->IsRoot()) {
+            row["modified"] = ModifiedJson(folder->GetFacts().modified);
+            row["size"] = nullptr;
+        }
     }
 }
 

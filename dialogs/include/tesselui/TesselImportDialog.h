@@ -42,6 +42,8 @@ class TrackView;
 
 namespace tesselui {
 
+class BrowserColumns;
+
 class TesselTrackView;
 
 /// The two-pane import dialog: a file browser ("ShellView") that lists the project files of
@@ -216,6 +218,8 @@ private:
     TesselTrackView* trackView;             ///< owned by the "CompView" track view once installed
     /// Over the browser while a location is typed; goes before the controls it was made with.
     std::unique_ptr<vell::sharedui::LocationField> locationField;
+    /// The browser's Modified and Size columns and their headers.
+    std::unique_ptr<BrowserColumns> browserColumns;
     /// What construction asked each server of `servers`, in order.
     struct ListedServer {
         std::u16string name;

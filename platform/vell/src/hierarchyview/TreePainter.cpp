@@ -25,6 +25,7 @@ constexpr float kMarkRadius = 2.0f;
 // A row's second part: dimmed, still 4.5:1 on the list's white.
 constexpr moxui::render::Color kDetailText = 0xFF6B6B6B;
 constexpr float kDetailGap = 8.0f;
+constexpr float kColumnGap = 6.0f;
 
 }  // namespace
 
@@ -70,7 +71,8 @@ void TreePainter::PaintRow(moxui::render::Canvas& canvas, const HierarchyGeometr
     std::u16string text;
     entry.GetNodeText(0, text);
     const RectF textRect = geometry.TextRect(&entry);
-    const float right = std::min(textRect.Right(), clip.Right() - kTextRightMargin);
+    const float columnsLeft = PaintColumns(canvas, entry, rowRect, clip, onAccent);
+    const float right = std::min(textRect.Right(), columnsLeft);
     moxui::render::TextStyle style;
     const NodeFont font = entry.GetNodeFont();
     style.size = font.size;
@@ -89,6 +91,28 @@ void TreePainter::PaintRow(moxui::render::Canvas& canvas, const HierarchyGeometr
         canvas.StrokeRoundedRect(band, 0.0f, 1.0f,
                                  onAccent ? theme::kAccentText : theme::kFocusRing);
     }
+}
+
+float TreePainter::PaintColumns(moxui::render::Canvas& canvas, const HierarchyEntryBase& entry,
+                                const RectF& rowRect, const RectF& clip, bool onAccent) const {
+    const std::vector<float>& widths = tree.GetColumnWidths();
+    float right = clip.Right() - kTextRightMargin;
+    moxui::render::TextStyle style;
+    style.color = !tree.IsEnabled() ? theme::kDisabledText
+                  : onAccent        ? theme::kAccentText
+                                    : kDetailText;
+    for (std::size_t i = widths.size(); i > 0; --i) {
+        const float width = std::max(0.0f, widths[i - 1]);
+        right -= width;
+        std::u16string text;
+        entry.GetNodeText(static_cast<std::uint32_t>(i), text);
+        // The last column (a size) lines up on its right, the others on their left.
+        style.horizontal = i == widths.size() ? moxui::render::HorizontalAlignment::kRight
+                                              : moxui::render::HorizontalAlignment::kLeft;
+        canvas.DrawText(text, {right + kColumnGap, rowRect.top, width - kColumnGap, rowRect.height},
+                        style);
+    }
+    return right;
 }
 
 void TreePainter::PaintDetail(moxui::render::Canvas& canvas, const HierarchyEntryBase& entry,

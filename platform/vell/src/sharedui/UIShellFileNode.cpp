@@ -1,5 +1,7 @@
 #include "vell/sharedui/UIShellFileNode.h"
 
+#include <ctime>
+
 #include "moxcore/filesupport/Dir.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "vell/sharedui/FileTypeFilter.h"
@@ -22,8 +24,22 @@ UIShellFileNode::UIShellFileNode(const hierarchyview::ENodeState& state,
 
 UIShellFileNode::~UIShellFileNode() = default;
 
-void UIShellFileNode::GetNodeText(const std::uint32_t&, std::u16string& out) const {
-    out = moxcore::utility::DisplayText(file.GetName());
+void UIShellFileNode::GetNodeText(const std::uint32_t& column, std::u16string& out) const {
+    if (column == 0) {
+        out = moxcore::utility::DisplayText(file.GetName());
+    } else if (column == 1) {
+        out = GetFacts().modified ? ModifiedText(*GetFacts().modified, std::time(nullptr))
+                                  : std::u16string();
+    } else if (column == 2) {
+        out = GetFacts().size ? SizeText(*GetFacts().size) : std::u16string();
+    }
+}
+
+const FileFacts& UIShellFileNode::GetFacts() const {
+    if (!facts) {
+        facts = ReadFileFacts(file.GetFSPath(), false);
+    }
+    return *facts;
 }
 
 UIShellFileNode::ImagePtr UIShellFileNode::GetNodeImage() const {

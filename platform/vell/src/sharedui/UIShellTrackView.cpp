@@ -92,6 +92,14 @@ void UIShellTrackView::SetShowHidden(bool show) {
     RefilterFolders();
 }
 
+void UIShellTrackView::SetSortOrder(FileTypeFilter::SortColumn column, bool descending) {
+    fileTypes->SetSort(column, descending);
+    RefilterFolders();
+    if (GetTrackView() != nullptr) {
+        GetTrackView()->Invalidate();
+    }
+}
+
 void UIShellTrackView::Reset() {
     BuildHierarchy();
 }

@@ -169,6 +169,11 @@ public:
     Color GetBackgroundColor() const { return kBackgroundColor; }
     Color GetTextColor() const { return kTextColor; }
     Color GetSelectionColor() const { return kSelectionColor; }
+    // Columns after the name: their widths from the left, each showing GetNodeText of its
+    // column (1, 2, ...) at the right of the rows, the name giving way to them. None: the name
+    // alone, as every tree without columns.
+    void SetColumnWidths(std::vector<float> widths);
+    const std::vector<float>& GetColumnWidths() const { return columnWidths; }
     // Whether a change of the rows waits for its layout (the content size).
     bool IsLayoutPending() const { return layoutPending; }
     // Hears a TreeChangeMessage after each change the tree took in.
@@ -272,6 +277,7 @@ private:
     HierarchyEntryBase* focus = nullptr;
     HierarchyEntryBase* anchor = nullptr;
     moxcore::geom::RectF viewPort;
+    std::vector<float> columnWidths;
     bool singleSelect = false;
     bool enabled = true;
     bool handlesKeys = true;

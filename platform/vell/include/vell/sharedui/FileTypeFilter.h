@@ -39,6 +39,17 @@ public:
     // for a file, of one of the types.
     bool Shows(std::u16string_view name, bool isFolder) const;
 
+    // The order the browser's folders list their entries in, folders before files either way:
+    // by name (natural order, the default), by modification time or by size (files only; a tie
+    // keeps the name order), each ascending or descending.
+    enum class SortColumn { kName, kModified, kSize };
+    void SetSort(SortColumn column, bool descending) {
+        sortColumn = column;
+        sortDescending = descending;
+    }
+    SortColumn GetSortColumn() const { return sortColumn; }
+    bool IsSortDescending() const { return sortDescending; }
+
     // Sets the image of files with `extension` (its dot included, any ASCII case); null
     // removes it.
     void SetImage(const std::u16string& extension, ImagePtr image);
@@ -59,6 +70,8 @@ private:
     std::vector<FileType> types;
     std::vector<FileImage> images;  // a few: one per file type at most
     bool showHidden = false;
+    SortColumn sortColumn = SortColumn::kName;
+    bool sortDescending = false;
 };
 
 }  // namespace vell::sharedui

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "moxcore/filesupport/Dir.h"
+#include "vell/sharedui/FileFacts.h"
 #include "vell/sharedui/FileTypeFilter.h"
 #include "vell/sharedui/FolderListing.h"
 #include "vell/sharedui/Place.h"
@@ -41,6 +43,8 @@ public:
     // icon of its kind; its tooltip gives its path.
     void SetPlace(std::u16string label, Place::Kind kind);
     bool IsRoot() const { return isRoot; }
+    // When the folder was modified (its size stays unknown), read once, when first asked for.
+    const FileFacts& GetFacts() const;
 
     void GetNodeText(const std::uint32_t& column, std::u16string& out) const override;
     ImagePtr GetNodeImage() const override;
@@ -68,6 +72,8 @@ public:
 
 private:
     void MakeChildren();
+    // Puts the folders and the files, each in name order, in the browser's chosen order.
+    void SortShown(std::vector<Ptr>& entries) const;
     // The folders and the files that show, in FileNameOrder, their keys made where missing.
     std::vector<const KeyedEntry*> ShownEntries();
     FolderListing::KeyWanted KeyWantedNow() const;
@@ -83,6 +89,7 @@ private:
     FolderListing::Entries listing;                         // in the directory's order
     std::shared_ptr<FolderListing> pendingListing;          // while read in the background
     FolderListing::BatchHook listingHook;
+    mutable std::optional<FileFacts> facts;
 };
 
 }  // namespace vell::sharedui

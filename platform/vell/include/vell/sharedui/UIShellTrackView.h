@@ -66,6 +66,12 @@ public:
         hiddenChanged = std::move(changed);
     }
 
+    // The order of every folder's entries (FileTypeFilter::SortColumn); natural name order
+    // until set. Applies at once to the folders read, keeping selection and expansion.
+    void SetSortOrder(FileTypeFilter::SortColumn column, bool descending);
+    FileTypeFilter::SortColumn GetSortColumn() const { return fileTypes->GetSortColumn(); }
+    bool IsSortDescending() const { return fileTypes->IsSortDescending(); }
+
     // Builds the tree anew: roots collapsed, nothing selected.
     void Reset();
     // With a single root there is nothing to choose between: it opens, with the focus on it (not
