@@ -2,6 +2,7 @@
 // rows, depths and states it reports.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -197,8 +198,8 @@ TEST(FileBrowserPlaces,
         "XDG_MUSIC_DIR=\"$HOME/Music\"\n"  // not a place the browser offers
         "XDG_VIDEOS_DIR=\"$HOME/Videos\"\n");
     made.WriteBookmarks(Uri(bookmarked) + " My bookmark\n" + Uri(made.scratch / "gone") + "\n" +
-                        "sftp://server/srv Remote\n" + Uri(videos) + " Films\n" +
-                        Uri(unlabelled) + "\n");
+                        "sftp://server/srv Remote\n" + Uri(videos) + " Films\n" + Uri(unlabelled) +
+                        "\n");
 
     // Each place by its name, its path beside it; a folder that is a user folder and a bookmark
     // shows once, by its user folder's name.
@@ -408,6 +409,33 @@ TEST_F(TypedLocation, APathOutsideTheBrowsersRootIsNotShown) {
     ASSERT_NE(FindNode(dump, "LocationMessage"), nullptr) << run.stdoutText << run.stderrText;
     EXPECT_EQ(FindNode(dump, "LocationMessage")->at("text"),
               "This browser does not show that place.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileBrowserScript, FilesGivesEachRowsPathModificationTimeAndSize) {
+    const ScratchFolder root;
+    const fs::path file = root.Write("Cut 3.kinemoproj", std::string(1536, 'x'));
+    const fs::path folder = root / "Takes";
+    fs::create_directories(folder);
+    // 2025-06-02 10:00:00 UTC, for both.
+    const auto when = std::chrono::file_clock::from_sys(
+        std::chrono::sys_seconds(std::chrono::seconds(1748858400)));
+    fs::last_write_time(file, when);
+    fs::last_write_time(folder, when);
+    const HostRun run = RunImportScript(root.Path(), "files\ncancel\n");
+    const json entries = run.Single("files").at("entries");
+    ASSERT_EQ(entries.size(), 3u) << entries;
+    EXPECT_EQ(entries[0].at("path"), root.Path().string());
+    EXPECT_FALSE(entries[0].contains("modified")) << "a root is a place: its path alone";
+    EXPECT_EQ(entries[1].at("path"), folder.string());
+    EXPECT_EQ(entries[1].at("modified"), "2025-06-02T10:00:00Z");
+    EXPECT_TRUE(entries[1].at("size").is_null()) << "a folder has no size";
+    EXPECT_EQ(entries[2].at("path"), file.string());
+    EXPECT_EQ(entries[2].at("modified"), "2025-06-02T10:00:00Z");
+    EXPECT_EQ(entries[2].at("size"), 1536);
 }
 
 }  // namespace
