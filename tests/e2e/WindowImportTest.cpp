@@ -396,6 +396,49 @@ TEST_F(WindowImportTest, TypingANameWithASpaceChoosesThatFile) {
     EXPECT_EQ(result["sources"][0]["name"], "Intro") << run.stdoutText;
 }
 
+// Ctrl+H shows the dot files, first in the folder: the first Down then goes to the hidden
+// project, whose source Tab, Tab, Down and Return import.
+TEST_F(WindowImportTest, CtrlHShowsHiddenProjectsToPickFrom) {
+    const std::string display = xserver->Name();
+    tesselhost::testing::ScratchFolder folder;
+    std::filesystem::copy_file(Samples() / "Odd.kinemoproj", folder / ".Hidden.kinemoproj");
+    std::filesystem::copy_file(Samples() / "Edit.vireoproj", folder / "Visible.vireoproj");
+    const auto run = RunWithPerson(
+        [&](const std::string& window) {
+            EXPECT_TRUE(XDo(display, "key --delay 30 ctrl+h Down"));
+            EXPECT_TRUE(AwaitSourceRows(window));
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down"));
+            XDo(display, "key Return");
+        },
+        folder.Path(), "project");
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Single("result")["project"], (folder / ".Hidden.kinemoproj").string())
+        << run.stdoutText;
+    EXPECT_EQ(run.Single("result")["sources"][0]["name"], "Intro") << run.stdoutText;
+}
+
+// A click on the Size header puts the smaller project first: the first Down goes to it.
+TEST_F(WindowImportTest, ClickingTheSizeHeaderPutsTheSmallestFileFirst) {
+    const std::string display = xserver->Name();
+    tesselhost::testing::ScratchFolder folder;
+    std::filesystem::copy_file(Samples() / "Edit.vireoproj", folder / "A bigger.vireoproj");
+    std::filesystem::copy_file(Samples() / "Odd.kinemoproj", folder / "B smaller.kinemoproj");
+    const auto run = RunWithPerson(
+        [&](const std::string& window) {
+            // The Size header: the last 64 units of the header row over the browser, which
+            // ends before the scroll bar's room (from 16 to 263, at 50, 19 high).
+            EXPECT_TRUE(XDo(display, "mousemove --sync --window " + window + " 231 59 click 1"));
+            EXPECT_TRUE(XDo(display, "key --delay 30 Down"));
+            EXPECT_TRUE(AwaitSourceRows(window));
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down"));
+            XDo(display, "key Return");
+        },
+        folder.Path(), "project");
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Single("result")["project"], (folder / "B smaller.kinemoproj").string())
+        << run.stdoutText;
+}
+
 int CountExactly(const testsupport::ScreenPixels& screen, const std::array<int, 4>& window,
                  int left, int top, int width, int height, std::uint32_t rgb);
 
