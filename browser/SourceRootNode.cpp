@@ -11,7 +11,7 @@
 #include "browser/ProjectOpening.h"
 #include "browser/ServerLoss.h"
 #include "browser/SourceFilter.h"
-#include "import/ErrorReporting.h"
+#include "import/shared/ErrorReporting.h"
 #include "tessel/Container.h"
 #include "tessel/LinkError.h"
 #include "tessel/Server.h"

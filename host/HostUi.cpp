@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "ScriptPlayer.h"
 #include "moxcore/filesupport/Dir.h"
@@ -52,7 +53,9 @@ HostUi::HostUi(const HostOptions& options, JsonLines& lines) {
         std::string reason;
         backend = moxui::backend::CreateWindowBackend(&reason, options.scale);
         if (!backend && options.backend == BackendChoice::kWindow) {
-            throw UsageError("no window backend: " + reason);
+            // Not a fault of the command line: the run ends with its exit line, as any
+            // failed command does.
+            throw std::runtime_error("no window backend: " + reason);
         }
     }
     if (!backend) {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "import/ErrorReporting.h"
+#include "import/shared/ErrorReporting.h"
 
 namespace tesselui {
 

@@ -6,7 +6,7 @@
 #include "import/DialogRun.h"
 #include "import/DialogSession.h"
 #include "import/DialogSlot.h"
-#include "import/ErrorReporting.h"
+#include "import/shared/ErrorReporting.h"
 #include "import/FollowHostLocale.h"
 #include "import/ImportDialogTitle.h"
 #include "import/LibraryResources.h"

@@ -3,7 +3,7 @@
 #include <exception>
 #include <vector>
 
-#include "import/ErrorReporting.h"
+#include "import/shared/ErrorReporting.h"
 #include "moxcore/config/Localizer.h"
 #include "moxcore/filesupport/File.h"
 #include "moxcore/utility/Guid.h"

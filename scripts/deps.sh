@@ -9,6 +9,7 @@ set -euo pipefail
 core=(cmake ninja-build g++ clang-14 doxygen dpkg-dev file pkg-config libboost-dev libexpat1-dev uuid-dev
       libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
       libcairo2-dev libpango1.0-dev libglib2.0-dev libsdl2-dev libx11-dev libatk1.0-dev
+      libwayland-dev libdecor-0-plugin-1-cairo
       libatk-bridge2.0-dev
       fonts-dejavu-core fonts-noto-color-emoji
       # the toolkit example hosts, examples/qt_host and examples/gtk_host
@@ -20,6 +21,8 @@ fuzz=(libclang-rt-14-dev)
 # GTK's Python bindings give those tests their drag source and screenshots.
 e2e=(xvfb xdotool openbox x11-utils dbus dbus-x11 at-spi2-core python3-pyatspi xclip
      libgtk-3-dev python3-gi gir1.2-gtk-3.0)
+# The Wayland window tests: weston, its x11 backend nested in Xvfb.
+e2e+=(weston)
 
 wanted=("${core[@]}")
 for group in "$@"; do

@@ -9,7 +9,7 @@
 
 #include "ClipTestSupport.h"
 #include "InteractiveFixture.h"
-#include "import/ErrorReporting.h"
+#include "import/shared/ErrorReporting.h"
 #include "moxcore/utility/Guid.h"
 #include "tessel/EmbeddedServer.h"
 #include "tessel/ErrorCodes.h"

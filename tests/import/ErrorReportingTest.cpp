@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ClipTestSupport.h"
-#include "import/ErrorReporting.h"
+#include "import/shared/ErrorReporting.h"
 #include "moxcore/config/Localizer.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "tessel/ErrorCodes.h"

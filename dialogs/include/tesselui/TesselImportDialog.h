@@ -33,9 +33,8 @@ namespace vell::selection {
 class Manager;
 }
 namespace vell::sharedui {
-class LocationField;
 class UIShellTrackView;
-}  // namespace vell::sharedui
+}
 namespace vell::trackview {
 class TrackView;
 }
@@ -43,7 +42,11 @@ class TrackView;
 namespace tesselui {
 
 class BrowserColumns;
-
+class BrowserPane;
+class ImportDialogGeometry;
+class PendingOk;
+class SearchBar;
+class ServerFilter;
 class TesselTrackView;
 
 /// The two-pane import dialog: a file browser ("ShellView") that lists the project files of
@@ -80,9 +83,6 @@ public:
     /// at construction, where a name no longer in the list, or a value of another type, gives
     /// the default, all servers.
     static constexpr const char* kServerFilterKey = "tesselui.serverFilter";
-    /// The settings key of the browser's hidden (dot) entries: true while Ctrl+H shows them,
-    /// absent otherwise. Read at construction, written by SaveSettings.
-    static constexpr const char* kShowHiddenKey = "tesselui.showHiddenFiles";
 
     /// Builds the dialog from the layout `layoutName` of `resources`, titled `title`, over
     /// `parent`, drawing through `supplier`; `servers` is copied. The outputs `server`,
@@ -168,35 +168,10 @@ private:
     moxui::controls::UI_StaticText* FindServerStatic();
     void NameViewsByLabels();
     bool FindShellView();
-    void AddServerFileTypes(moxui::controls::UI_Popup* popup);
-    void ApplySingleServer(moxui::controls::UI_Popup* popup,
-                           moxui::controls::UI_StaticText* serverStatic);
-    void SetProjectFileIcons();
-    void RestoreServerFilter(moxui::controls::UI_Popup* popup);
-    // Without roots given by the host, the browser offers the recent projects first.
-    void OfferRecentProjects();
-    void RestoreBrowserState();
-    // The field for a typed location, opened from the browser's keys.
-    void InstallLocationField();
     void InstallSourceTree();
     void ListenToSourceTree();
     void ShowRestoredProject();
-    void AddSearchField();
 
-    void SearchTextChanged();
-    void ShowSearchCount();
-    void GoFromSearchToTree();
-    // Ctrl+L: the typed location of the file browser opens (or, open, takes the focus); false
-    // when the browser does not show.
-    bool OpenTypedLocation();
-    // The browser's focused row (the remembered file) scrolled into view at the window's size.
-    void ScrollToRememberedFile();
-
-    void AddFileTypesOf(const tessel::Server& linkServer);
-    // The browser's file types for popup entry `value`: 0 all servers, k the server k - 1.
-    void ShowFileTypesFor(std::int32_t value);
-    void SaveServerFilter();
-    void WriteGeometry();
     // Drops the source tree's pending open and expansions as the dialog closes.
     void AbandonTreeWork();
     // OK's open has ended: closes with the outputs, or shows its alert and stays open.
@@ -216,22 +191,15 @@ private:
     float columnGap;
     moxcore::proplist::PropList* settings;  ///< the host's; not owned
     TesselTrackView* trackView;             ///< owned by the "CompView" track view once installed
-    /// Over the browser while a location is typed; goes before the controls it was made with.
-    std::unique_ptr<vell::sharedui::LocationField> locationField;
-    /// The browser's Modified and Size columns and their headers.
-    std::unique_ptr<BrowserColumns> browserColumns;
-    /// What construction asked each server of `servers`, in order.
-    struct ListedServer {
-        std::u16string name;
-        std::vector<std::u16string> extensions;
-    };
-    std::vector<ListedServer> listedServers;
-    moxui::controls::UI_EditText* searchField = nullptr;    ///< owned by the node tree; may be null
-    moxui::controls::UI_StaticText* searchCount = nullptr;  ///< owned by the node tree; may be null
-    bool placedFromSettings = false;  ///< DoInitialSizing restored a saved rectangle
+    /// The dialog's parts, each over its controls by id.
+    const std::unique_ptr<ImportDialogGeometry> geometry;
+    std::unique_ptr<BrowserPane> browserPane;        ///< once the browser is found
+    std::unique_ptr<BrowserColumns> browserColumns;  ///< the browser's columns and headers
+    std::unique_ptr<ServerFilter> serverFilter;      ///< once the browser is found
+    std::unique_ptr<SearchBar> searchBar;            ///< once the source tree is installed
+    bool placedFromSettings = false;                 ///< DoInitialSizing restored a saved rectangle
     /// The OK whose project is still opening; null otherwise.
-    struct PendingOk;
-    std::shared_ptr<PendingOk> pendingOk;
+    std::unique_ptr<PendingOk> pendingOk;
 };
 
 }  // namespace tesselui

@@ -12,6 +12,10 @@
 #include <optional>
 #include <utility>
 
+#if defined(MOXUI_HAVE_WAYLAND)
+#include <wayland-client.h>
+#endif
+
 #include "LoopWait.h"
 #include "X11DialogWindow.h"
 #include "XftDpi.h"
@@ -51,10 +55,11 @@ private:
     float scale;
 };
 
-// The scale the display asks for: the desktop's Xft.dpi setting, else SDL's idea of the main
-// screen's resolution.
-std::optional<float> DisplayScaleOfScreen() {
-    if (const std::optional<float> dpi = ReadXftDpi()) {
+// The scale the display asks for: on X11 the desktop's Xft.dpi setting, else SDL's idea of
+// the main screen's resolution. (Off X11, reading Xft.dpi would open an X connection, which on
+// a Wayland session starts XWayland for nothing.)
+std::optional<float> DisplayScaleOfScreen(bool x11) {
+    if (const std::optional<float> dpi = x11 ? ReadXftDpi() : std::nullopt) {
         return DisplayScale::FromDpi(*dpi);
     }
     float diagonal = 0.0f;
@@ -141,14 +146,34 @@ std::uint64_t ForeignOwnerOf(const ui::UI_Dialog& dialog) {
                : 0;
 }
 
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
 bool SomeDisplayIsNamed() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') {
-            return true;
-        }
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("SDL_VIDEODRIVER");
+}
+
+// Picks SDL's video driver from the session before SDL starts: a Wayland session's
+// compositor natively (X11 after it, should the compositor not answer), else the X display.
+// SDL_VIDEODRIVER, when set, stands: SDL reads it over any hint set here. Returns whether the
+// X11 driver may be the one SDL starts, the Xlib calls before it depend on that.
+bool ChooseVideoDriver() {
+    if (IsSet("SDL_VIDEODRIVER")) {
+        return std::string(std::getenv("SDL_VIDEODRIVER")).find("x11") != std::string::npos;
     }
-    return false;
+    if (IsSet("WAYLAND_DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, IsSet("DISPLAY") ? "wayland,x11" : "wayland");
+        return IsSet("DISPLAY");
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    return true;
+}
+
+bool VideoDriverIsX11() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::string(driver) == "x11";
 }
 
 }  // namespace
@@ -165,10 +190,11 @@ class SdlBackend::ModalWindow {
 public:
     // `parent` is the window of the dialog running already, if any; `foreignOwner` the host
     // application's window the dialog belongs to (0 for none); `keyMods` the backend's record
-    // of the modifiers held.
+    // of the modifiers held. `x11` says whether SDL's driver is X11: the calls about window
+    // managers' ways are for it alone.
     ModalWindow(ui::UI_Dialog& dialog, SDL_Window* parent, std::uint64_t foreignOwner, float scale,
-                std::uint16_t& keyMods)
-        : dialog(dialog), scale(scale), keyMods(keyMods), foreignOwner(foreignOwner) {
+                std::uint16_t& keyMods, bool x11)
+        : dialog(dialog), scale(scale), x11(x11), keyMods(keyMods), foreignOwner(foreignOwner) {
         moxcore::geom::Rect32 rect = dialog.UI_GetGlobalStructureRect();
         const std::string title = moxcore::utility::UTF16to8(dialog.UI_GetTitle());
         // An alert is a dialog to the window manager: no minimise or maximise, kept over the
@@ -195,8 +221,18 @@ public:
         if (markAsDialog) {
             // Marked before it maps, so the window manager manages it as a dialog from the
             // start.
-            MarkAsX11DialogWindow(window, parent, parent == nullptr ? foreignOwner : 0, !alert);
+            if (x11) {
+                MarkAsX11DialogWindow(window, parent, parent == nullptr ? foreignOwner : 0, !alert);
+            }
             SDL_ShowWindow(window);
+        }
+        // A window that cannot be drawn would leave the caller waiting on nothing visible: the
+        // run fails at once instead.
+        if (SDL_GetWindowSurface(window) == nullptr) {
+            const std::string reason = SDL_GetError();
+            hold.reset();
+            SDL_DestroyWindow(window);
+            moxcore::utility::ThrowError("cannot draw the dialog's window: " + reason);
         }
         if (hold && !hold->OwnerIsThere()) {
             // The host's window went before its dialog could show: nobody is left to answer it.
@@ -232,8 +268,14 @@ public:
         int y = 0;
         int w = 0;
         int h = 0;
-        SDL_GetWindowPosition(window, &x, &y);
         SDL_GetWindowSize(window, &w, &h);
+        if (!x11) {
+            // A Wayland client never learns where its window is: the dialog keeps the place it
+            // was given, so a place saved from it stays what it was.
+            const moxcore::geom::Rect32 rect = dialog.UI_GetGlobalStructureRect();
+            return {rect.left, rect.top, ToLogical(w), ToLogical(h)};
+        }
+        SDL_GetWindowPosition(window, &x, &y);
         return {ToLogical(x), ToLogical(y), ToLogical(w), ToLogical(h)};
     }
 
@@ -450,17 +492,23 @@ private:
         return rect;
     }
 
-    // The X connection's descriptor, or -1 (another video driver): then the wait polls for
-    // SDL's events at a short interval.
+    // The descriptor of the X connection or of the Wayland compositor's, or -1 (another video
+    // driver): then the wait polls for SDL's events at a short interval.
     static int DisplayConnectionOf(SDL_Window* window) {
-#if MOXUI_HAVE_X11
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) {
+            return -1;
+        }
+#if defined(MOXUI_HAVE_X11)
+        if (info.subsystem == SDL_SYSWM_X11) {
             return ConnectionNumber(info.info.x11.display);
         }
-#else
-        (void)window;
+#endif
+#if defined(MOXUI_HAVE_WAYLAND)
+        if (info.subsystem == SDL_SYSWM_WAYLAND) {
+            return wl_display_get_fd(info.info.wl.display);
+        }
 #endif
         return -1;
     }
@@ -479,7 +527,7 @@ private:
         if (rect == shown) {
             return;
         }
-        if (rect.left != shown.left || rect.top != shown.top) {
+        if (x11 && (rect.left != shown.left || rect.top != shown.top)) {
             SDL_SetWindowPosition(window, ToDevice(rect.left), ToDevice(rect.top));
             placement = SDL_Point{ToDevice(rect.left), ToDevice(rect.top)};
             placementDeadline = SDL_GetTicks() + kPlacementMilliseconds;
@@ -514,7 +562,7 @@ private:
     // (SDL allows for the frame now that it knows it) puts the client area back; the dialog's
     // rectangle is left as asked. Returns whether the move was such a correction.
     bool UndoFramePlacement(std::int32_t x, std::int32_t y) {
-        if (!placement || SDL_TICKS_PASSED(SDL_GetTicks(), placementDeadline)) {
+        if (!x11 || !placement || SDL_TICKS_PASSED(SDL_GetTicks(), placementDeadline)) {
             placement.reset();
             return false;
         }
@@ -621,7 +669,9 @@ private:
                 break;
             }
             case SDL_WINDOWEVENT_MOVED:
-                if (UndoFramePlacement(event.data1, event.data2)) {
+                // Off X11 the position reported is no place on the screen (Wayland's is always
+                // 0,0): the dialog's own stays.
+                if (!x11 || UndoFramePlacement(event.data1, event.data2)) {
                     break;
                 }
                 rect.left = ToLogical(event.data1);
@@ -728,6 +778,7 @@ private:
 
     ui::UI_Dialog& dialog;
     float scale;
+    bool x11;
     SDL_Window* window = nullptr;
     moxcore::geom::Rect32 shown;  // the rectangle the real window has, as far as we know
     // Where the client area was last asked to be, in device pixels, while a window manager's
@@ -831,10 +882,10 @@ void SdlBackend::OpenModeless(ui::UI_Dialog& dialog, std::function<void()> close
                                  nullptr};
     SDL_Window* parent = running.empty() ? nullptr : running.back()->GetWindow();
     const std::uint64_t owner =
-        running.empty() ? ForeignOwnerOf(dialog) : running.back()->GetForeignOwner();
+        running.empty() ? ForeignOwner(dialog) : running.back()->GetForeignOwner();
     auto run = std::make_unique<ModelessRun>();
     run->backend = this;
-    run->window = std::make_unique<ModalWindow>(dialog, parent, owner, scale, keyMods);
+    run->window = std::make_unique<ModalWindow>(dialog, parent, owner, scale, keyMods, x11);
     run->window->SetOwnerEventHandler(
         [this](const SDL_SysWMmsg& message) { HandleOwnerEvent(message); });
     run->closed = std::move(closed);
@@ -872,28 +923,35 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
         moxcore::utility::ThrowError(
             "cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
+    const bool mayBeX11 = ChooseVideoDriver();
     // A second click counts as a double-click only near the first, as desktops do; SDL's own
     // radius of 32 pixels turns a quick click on the next row of a list into a double-click.
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
-    // Frames are painted in software and copied to the window. An accelerated window surface
-    // would make SDL recreate each native window on its first frame, losing what the window
-    // manager was told of it (an alert's dialog type, its owner) and its placement.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The process is the host application's: its signals stay its own, the screen saver runs
     // as the desktop says, and the compositor keeps compositing while a dialog is up.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    RememberApplicationX11ErrorHandler();
+    if (mayBeX11) {
+        RememberApplicationX11ErrorHandler();
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         FailWithSdl("cannot open the display");
     }
-    InstallX11ErrorHandler();
+    x11 = VideoDriverIsX11();
+    if (x11) {
+        // Frames are painted in software and copied to the window. An accelerated window
+        // surface would make SDL recreate each native window on its first frame, losing what
+        // the window manager was told of it (an alert's dialog type, its owner) and its
+        // placement. (Wayland has no other window surface than an accelerated one.)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        InstallX11ErrorHandler();
+    }
     // A foreign owner's destruction, unmapping and focus come as the window manager's events.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     keyMods = SDL_GetModState();
     accessibility::StartBridge();
-    scale = DisplayScale::Resolve(requestedScale, DisplayScaleOfScreen());
+    scale = DisplayScale::Resolve(requestedScale, DisplayScaleOfScreen(x11));
     supplier = std::make_unique<WindowSupplier>(scale);
     // A posted task wakes the loop's wait with an event of its own type (SDL_PushEvent may be
     // called from any thread); the loop then runs the queue.
@@ -942,8 +1000,8 @@ std::int32_t SdlBackend::RunModal(ui::UI_Dialog& dialog) {
     SDL_Window* parent = running.empty() ? nullptr : running.back()->GetWindow();
     // An alert over a dialog belongs to the same host window as the dialog.
     const std::uint64_t owner =
-        running.empty() ? ForeignOwnerOf(dialog) : running.back()->GetForeignOwner();
-    ModalWindow window(dialog, parent, owner, scale, keyMods);
+        running.empty() ? ForeignOwner(dialog) : running.back()->GetForeignOwner();
+    ModalWindow window(dialog, parent, owner, scale, keyMods, x11);
     window.SetOwnerEventHandler([this](const SDL_SysWMmsg& message) { HandleOwnerEvent(message); });
     running.push_back(&window);
     try {
@@ -954,6 +1012,11 @@ std::int32_t SdlBackend::RunModal(ui::UI_Dialog& dialog) {
     }
     running.pop_back();
     return dialog.GetResponse();
+}
+
+std::uint64_t SdlBackend::ForeignOwner(const ui::UI_Dialog& dialog) const {
+    // An X11 window id means nothing to a Wayland compositor.
+    return x11 ? ForeignOwnerOf(dialog) : 0;
 }
 
 void SdlBackend::HandleOwnerEvent(const SDL_SysWMmsg& message) {

@@ -58,9 +58,12 @@ private:
     // A window manager's event (SDL_SYSWMEVENT) that may concern a running dialog's foreign
     // owner.
     void HandleOwnerEvent(const SDL_SysWMmsg& message);
+    // The foreign window `dialog` is opened over, 0 for none (and always off X11).
+    std::uint64_t ForeignOwner(const ui::UI_Dialog& dialog) const;
 
     FrameObserver frameObserver;
     float scale = 1.0f;
+    bool x11 = false;  // SDL's video driver is X11's (not Wayland's)
     std::unique_ptr<pictor::SupplierInterface> supplier;
     std::vector<ModalWindow*> running;  // innermost last; on its RunModal's stack or modeless
     std::vector<std::unique_ptr<ModelessRun>> modeless;

@@ -1,4 +1,4 @@
-#include "import/ErrorReporting.h"
+#include "import/shared/ErrorReporting.h"
 
 #include "moxcore/config/Localizer.h"
 #include "tesselui/Diagnostics.h"

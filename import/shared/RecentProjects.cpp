@@ -1,4 +1,4 @@
-#include "import/RecentProjects.h"
+#include "import/shared/RecentProjects.h"
 
 #include <errno.h>
 
