@@ -281,7 +281,8 @@ void TesselTrackView::PaintPaneMessage(moxui::render::Canvas& canvas,
     style.color = 0xFF505050;
     const float height = canvas.MeasureText(message, style, width).y;
     const float top = view.top + std::max(kMargin, std::floor((view.height - height) / 3));
-    canvas.DrawText(message, {view.left + kMargin, top, width, view.height - top + view.top}, style);
+    canvas.DrawText(message, {view.left + kMargin, top, width, view.height - top + view.top},
+                    style);
 }
 
 std::u16string TesselTrackView::GetPaneMessage() const {

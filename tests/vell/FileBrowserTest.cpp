@@ -491,9 +491,9 @@ protected:
     }
 
     UIShellFolderNode& Show(std::shared_ptr<const vell::sharedui::FileTypeFilter> filter) {
-        tree->nextRoot = new vell::sharedui::UIShellRootNode(*junction, tree, &trackView,
-                                                             {{Dir(temp.path), {}, vell::sharedui::Place::Kind::kFolder}},
-                                                             std::move(filter));
+        tree->nextRoot = new vell::sharedui::UIShellRootNode(
+            *junction, tree, &trackView,
+            {{Dir(temp.path), {}, vell::sharedui::Place::Kind::kFolder}}, std::move(filter));
         tree->BuildHierarchy();
         auto& folder = dynamic_cast<UIShellFolderNode&>(*tree->GetRootEntry()->GetChildren()[0]);
         tree->ExpandNode(&folder);

@@ -329,8 +329,8 @@ void PaintEditText(const controls::UI_EditText& field, Canvas& canvas, bool enab
     const float left = field.GetTextLeft() - field.GetScrollX();
     const float top = std::floor((rect.height - layout.Height()) / 2);
     if (field.GetMark() == controls::UI_EditText::Mark::kSearch) {
-        PaintMagnifier(canvas, {inner.left + 2, inner.top, controls::UI_EditText::kMarkWidth,
-                                inner.height},
+        PaintMagnifier(canvas,
+                       {inner.left + 2, inner.top, controls::UI_EditText::kMarkWidth, inner.height},
                        enabled ? kHintText : theme::kDisabledText);
     }
     if (field.GetText().empty() && field.GetComposition().empty() &&
@@ -338,10 +338,10 @@ void PaintEditText(const controls::UI_EditText& field, Canvas& canvas, bool enab
         TextStyle hint = field.GetTextStyle();
         hint.color = enabled ? kHintText : theme::kDisabledText;
         hint.truncation = TextTruncation::kEndEllipsis;
-        canvas.DrawText(field.GetPlaceholder(),
-                        {field.GetTextLeft(), inner.top, inner.Right() - field.GetTextLeft() - 2,
-                         inner.height},
-                        hint);
+        canvas.DrawText(
+            field.GetPlaceholder(),
+            {field.GetTextLeft(), inner.top, inner.Right() - field.GetTextLeft() - 2, inner.height},
+            hint);
     }
     const std::size_t composing = field.GetComposition().size();
     const std::size_t start = field.GetSelectionStart();

@@ -6,8 +6,7 @@ namespace vell::sharedui {
 
 UIShellRootNode::UIShellRootNode(UIShellSelectionJunction& junction,
                                  hierarchyview::TreeControlBase* treeControl,
-                                 trackview::TrackView* trackView,
-                                 std::vector<Place> roots,
+                                 trackview::TrackView* trackView, std::vector<Place> roots,
                                  std::shared_ptr<const FileTypeFilter> fileTypes,
                                  FileListRoot fileList)
     : UIShellHierarchyEntryBase(hierarchyview::kNodeExpanded, nullptr, junction, treeControl,
