@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -71,6 +72,11 @@ protected:
                     {"--root", root.string(), "--backend", "window", "import", "--form", form});
         HostRun run = RunHost(args, {}, {{"DISPLAY", display}});
         actor.join();
+        if (HasFailure()) {
+            // What the host said while the person acted on it.
+            std::cerr << "tessel-host exited with " << run.exitCode << "; its stderr:\n"
+                      << run.stderrText << std::endl;
+        }
         return run;
     }
 

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,35 +77,76 @@ bool AwaitCondition(const std::function<bool()>& condition) {
 // openbox on the display for the object's lifetime; it dies with the test process.
 class WindowManager {
 public:
-    explicit WindowManager(const std::string& display) : display(display) {
-        process = fork();
-        if (process == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            setenv("DISPLAY", display.c_str(), 1);
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (process < 0) {
-            throw std::runtime_error("cannot start openbox");
-        }
-        // Running once it has announced itself on the root window.
-        if (!AwaitCondition([&] {
-                return Output("DISPLAY=" + display +
-                              " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
-                           .find("window id") != std::string::npos;
-            })) {
+    explicit WindowManager(const std::string& display)
+        : display(display),
+          logFile(fs::path(::testing::TempDir()) /
+                  ("openbox-" + std::to_string(getpid()) + ".log")) {
+        // openbox now and then exits with status 1 as it starts, saying nothing, while other
+        // X servers and window managers start on the machine; it comes up when started again.
+        // A start that ends so is tried again, a few times, each start's end reported if none
+        // comes up.
+        constexpr int kStarts = 3;
+        std::string ends;
+        for (int start = 1; start <= kStarts; ++start) {
+            Start();
+            bool announced = false;
+            int status = 0;
+            bool ended = false;
+            // Running once it has announced itself on the root window.
+            AwaitCondition([&] {
+                announced = Output("DISPLAY=" + display +
+                                   " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                                .find("window id") != std::string::npos;
+                ended = !announced && waitpid(process, &status, WNOHANG) == process;
+                return announced || ended;
+            });
+            if (announced) {
+                return;
+            }
+            std::string state =
+                "is still running after " + std::to_string(kPatience.count()) + " s";
+            if (ended) {
+                process = -1;
+                state = WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status))
+                        : WIFSIGNALED(status)
+                            ? "was killed by signal " + std::to_string(WTERMSIG(status))
+                            : "ended";
+            }
             Stop();
-            throw std::runtime_error(
-                "openbox did not come up: install the openbox and x11-utils packages");
+            std::ifstream said(logFile);
+            ends += "start " + std::to_string(start) + ": it " + state + "; its output:\n" +
+                    std::string((std::istreambuf_iterator<char>(said)), {});
+            if (!ended) {
+                break;  // not a start that ended: a second would wait as long again
+            }
+            std::cerr << "openbox " << state << " as it started on " << display
+                      << "; starting it again" << std::endl;
         }
+        throw std::runtime_error("openbox did not come up on " + display +
+                                 " (install the openbox and x11-utils packages):\n" + ends +
+                                 "the root window's properties:\n" +
+                                 Output("DISPLAY=" + display + " xprop -root 2>&1"));
     }
     ~WindowManager() { Stop(); }
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
 private:
+    void Start() {
+        process = fork();
+        if (process == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            setenv("DISPLAY", display.c_str(), 1);
+            std::freopen("/dev/null", "w", stdout);
+            // What it says goes to a file, for a start that fails to say why.
+            std::freopen(logFile.c_str(), "w", stderr);
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (process < 0) {
+            throw std::runtime_error("cannot start openbox");
+        }
+    }
     void Stop() {
         if (process > 0) {
             kill(process, SIGTERM);
@@ -113,6 +156,7 @@ private:
     }
 
     std::string display;
+    fs::path logFile;
     pid_t process = -1;
 };
 
@@ -145,19 +189,42 @@ protected:
         return std::system(X("xdotool " + args).c_str()) == 0;
     }
 
+    // What the display shows now, for a failure to say why: the window tree and the path of a
+    // screenshot left in the test's temporary folder.
+    std::string Evidence() const {
+        const fs::path shot =
+            fs::path(::testing::TempDir()) /
+            ("wm-" + std::to_string(getpid()) + "-" + std::to_string(++screenshots) + ".png");
+        std::string saved;
+        try {
+            xserver->WriteScreenshot(shot);
+            saved = shot.string();
+        } catch (const std::exception& error) {
+            saved = std::string("none (") + error.what() + ")";
+        }
+        return "\nscreenshot: " + saved +
+               "\nkeyboard focus: " + Trimmed(Output(X("xdotool getwindowfocus 2>&1"))) +
+               "\nwindows:\n" + Output(X("xwininfo -root -tree 2>&1"));
+    }
+
     // The first visible window named `title`, once it shows and has the keyboard.
     std::string AwaitWindow(const std::string& title) const {
-        const std::string window = Trimmed(
-            Output(X("xdotool search --sync --onlyvisible --name '" + title + "' 2>/dev/null") +
-                   " | head -n 1"));
+        std::string window;
+        // Searched for again and again rather than with xdotool's own --sync, so that the wait
+        // has the one deadline of every other and a window that shows late is still found.
+        AwaitCondition([&] {
+            window = Trimmed(Output(
+                X("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1")));
+            return !window.empty();
+        });
         if (window.empty()) {
-            ADD_FAILURE() << "no window named " << title;
+            ADD_FAILURE() << "no window named " << title << Evidence();
             return window;
         }
         if (!AwaitCondition([&] {
                 return Trimmed(Output(X("xdotool getwindowfocus 2>/dev/null"))) == window;
             })) {
-            ADD_FAILURE() << title << " never got the keyboard focus";
+            ADD_FAILURE() << title << " never got the keyboard focus" << Evidence();
         }
         return window;
     }
@@ -217,6 +284,12 @@ protected:
         args[args.size() - 4] = Samples().string();
         HostRun run = RunHost(args, {}, env);
         actor.join();
+        if (HasFailure()) {
+            // What the host said while the person acted on it.
+            std::cerr << "tessel-host exited with " << run.exitCode << "; its stdout:\n"
+                      << run.stdoutText << "its stderr:\n"
+                      << run.stderrText << std::endl;
+        }
         return run;
     }
 
@@ -230,6 +303,7 @@ protected:
     static inline std::unique_ptr<WindowManager> windowManager;
     static inline std::string startError;
     fs::path settingsFile;
+    mutable int screenshots = 0;
 };
 
 // A window manager puts its frame around the window; the rectangle saved and restored is the
@@ -302,31 +376,40 @@ TEST_F(WindowManagerTest, TheAlertIsADialogWindowOverTheDialogThatRaisedIt) {
     Rect32 dialogRect{};
     Rect32 alertRect{};
     bool alertClosed = false;
-    const HostRun run =
-        RunImport({"--no-settings"},
-                  [&](const std::string& window) {
-                      dialogWindow = window;
-                      dialogRect = SettledClientRect(window);
-                      // Pick the trailer in the samples folder (open from the start): its
-                      // project fails to open.
-                      XDo("mousemove --sync --window " + window + " 80 " +
-                          std::to_string(73 + 5 * 18 + 9) + " click 1");
-                      const std::string alert = AwaitWindow("Tessel Error");
-                      if (alert.empty()) {
-                          return;
-                      }
-                      alertRect = SettledClientRect(alert);
-                      type = Output(X("xprop -id " + alert + " _NET_WM_WINDOW_TYPE"));
-                      transientFor = Output(X("xprop -id " + alert + " WM_TRANSIENT_FOR"));
-                      actions = Output(X("xprop -id " + alert + " _NET_WM_ALLOWED_ACTIONS"));
-                      state = Output(X("xprop -id " + alert + " _NET_WM_STATE"));
-                      motif = Output(X("xprop -id " + alert + " _MOTIF_WM_HINTS"));
-                      EXPECT_TRUE(XDo("key Return"));
-                      alertClosed = AwaitCondition([&] { return !IsShowing("Tessel Error"); });
-                      AwaitWindow("Import Tessel Source");
-                      XDo("key Escape");
-                  },
-                  {{"TESSEL_FAULTS", "Server.OpenProject@1=5"}});
+    const HostRun run = RunImport(
+        {"--no-settings"},
+        [&](const std::string& window) {
+            dialogWindow = window;
+            dialogRect = SettledClientRect(window);
+            // Pick the trailer in the samples folder (open from the start): its
+            // project fails to open. The folder is read on a worker: a person
+            // clicks its row once it shows (its name drawn over the background).
+            const int trailerTop = 73 + 5 * 18;
+            if (!AwaitCondition([&] {
+                    return xserver->Capture().CountColours(
+                               dialogRect.left + 40, dialogRect.top + trailerTop, 160, 18) >= 2;
+                })) {
+                ADD_FAILURE() << "the trailer's row never showed" << Evidence();
+                return;
+            }
+            XDo("mousemove --sync --window " + window + " 80 " + std::to_string(trailerTop + 9) +
+                " click 1");
+            const std::string alert = AwaitWindow("Tessel Error");
+            if (alert.empty()) {
+                return;
+            }
+            alertRect = SettledClientRect(alert);
+            type = Output(X("xprop -id " + alert + " _NET_WM_WINDOW_TYPE"));
+            transientFor = Output(X("xprop -id " + alert + " WM_TRANSIENT_FOR"));
+            actions = Output(X("xprop -id " + alert + " _NET_WM_ALLOWED_ACTIONS"));
+            state = Output(X("xprop -id " + alert + " _NET_WM_STATE"));
+            motif = Output(X("xprop -id " + alert + " _MOTIF_WM_HINTS"));
+            EXPECT_TRUE(XDo("key Return"));
+            alertClosed = AwaitCondition([&] { return !IsShowing("Tessel Error"); });
+            AwaitWindow("Import Tessel Source");
+            XDo("key Escape");
+        },
+        {{"TESSEL_FAULTS", "Server.OpenProject@1=5"}});
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_NE(type.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << type;
     // xprop prints the window id in hex.

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "moxui/render/Bitmap.h"
+
 namespace testsupport {
 
 namespace {
@@ -189,6 +191,16 @@ ScreenPixels VirtualDisplay::Capture() const {
         }
     }
     return screen;
+}
+
+void VirtualDisplay::WriteScreenshot(const std::filesystem::path& path) const {
+    const ScreenPixels screen = Capture();
+    moxui::render::Bitmap picture(screen.width, screen.height);
+    std::uint32_t* out = picture.GetData();
+    for (const std::uint32_t pixel : screen.pixels) {
+        *out++ = 0xFF000000 | pixel;
+    }
+    picture.WritePng(path.string());
 }
 
 std::size_t ScreenPixels::CountColours(int left, int top, int rectWidth, int rectHeight) const {

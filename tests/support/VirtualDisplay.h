@@ -42,6 +42,9 @@ public:
     // What the screen shows now, read from the server's framebuffer file. Throws
     // std::runtime_error when the file cannot be read as the server's screen.
     ScreenPixels Capture() const;
+    // Writes what the screen shows now as a PNG file at `path`, for a failing test to leave
+    // behind. Throws std::runtime_error or moxcore's Error when it cannot.
+    void WriteScreenshot(const std::filesystem::path& path) const;
 
 private:
     pid_t server = -1;
