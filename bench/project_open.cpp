@@ -3,7 +3,9 @@
 // before it could fill the table), both in every iteration. Per item: peak heap bytes during
 // the read, heap bytes held after it, and time. The goal is a peak of at most twice what the
 // open holds. "open_over_expat" is the open's time in units of a bare expat pass (no-op
-// handlers) over the same file, read in the same pieces; the goal is at most 1.25.
+// handlers) over the same file, read in the same pieces; the goal is at most 1.25. The open
+// reads each piece straight into expat's buffer; "open_over_expat_in_place" compares it with a
+// bare pass that does the same, so that the copy it saves is not what makes the difference.
 //
 // 100,000 items by default; `--huge` adds 1,000,000 (a 333 MB file, some 15 s to generate and
 // about 1.3 GB of heap for the tree read).
@@ -94,6 +96,34 @@ bool BareExpatPass(const moxcore::filesupport::File& file) {
     return ok;
 }
 
+// The same, each piece read straight into expat's buffer, as the open reads.
+bool BareExpatPassInPlace(const moxcore::filesupport::File& file) {
+    const int fd = ::open(file.GetFSPath().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetElementHandler(parser, &NoStart, &NoEnd);
+    XML_SetCharacterDataHandler(parser, &NoText);
+    constexpr int kPiece = 1 << 18;
+    bool ok = true;
+    for (;;) {
+        void* buffer = XML_GetBuffer(parser, kPiece);
+        const ssize_t got = buffer != nullptr ? ::read(fd, buffer, kPiece) : -1;
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        ok = XML_ParseBuffer(parser, static_cast<int>(got), got == 0) == XML_STATUS_OK;
+        if (!ok || got == 0) {
+            break;
+        }
+    }
+    XML_ParserFree(parser);
+    ::close(fd);
+    return ok;
+}
+
 struct Measure {
     double seconds = 0;
     std::size_t peak = 0;
@@ -129,6 +159,7 @@ void BM_StreamingOpenVersusTreeRead(benchmark::State& state) {
     double treeSeconds = 0;
     double parseSeconds = 0;
     double expatSeconds = 0;
+    double inPlaceSeconds = 0;
     for (auto _ : state) {
         open = Measured([&] {
             // The server holds the project until the close below: held is what it keeps.
@@ -153,7 +184,14 @@ void BM_StreamingOpenVersusTreeRead(benchmark::State& state) {
             }
             return 0;
         });
+        const Measure inPlace = Measured([&] {
+            if (!BareExpatPassInPlace(file)) {
+                std::abort();
+            }
+            return 0;
+        });
         expatSeconds += expat.seconds;
+        inPlaceSeconds += inPlace.seconds;
         openSeconds += open.seconds;
         parseSeconds += parse.seconds;
         treeSeconds += tree.seconds;
@@ -171,6 +209,7 @@ void BM_StreamingOpenVersusTreeRead(benchmark::State& state) {
     state.counters["tree_over_open_peak"] = double(tree.peak) / double(open.peak);
     state.counters["tree_over_open_time"] = treeSeconds / openSeconds;
     state.counters["open_over_expat"] = openSeconds / expatSeconds;
+    state.counters["open_over_expat_in_place"] = openSeconds / inPlaceSeconds;
     state.counters["expat_ns_per_item"] = expatSeconds * 1e9 / n / iterations;
 }
 

@@ -14,6 +14,13 @@ namespace {
 
 constexpr int kImageFileType = 1;
 
+bool ServesSequences(const ProjectExtensions& projectExtensions) {
+    const std::u16string vireoExtension = moxcore::utility::UTF8to16(".vireoproj");
+    return projectExtensions != nullptr &&
+           std::find(projectExtensions->begin(), projectExtensions->end(), vireoExtension) !=
+               projectExtensions->end();
+}
+
 const moxui::pictor::SupplierInterface* DrawSupplierOf(vell::trackview::TrackView* trackView) {
     vell::trackview::PlatformView* platformView =
         trackView != nullptr ? trackView->GetPlatformView() : nullptr;
@@ -29,17 +36,17 @@ ItemNode::ItemNode(const vell::hierarchyview::ENodeState& state,
                    vell::trackview::TrackView* trackView, tessel::Item& item,
                    const ProjectExtensions& projectExtensions)
     : ViewNodeBase(state, parent, junction, treeControl, trackView),
-      name(item.GetName()),
-      guid(item.GetGuid()),
-      projectExtensions(projectExtensions) {}
+      siblings(item.GetSiblings()),
+      index(static_cast<std::uint32_t>(item.GetIndex())),
+      servesSequences(ServesSequences(projectExtensions)) {
+    // Both asked of the handle, as counted calls that may fail, before anything is kept.
+    static_cast<void>(item.GetNameInList());
+    static_cast<void>(item.GetGuid());
+}
 
 ItemNode::~ItemNode() = default;
 
 ViewNodeBase::ImagePtr ItemNode::GetNodeImage() const {
-    const std::u16string vireoExtension = moxcore::utility::UTF8to16(".vireoproj");
-    const bool servesSequences = projectExtensions != nullptr &&
-                                 std::find(projectExtensions->begin(), projectExtensions->end(),
-                                           vireoExtension) != projectExtensions->end();
     const char* imageName = servesSequences ? "UIShell_VireoSeq" : "UIShell_KinemoComp";
     return vell::utility::GetPictorImageCache().GetImage(vell::utility::GetResourceManager(),
                                                          DrawSupplierOf(GetTrackView()), imageName,
@@ -47,7 +54,7 @@ ViewNodeBase::ImagePtr ItemNode::GetNodeImage() const {
 }
 
 void ItemNode::GetNodeText(const std::uint32_t& /*column*/, std::u16string& out) const {
-    out = name;
+    out = Record().name;
 }
 
 bool ItemNode::CanExpand() const {

@@ -472,16 +472,16 @@ def start_display():
     return server
 
 
-def run_in_own_session():
-    """Runs this script again under a session bus of its own. The accessibility bus it starts
-    keeps its socket in XDG_RUNTIME_DIR, so each run gets a directory of its own: two runs at
-    once would otherwise take each other's bus."""
+def run_in_own_session(script=__file__):
+    """Runs `script` (this one, unless another suite borrows it) again under a session bus of
+    its own. The accessibility bus it starts keeps its socket in XDG_RUNTIME_DIR, so each run
+    gets a directory of its own: two runs at once would otherwise take each other's bus."""
     runtime = tempfile.mkdtemp(prefix="atspi-test-")  # 0700, as the bus launcher wants
     environment = dict(os.environ, XDG_RUNTIME_DIR=runtime, ATSPI_TEST_SESSION=runtime)
     environment.pop("AT_SPI_BUS_ADDRESS", None)
     try:
         return subprocess.call(["dbus-run-session", "--", sys.executable, "-u",
-                                os.path.abspath(__file__)] + sys.argv[1:], env=environment)
+                                os.path.abspath(script)] + sys.argv[1:], env=environment)
     finally:
         subprocess.call(["rm", "-rf", runtime])
 

@@ -10,6 +10,7 @@
 #include "browser/ItemNode.h"
 #include "support/SourceTreeFixture.h"
 #include "tessel/Container.h"
+#include "tessel/Faults.h"
 #include "tessel/Item.h"
 #include "vell/sharedui/ImageFolderIcon.h"
 #include "vell/utility/PictorImageResourceCache.h"
@@ -60,6 +61,29 @@ TEST_F(EntriesTest, TextsIgnoreTheColumnAndTheRootLeavesTheOutputAlone) {
         EntryAt("Clip")->GetNodeText(column, text);
         EXPECT_EQ(text, u"Clip");
     }
+}
+
+// An entry asks the item for its name and guid once (counted calls, which a fault may fail) and
+// answers from the server's list from then on, even once its project is closed: nothing is
+// asked again when the row is drawn or the selection read.
+TEST_F(EntriesTest, AnEntryAsksOnceAndKeepsItsNameAndGuidAfterItsProjectCloses) {
+    const std::uint64_t names = tessel::faults::GetCallCount("Item.GetName");
+    const std::uint64_t guids = tessel::faults::GetCallCount("Item.GetGuid");
+    const boost::intrusive_ptr<ItemNode> clip = ItemWith(nullptr);  // closes its handle
+    EXPECT_EQ(tessel::faults::GetCallCount("Item.GetName"), names + 1);
+    EXPECT_EQ(tessel::faults::GetCallCount("Item.GetGuid"), guids + 1);
+    DestroyTree();  // and the tree's: the server lets the project go
+    ASSERT_EQ(OpenProjects(), 0u);
+    for (int drawn = 0; drawn < 2; ++drawn) {
+        std::u16string text;
+        clip->GetNodeText(0, text);
+        EXPECT_EQ(text, u"Clip");
+        EXPECT_EQ(clip->GetGuid(), projects.GuidOf("Clip"));
+        ASSERT_NE(clip->GetItemGuid(), nullptr);
+        EXPECT_EQ(*clip->GetItemGuid(), projects.GuidOf("Clip"));
+    }
+    EXPECT_EQ(tessel::faults::GetCallCount("Item.GetName"), names + 1);
+    EXPECT_EQ(tessel::faults::GetCallCount("Item.GetGuid"), guids + 1);
 }
 
 struct ImageCase {

@@ -4,13 +4,17 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "TesselTestSupport.h"
+#include "moxcore/proplist/PropList.h"
+#include "moxcore/proplist/PropListXML.h"
 #include "moxcore/utility/Guid.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "tessel/BuiltInServers.h"
@@ -142,6 +146,62 @@ TEST_F(EmbeddedServerTest, GetSourceFindsSourcesAnywhereByGuid) {
         EXPECT_EQ(CodeOf([&] { project.GetSource(Guid(missing)); }), errors::kSourceNotFound)
             << missing;
     }
+    kinemo.CloseProject(project);
+}
+
+// Eleven top items, so that in the file (keys in text order) "child-10" comes before "child-2":
+// both hold the same guid, child-2 inside a bin. The first in child-index order, depth first,
+// is the bin's, whatever the file's order; and lookups made at once from several threads on a
+// project nobody looked in yet agree.
+TEST_F(EmbeddedServerTest, GetSourceFindsTheFirstOfEqualGuidsInChildOrderFromEveryThread) {
+    const std::string twin = "b2000000-0000-4000-8000-000000000001";
+    moxcore::proplist::PropList top;
+    top.SetUInt32("TesselProject", 1);
+    moxcore::proplist::PropList& root = top.SetList("root");
+    root.SetInt32("type", 1);
+    moxcore::proplist::PropList& children = root.SetList("children");
+    children.SetUInt32("count", 11);
+    const auto item = [&](moxcore::proplist::PropList& list, int index, int type,
+                          const std::u16string& name,
+                          const std::string& guid) -> moxcore::proplist::PropList& {
+        moxcore::proplist::PropList& entry = list.SetList("child-" + std::to_string(index));
+        entry.SetInt32("type", type);
+        entry.SetUString("name", name);
+        entry.SetString("guid", guid);
+        return entry;
+    };
+    for (int i = 0; i < 11; ++i) {
+        if (i == 2) {
+            moxcore::proplist::PropList& bin = item(children, i, kItemTypeContainer, u"Bin",
+                                                    "b2000000-0000-4000-8000-0000000000b1");
+            moxcore::proplist::PropList& inside = bin.SetList("children");
+            inside.SetUInt32("count", 1);
+            item(inside, 0, kItemTypeSource, u"In the bin", twin);
+        } else {
+            char guid[40];
+            std::snprintf(guid, sizeof guid, "b2000000-0000-4000-8000-0000000001%02d", i);
+            item(children, i, kItemTypeSource, u"Top", i == 10 ? twin : std::string(guid));
+        }
+    }
+    tesseltest::TempDir dir;
+    const moxcore::filesupport::File file(dir.Path() / "Twins.kinemoproj");
+    moxcore::proplist::WritePropListFile(top, file);
+
+    Project project = kinemo.OpenProject(file);
+    std::vector<std::u16string> names(4);
+    std::vector<std::thread> lookups;
+    for (std::u16string& name : names) {
+        lookups.emplace_back([&project, &name, &twin] {
+            Source source = project.GetSource(Guid(twin));
+            name = Item(source).GetName();
+        });
+    }
+    for (std::thread& lookup : lookups) {
+        lookup.join();
+    }
+    EXPECT_EQ(names, std::vector<std::u16string>(4, u"In the bin"));
+    Source other = project.GetSource(Guid("b2000000-0000-4000-8000-000000000109"));
+    EXPECT_EQ(Item(other).GetName(), u"Top");
     kinemo.CloseProject(project);
 }
 

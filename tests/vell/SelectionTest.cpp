@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,34 @@ TEST(ManagerLifetime, OneNodeInTwoManagersLeavesBothWhenDestroyed) {
     }
     EXPECT_TRUE(first.IsEmpty());
     EXPECT_TRUE(second.IsEmpty());
+}
+
+// A node keeps its holders in one word while it has one, and in a list from two on: each way
+// of going from three holders back down to none must leave no manager holding it, and its
+// destruction must reach exactly the managers still holding it (ASan sees a stale one).
+TEST(ManagerLifetime, HoldersComeAndGoInAnyOrder) {
+    const std::vector<std::vector<int>> leaveOrders = {
+        {0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {1, 2}, {0}};
+    for (const std::vector<int>& order : leaveOrders) {
+        Manager managers[3];
+        {
+            Node node;
+            for (Manager& manager : managers) {
+                manager.Select(&node);
+            }
+            for (const int leaving : order) {
+                managers[leaving].Deselect(&node);
+                EXPECT_TRUE(managers[leaving].IsEmpty());
+            }
+            for (int i = 0; i < 3; ++i) {
+                const bool left = std::find(order.begin(), order.end(), i) != order.end();
+                EXPECT_EQ(managers[i].Selected(&node), !left) << i;
+            }
+        }
+        for (Manager& manager : managers) {
+            EXPECT_TRUE(manager.IsEmpty()) << "after leaving " << order.size();
+        }
+    }
 }
 
 TEST(ManagerScale, TenThousandSelectionsReadBackInOrder) {

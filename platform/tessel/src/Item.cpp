@@ -33,6 +33,11 @@ std::u16string Item::GetName() const {
     return GetRecord().name;
 }
 
+const std::u16string& Item::GetNameInList() const {
+    CountCall(Operation::kItemGetName);
+    return GetRecord().name;
+}
+
 moxcore::utility::Guid Item::GetGuid() const {
     CountCall(Operation::kItemGetGuid);
     return GetRecord().guid;

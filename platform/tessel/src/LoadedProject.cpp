@@ -15,6 +15,8 @@ std::shared_ptr<const ItemList> LoadedProject::FindContainer(ContainerId id) con
 }
 
 const ItemRecord* LoadedProject::FindSource(const moxcore::utility::Guid& guid) const {
+    std::call_once(sourceIndex->made, [this] { MakeSourceIndex(); });
+    const std::vector<SourceIndexEntry>& sources = sourceIndex->entries;
     const auto found =
         std::lower_bound(sources.begin(), sources.end(), guid,
                          [](const SourceIndexEntry& entry, const moxcore::utility::Guid& key) {
@@ -24,6 +26,38 @@ const ItemRecord* LoadedProject::FindSource(const moxcore::utility::Guid& guid) 
         return nullptr;
     }
     return &(*containers[found->container - 1])[found->index];
+}
+
+void LoadedProject::MakeSourceIndex() const {
+    std::vector<SourceIndexEntry>& sources = sourceIndex->entries;
+    // Depth first in file order, with an explicit stack as for the search order.
+    struct Step {
+        ContainerId container;
+        std::uint32_t next;
+    };
+    std::vector<Step> stack;
+    if (FindContainer(root)) {
+        stack.push_back({root, 0});
+    }
+    while (!stack.empty()) {
+        Step& step = stack.back();
+        const ItemList& items = *containers[step.container - 1];
+        if (step.next == items.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const std::uint32_t index = step.next++;
+        const ItemRecord& item = items[index];
+        if (item.type == kItemTypeSource) {
+            sources.push_back({item.guid, step.container, index});
+        } else if (FindContainer(item.children)) {
+            stack.push_back({item.children, 0});  // `step` is not used again
+        }
+    }
+    std::stable_sort(
+        sources.begin(), sources.end(),
+        [](const SourceIndexEntry& a, const SourceIndexEntry& b) { return a.guid < b.guid; });
+    sources.shrink_to_fit();
 }
 
 const std::vector<SearchSlot>& LoadedProject::GetSearchOrder() const {

@@ -35,12 +35,12 @@ struct LoadedProject {
     moxcore::filesupport::File file;
     ContainerId root = kNoContainer;
     std::vector<std::shared_ptr<const ItemList>> containers;
-    // Sorted by guid; equal guids keep file order, so a lookup finds the first in the file.
-    std::vector<SourceIndexEntry> sources;
 
     // Null when `id` names no container of this project.
     std::shared_ptr<const ItemList> FindContainer(ContainerId id) const;
-    // Null when no source has `guid`.
+    // Null when no source has `guid`; with several, the first in depth-first file order. The
+    // index it looks in is made on the first lookup, so an open that nobody looks a source up
+    // in (the tree's, the search's) does not pay for it. Thread-safe.
     const ItemRecord* FindSource(const moxcore::utility::Guid& guid) const;
     const ItemRecord& ItemAt(const SearchSlot& slot) const {
         return (*containers[slot.container - 1])[slot.index];
@@ -67,6 +67,14 @@ private:
     };
     void MakeSearchOrder() const;
     std::unique_ptr<SearchOrder> searchOrder = std::make_unique<SearchOrder>();
+
+    struct SourceIndex {
+        std::once_flag made;
+        // Sorted by guid; equal guids keep file order.
+        std::vector<SourceIndexEntry> entries;
+    };
+    void MakeSourceIndex() const;
+    std::unique_ptr<SourceIndex> sourceIndex = std::make_unique<SourceIndex>();
 };
 
 }  // namespace tessel

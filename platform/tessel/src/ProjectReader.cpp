@@ -61,10 +61,6 @@ LoadedProject ProjectReader::Finish(moxcore::filesupport::File file) {
         throw std::runtime_error(*failure);
     }
     project.file = std::move(file);
-    std::stable_sort(
-        project.sources.begin(), project.sources.end(),
-        [](const SourceIndexEntry& a, const SourceIndexEntry& b) { return a.guid < b.guid; });
-    project.sources.shrink_to_fit();
     return std::move(project);
 }
 
@@ -279,7 +275,6 @@ void ProjectReader::EndItem() {
         }
         return;
     }
-    sourceCount += record.type == kItemTypeSource ? 1 : 0;
     children.children.push_back(Child{index, std::move(record)});
 }
 
@@ -368,8 +363,7 @@ void ProjectReader::Refuse(std::string why) {
     path = {};
 }
 
-// Numbers the containers depth first in child-index order, each when it is entered, and lists
-// the sources in that order.
+// Numbers the containers depth first in child-index order, each when it is entered.
 void ProjectReader::Link(ContainerId rootList) {
     struct Visit {
         ContainerId list;
@@ -383,7 +377,6 @@ void ProjectReader::Link(ContainerId rootList) {
         stack.push_back(Visit{list, id, 0});
         return id;
     };
-    project.sources.reserve(sourceCount);
     project.root = enter(rootList);
     while (!stack.empty()) {
         const Visit visit = stack.back();
@@ -395,10 +388,7 @@ void ProjectReader::Link(ContainerId rootList) {
         }
         ++stack.back().next;
         ItemRecord& item = entries[visit.next];
-        if (item.type == kItemTypeSource) {
-            project.sources.push_back(
-                {item.guid, visit.id, static_cast<std::uint32_t>(visit.next)});
-        } else if (item.type == kItemTypeContainer) {
+        if (item.type == kItemTypeContainer) {
             item.children = enter(item.children);
         }
     }

@@ -109,7 +109,6 @@ private:
     const ProjectLimits& limits;
     LoadedProject project;
     std::size_t itemCount = 0;
-    std::size_t sourceCount = 0;
     std::size_t nameBytes = 0;  // of every name read, in UTF-8
 
     std::vector<Frame> frames;

@@ -30,6 +30,19 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
+// Whether the element name `name` is `expected`, compared byte by byte up to the end of
+// `expected`, so never past the end of `name`: a name is never measured with strlen first,
+// which would cost more than the comparison, once per element.
+template <std::size_t N>
+bool IsName(const char* name, const char (&expected)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (name[i] != expected[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The value of attribute `name`, null when it is absent.
 const char* FindAttribute(const char** attributes, const char* name) {
     for (; attributes[0] != nullptr; attributes += 2) {
@@ -91,6 +104,16 @@ std::string_view KeySet::At(std::uint32_t id) const {
     return std::string_view(bytes).substr(begin, ends[id] - begin);
 }
 
+// key > previous, as string_view compares them (bytes unsigned), mostly decided by the first
+// byte without a call of memcmp.
+bool KeySet::After(std::string_view key, std::string_view previous) {
+    if (!key.empty() && !previous.empty() && key.front() != previous.front()) {
+        return static_cast<unsigned char>(key.front()) >
+               static_cast<unsigned char>(previous.front());
+    }
+    return key > previous;
+}
+
 bool KeySet::ContainsSorted(std::string_view key) const {
     std::uint32_t low = 0;
     auto high = static_cast<std::uint32_t>(ends.size());
@@ -108,7 +131,7 @@ bool KeySet::ContainsSorted(std::string_view key) const {
 bool KeySet::Insert(std::string_view key) {
     const auto id = static_cast<std::uint32_t>(ends.size());
     if (sorted) {
-        if (!ends.empty() && key <= At(id - 1)) {
+        if (!ends.empty() && !After(key, At(id - 1))) {
             if (key == At(id - 1) || ContainsSorted(key)) {
                 return false;
             }
@@ -154,6 +177,16 @@ PropListParser::PropListParser(PropListEvents& events, std::string where,
 void PropListParser::Feed(std::string_view piece, bool last) {
     fed += piece.size();
     Check(parser.Feed(piece, last));
+    CheckStretch();
+}
+
+void PropListParser::FeedBuffer(std::size_t length, bool last) {
+    fed += length;
+    Check(parser.FeedBuffer(length, last));
+    CheckStretch();
+}
+
+void PropListParser::CheckStretch() {
     // expat holds a tag, comment or declaration whole until it ends, and tells nothing of it
     // until then: a long stretch without an event is one growing in its buffer.
     if (fed - lastEvent > limits.maxTextBytes) {
@@ -205,14 +238,13 @@ void PropListParser::OpenList() {
 
 void PropListParser::StartElement(const char* rawName, const char** attributes) {
     Seen();
-    const std::string_view name(rawName);
     if (frames.size() >= std::size_t(kMaxDepth)) {
         Fail(utility::Concat({"nesting deeper than ", std::to_string(kMaxDepth), " elements"}));
     }
     if (frames.empty()) {
-        if (name != "prop.map") {
+        if (!IsName(rawName, "prop.map")) {
             Fail(utility::Concat(
-                {"<", name, "> is not a property list: the root must be <prop.map>"}));
+                {"<", rawName, "> is not a property list: the root must be <prop.map>"}));
         }
         const char* version = FindAttribute(attributes, "version");
         if (version != nullptr && std::strcmp(version, "4") != 0) {
@@ -224,17 +256,17 @@ void PropListParser::StartElement(const char* rawName, const char** attributes) 
     Frame& top = frames.back();
     switch (top.kind) {
         case Kind::Map:
-            if (name != "prop.list" || top.seenChild) {
+            if (!IsName(rawName, "prop.list") || top.seenChild) {
                 Fail(utility::Concat(
-                    {"<prop.map> must hold exactly one <prop.list>, found <", name, ">"}));
+                    {"<prop.map> must hold exactly one <prop.list>, found <", rawName, ">"}));
             }
             top.seenChild = true;
             events.ListBegin({});
             OpenList();
             return;
         case Kind::List:
-            if (name != "prop.pair") {
-                Fail(utility::Concat({"unknown element <", name, "> in <prop.list>"}));
+            if (!IsName(rawName, "prop.pair")) {
+                Fail(utility::Concat({"unknown element <", rawName, "> in <prop.list>"}));
             }
             if (++pairLevel > slots.size()) {
                 slots.emplace_back();
@@ -244,21 +276,21 @@ void PropListParser::StartElement(const char* rawName, const char** attributes) 
             Push(Kind::Pair);
             return;
         case Kind::Pair:
-            StartInPair(name, attributes);
+            StartInPair(rawName, attributes);
             return;
         case Kind::Array:
         case Kind::ArrayType:
-            StartInArray(name);
+            StartInArray(rawName);
             return;
         default:
-            Fail(utility::Concat({"unexpected element <", name, "> inside <",
+            Fail(utility::Concat({"unexpected element <", rawName, "> inside <",
                                   std::string(ElementName(top.kind)), ">"}));
     }
 }
 
-void PropListParser::StartInPair(std::string_view name, const char** attributes) {
+void PropListParser::StartInPair(const char* name, const char** attributes) {
     PairSlot& slot = CurrentSlot();
-    if (name == "key") {
+    if (IsName(name, "key")) {
         if (slot.hasKey || slot.hasValue) {
             Fail("<key> must come once, before the value, in <prop.pair>");
         }
@@ -275,9 +307,9 @@ void PropListParser::StartInPair(std::string_view name, const char** attributes)
     StartValue(name, attributes);
 }
 
-void PropListParser::StartValue(std::string_view name, const char** attributes) {
+void PropListParser::StartValue(const char* name, const char** attributes) {
     PairSlot& slot = CurrentSlot();
-    if (name == "int") {
+    if (IsName(name, "int")) {
         const char* type = FindAttribute(attributes, "type");
         const char* size = FindAttribute(attributes, "size");
         if (size != nullptr && std::strcmp(size, "32") != 0) {
@@ -290,19 +322,19 @@ void PropListParser::StartValue(std::string_view name, const char** attributes) 
             Fail(utility::Concat(
                 {"<int> for key '", slot.key, "' needs type='signed' or type='unsigned'"}));
         }
-    } else if (name == "ustring") {
+    } else if (IsName(name, "ustring")) {
         Push(Kind::UString);
-    } else if (name == "string") {
+    } else if (IsName(name, "string")) {
         Push(Kind::String);
-    } else if (name == "float") {
+    } else if (IsName(name, "float")) {
         Push(Kind::Float);
-    } else if (name == "true" || name == "false") {
-        slot.boolValue = name == "true";
+    } else if (IsName(name, "true") || IsName(name, "false")) {
+        slot.boolValue = IsName(name, "true");
         Push(Kind::Bool);
-    } else if (name == "prop.list") {
+    } else if (IsName(name, "prop.list")) {
         events.ListBegin(slot.key);
         OpenList();
-    } else if (name == "array") {
+    } else if (IsName(name, "array")) {
         Push(Kind::Array);
     } else {
         Fail(
@@ -310,12 +342,12 @@ void PropListParser::StartValue(std::string_view name, const char** attributes) 
     }
 }
 
-void PropListParser::StartInArray(std::string_view name) {
+void PropListParser::StartInArray(const char* name) {
     Frame& top = frames.back();
     if (top.kind == Kind::ArrayType) {
         if (top.seenChild) {
             Fail("<array.type> must hold exactly one element");
-        } else if (name != "ustring") {
+        } else if (!IsName(name, "ustring")) {
             Fail(utility::Concat({"unsupported array element type <", name, ">"}));
         } else {
             top.seenChild = true;
@@ -324,14 +356,14 @@ void PropListParser::StartInArray(std::string_view name) {
         return;
     }
     if (!top.seenChild) {
-        if (name != "array.type") {
+        if (!IsName(name, "array.type")) {
             Fail(utility::Concat({"<array> must start with <array.type>, found <", name, ">"}));
         }
         top.seenChild = true;
         Push(Kind::ArrayType);
         return;
     }
-    if (name != "ustring") {
+    if (!IsName(name, "ustring")) {
         Fail(utility::Concat({"unexpected element <", name, "> in an array of <ustring>"}));
     }
     Push(Kind::ArrayElement);

@@ -40,6 +40,7 @@ private:
     };
 
     std::string_view At(std::uint32_t id) const;
+    static bool After(std::string_view key, std::string_view previous);
     bool ContainsSorted(std::string_view key) const;
 
     std::string bytes;                // every key, one after the other
@@ -65,6 +66,10 @@ public:
 
     // Feeds the next piece of the document; `last` says nothing follows.
     void Feed(std::string_view piece, bool last);
+    // The same without a copy: the piece is read into `GetBuffer(size)`, then its `length`
+    // (at most that size) fed with FeedBuffer.
+    char* GetBuffer(std::size_t size) { return parser.GetBuffer(size); }
+    void FeedBuffer(std::size_t length, bool last);
     // The whole document at once.
     void ParseAll(std::string_view xml);
 
@@ -103,9 +108,9 @@ private:
     void EndElement(const char* name) override;
     void Characters(std::string_view piece) override;
 
-    void StartInPair(std::string_view name, const char** attributes);
-    void StartValue(std::string_view name, const char** attributes);
-    void StartInArray(std::string_view name);
+    void StartInPair(const char* name, const char** attributes);
+    void StartValue(const char* name, const char** attributes);
+    void StartInArray(const char* name);
     void EndPair();
     void EndScalar(Kind kind);
     void OpenList();
@@ -114,6 +119,7 @@ private:
     PairSlot& CurrentSlot() { return slots[pairLevel - 1]; }
     std::string_view ElementName(Kind kind) const;
     void Check(xml::ExpatParser::Status status);
+    void CheckStretch();
     void Seen();
     [[noreturn]] void Fail(const std::string& message);
 

@@ -144,11 +144,13 @@ void ReadPropListFileEvents(const filesupport::File& file, PropListEvents& event
                             std::uintmax_t maxBytes, const PropListReadLimits& limits) {
     const Descriptor in{OpenToRead(file, maxBytes)};
     PropListParser parser(events, utility::Concat({DisplayPath(file), ": "}), limits);
-    // Large enough that expat's per-call cost vanishes, small enough to stay in cache.
-    std::vector<char> buffer(std::size_t(1) << 18);
+    // Large enough that expat's per-call cost vanishes, small enough to stay in cache. Read
+    // straight into expat's buffer, which spares copying the file once more.
+    constexpr std::size_t kPiece = std::size_t(1) << 18;
     std::uintmax_t total = 0;
     for (;;) {
-        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+        char* const buffer = parser.GetBuffer(kPiece);
+        const ssize_t got = ::read(in.fd, buffer, kPiece);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -160,7 +162,7 @@ void ReadPropListFileEvents(const filesupport::File& file, PropListEvents& event
         if (total > maxBytes) {
             ThrowTooBig(file, maxBytes);
         }
-        parser.Feed(std::string_view(buffer.data(), std::size_t(got)), got == 0);
+        parser.FeedBuffer(std::size_t(got), got == 0);
         if (got == 0) {
             return;
         }

@@ -2,6 +2,8 @@
 
 #include <uuid/uuid.h>
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "moxcore/utility/Error.h"
@@ -14,18 +16,23 @@ namespace {
 
 constexpr std::size_t kTextLength = 36;
 
-bool IsHyphenPosition(std::size_t i) {
-    return i == 8 || i == 13 || i == 18 || i == 23;
-}
+// Where each byte's pair of hex digits starts in the bare text, in text order (as libuuid packs
+// them), and where the hyphens stand.
+constexpr std::array<std::uint8_t, 16> kPairStarts = {0,  2,  4,  6,  9,  11, 14, 16,
+                                                      19, 21, 24, 26, 28, 30, 32, 34};
+constexpr std::array<std::uint8_t, 4> kHyphens = {8, 13, 18, 23};
 
-// -1 for a character that is no hex digit.
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+// Each character's hex value, 0xFF for a character that is no hex digit.
+constexpr std::array<std::uint8_t, 256> kHexValues = [] {
+    std::array<std::uint8_t, 256> values{};
+    for (std::size_t c = 0; c < values.size(); ++c) {
+        values[c] = c >= '0' && c <= '9'   ? static_cast<std::uint8_t>(c - '0')
+                    : c >= 'a' && c <= 'f' ? static_cast<std::uint8_t>(c - 'a' + 10)
+                    : c >= 'A' && c <= 'F' ? static_cast<std::uint8_t>(c - 'A' + 10)
+                                           : 0xFF;
     }
-    const char lower = static_cast<char>(c | 0x20);
-    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-}
+    return values;
+}();
 
 // The text without its braces when it has both.
 std::string_view StripBraces(std::string_view text) {
@@ -48,21 +55,21 @@ Guid::Guid(std::string_view text) {
     if (bare.size() != kTextLength) {
         ThrowNotAGuid(text);
     }
-    // Checked and decoded in one pass, since a project open reads a guid per item: each byte
-    // is a pair of hex digits, in text order (as libuuid packs them).
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i, at += 2) {
-        if (IsHyphenPosition(at)) {
-            if (bare[at++] != '-') {
-                ThrowNotAGuid(text);
-            }
-        }
-        const int high = HexValue(bare[at]);
-        const int low = HexValue(bare[at + 1]);
-        if ((high | low) < 0) {
+    // Checked and decoded in one pass, from tables, since a project open reads a guid per item.
+    for (const std::uint8_t at : kHyphens) {
+        if (bare[at] != '-') {
             ThrowNotAGuid(text);
         }
+    }
+    unsigned invalid = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint8_t high = kHexValues[static_cast<unsigned char>(bare[kPairStarts[i]])];
+        const std::uint8_t low = kHexValues[static_cast<unsigned char>(bare[kPairStarts[i] + 1])];
+        invalid |= high | low;
         bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
+    }
+    if ((invalid & 0xF0) != 0) {
+        ThrowNotAGuid(text);
     }
 }
 

@@ -119,8 +119,16 @@ std::u16string UTF8to16(std::string_view utf8) {
     // Never more UTF-16 units than UTF-8 bytes. Sized by the constructor, not reserve(), whose
     // growth from the short-string buffer may double the room that short texts need.
     std::u16string out(utf8.size(), u'\0');
-    out.clear();
-    for (std::size_t i = 0; i < utf8.size();) {
+    // ASCII, what names mostly are, is copied unit for unit until the first other byte.
+    std::size_t i = 0;
+    for (; i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80; ++i) {
+        out[i] = static_cast<char16_t>(utf8[i]);
+    }
+    if (i == utf8.size()) {
+        return out;
+    }
+    out.resize(i);
+    while (i < utf8.size()) {
         const Decoded step = DecodeOne(utf8, i);
         if (step.valid) {
             AppendUTF16(out, step.codePoint);

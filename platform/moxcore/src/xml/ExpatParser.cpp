@@ -86,8 +86,25 @@ ExpatParser::Status ExpatParser::Feed(std::string_view piece, bool last) {
     if (status != Status::Ok) {
         return status;
     }
-    const XML_Status parsed =
-        XML_Parse(parser.get(), piece.data(), static_cast<int>(piece.size()), last);
+    return AfterFeed(XML_Parse(parser.get(), piece.data(), static_cast<int>(piece.size()), last));
+}
+
+char* ExpatParser::GetBuffer(std::size_t size) {
+    void* buffer = XML_GetBuffer(parser.get(), static_cast<int>(size));
+    if (buffer == nullptr) {
+        throw std::bad_alloc();
+    }
+    return static_cast<char*>(buffer);
+}
+
+ExpatParser::Status ExpatParser::FeedBuffer(std::size_t length, bool last) {
+    if (status != Status::Ok) {
+        return status;
+    }
+    return AfterFeed(XML_ParseBuffer(parser.get(), static_cast<int>(length), last));
+}
+
+ExpatParser::Status ExpatParser::AfterFeed(int parsed) {
     if (eventError) {
         std::exception_ptr error;
         std::swap(error, eventError);

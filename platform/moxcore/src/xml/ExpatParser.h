@@ -51,6 +51,12 @@ public:
     Status Feed(std::string_view piece, bool last);
     // The whole document, in as many feeds as expat's int lengths need.
     Status ParseAll(std::string_view document);
+    // Room for the next `size` bytes (at most INT_MAX) in expat's own buffer, for a reader to
+    // fill before FeedBuffer: that saves the copy Feed makes. Throws std::bad_alloc when expat
+    // has no memory for it; only while the status is Ok.
+    char* GetBuffer(std::size_t size);
+    // Feeds the first `length` bytes of what GetBuffer gave, as Feed does.
+    Status FeedBuffer(std::size_t length, bool last);
 
     // For an event: ends the parse after the current event with Status::Stopped.
     void Stop();
@@ -73,6 +79,9 @@ private:
 
     void Harden();
     void Finish(Status status);
+    // What a feed that expat answered with `parsed` leaves the status at; rethrows what an
+    // event threw.
+    Status AfterFeed(int parsed);
     template <typename Call>
     void Deliver(Call call);
 

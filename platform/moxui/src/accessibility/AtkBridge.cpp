@@ -14,11 +14,15 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "accessibility/AtkHostRoot.h"
 #include "accessibility/AtkObjects.h"
+#include "accessibility/AtkRegistryWatch.h"
 #include "moxui/ui/OS_Window.h"
 
 // GLib's type macros cast between function types by design.
@@ -33,7 +37,12 @@ namespace {
 // bridge it serves is.
 class Bridge final : public AccessibilityHooks {
 public:
-    Bridge() : root(MakeRootObject()) {}
+    // `applicationRoot`: the toolkit's own, or the host toolkit's (see AtkHostRoot.h).
+    Bridge(AtkObject* applicationRoot, bool ownApplication)
+        : root(applicationRoot), own(ownApplication) {}
+
+    // Whether the root is the toolkit's own application, registered by its own bridge.
+    bool OwnsApplication() const { return own; }
 
     AtkObject* GetRootObject() const { return root; }
     const std::vector<ui::OS_Window*>& GetWindows() const { return windows; }
@@ -58,7 +67,8 @@ public:
         }
         windows.push_back(&window);
         AtkObject* object = ObjectFor(window);
-        g_signal_emit_by_name(root, "children-changed::add", guint(windows.size() - 1), object);
+        g_signal_emit_by_name(root, "children-changed::add",
+                              guint(CountHostChildren()) + guint(windows.size() - 1), object);
         NotifyStates(object);
         g_signal_emit_by_name(object, "create");
         g_signal_emit_by_name(object, "activate");
@@ -66,12 +76,31 @@ public:
         FocusChanged(window, window.UI_GetFocus());
     }
 
+    // The registry has listed the application: clients hear from now on. The windows open now
+    // are announced again as they were on opening (see AtkRegistryWatch.h).
+    void Listed() {
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            AtkObject* object = ObjectFor(*windows[i]);
+            g_signal_emit_by_name(root, "children-changed::add",
+                                  guint(CountHostChildren()) + guint(i), object);
+            g_signal_emit_by_name(object, "create");
+        }
+        if (windows.empty()) {
+            return;
+        }
+        // A reader presents the activated window with its focused control; the focus is not
+        // announced a second time, as a client that heard it would hear the focus move.
+        AtkObject* active = ObjectFor(*windows.back());
+        g_signal_emit_by_name(active, "activate");
+        atk_object_notify_state_change(active, ATK_STATE_ACTIVE, TRUE);
+    }
+
     void Closed(ui::OS_Window& window) {
         const auto found = std::find(windows.begin(), windows.end(), &window);
         if (found == windows.end()) {
             return;
         }
-        const auto index = guint(found - windows.begin());
+        const auto index = guint(CountHostChildren()) + guint(found - windows.begin());
         AtkObject* object = ObjectFor(window);
         g_signal_emit_by_name(object, "deactivate");
         atk_object_notify_state_change(object, ATK_STATE_ACTIVE, FALSE);
@@ -167,6 +196,7 @@ public:
 
 private:
     AtkObject* root;
+    bool own;
     std::unordered_map<const ui::UI_Node*, AtkObject*> objects;  // one reference each
     std::vector<ui::OS_Window*> windows;                         // innermost last
     std::map<const ui::OS_Window*, ui::UI_Node*> focused;        // as last announced
@@ -178,7 +208,7 @@ Bridge* bridge = nullptr;  // made once, never deleted: ATK keeps its root until
 enum class Mode { kUnset, kOff, kLocal, kConnected };
 std::atomic<Mode> mode{Mode::kUnset};  // read by WakeUpWait on any thread
 
-// ---- The toolkit's AtkUtil: root, names and the bridge's event listeners --------------------
+// ---- The toolkit's AtkUtil: root, names and the bridge's event listeners ------------------------
 
 struct ListenerHook {
     guint signal;
@@ -290,7 +320,16 @@ void SetUpToolkit() {
     if (bridge != nullptr) {
         return;
     }
-    bridge = new Bridge();
+    // Inside a host whose toolkit has ATK and its bridge set up already (GTK), the dialogs
+    // join its application: its AtkUtil, listeners and root stay as they are.
+    if (HostToolkitPresent()) {
+        if (AtkObject* hostRoot = atk_get_root()) {
+            JoinHostRoot(hostRoot);
+            bridge = new Bridge(hostRoot, false);
+            return;
+        }
+    }
+    bridge = new Bridge(MakeRootObject(), true);
     g_type_class_ref(mox_util_get_type());
 }
 
@@ -312,11 +351,11 @@ bool SomeBusIsNamed() {
 // How long the check of the bus may take before the toolkit goes on without it.
 constexpr gint kBusCheckMilliseconds = 3000;
 
-// Whether an accessibility bus answers: the one AT_SPI_BUS_ADDRESS names, else the one the
-// session bus gives (its org.a11y.Bus service starts it on demand). Asked on a connection of
-// its own, closed again, so that a bus that is not there fails here, quietly, rather than in
-// the bridge's start.
-bool AccessibilityBusAnswers() {
+// The address of an accessibility bus that answers: the one AT_SPI_BUS_ADDRESS names, else the
+// one the session bus gives (its org.a11y.Bus service starts it on demand); empty without one.
+// Asked on a connection of its own, closed again, so that a bus that is not there fails here,
+// quietly, rather than in the bridge's start.
+std::optional<std::string> AccessibilityBusAddress() {
     const char* direct = std::getenv("AT_SPI_BUS_ADDRESS");
     const bool named = direct != nullptr && *direct != '\0';
     const char* address = named ? direct : std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -328,22 +367,26 @@ bool AccessibilityBusAnswers() {
         nullptr, nullptr, &error);
     if (connection == nullptr) {
         g_clear_error(&error);
-        return false;
+        return std::nullopt;
     }
-    bool answers = named;
-    if (!named) {
+    std::optional<std::string> found;
+    if (named) {
+        found = direct;
+    } else {
         GVariant* reply = g_dbus_connection_call_sync(
             connection, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
             G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, kBusCheckMilliseconds, nullptr, &error);
-        answers = reply != nullptr;
         if (reply != nullptr) {
+            const gchar* given = nullptr;
+            g_variant_get(reply, "(&s)", &given);
+            found = given;
             g_variant_unref(reply);
         }
         g_clear_error(&error);
     }
     g_dbus_connection_close_sync(connection, nullptr, nullptr);
     g_object_unref(connection);
-    return answers;
+    return found;
 }
 
 void DropMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
@@ -378,11 +421,17 @@ bool StartBridge() {
     if (mode != Mode::kUnset) {
         return mode == Mode::kConnected;
     }
-    if (SwitchedOff() || !SomeBusIsNamed() || !AccessibilityBusAnswers()) {
+    const std::optional<std::string> address =
+        SwitchedOff() || !SomeBusIsNamed() ? std::nullopt : AccessibilityBusAddress();
+    if (!address) {
         mode = Mode::kOff;
         return false;
     }
     SetUpToolkit();
+    // Inside a host toolkit's application the registry listed it long ago.
+    if (bridge->OwnsApplication()) {
+        WatchForListing(*address, [] { bridge->Listed(); });
+    }
     mode = ConnectQuietly() ? Mode::kConnected : Mode::kOff;
     if (mode == Mode::kConnected) {
         g_log_set_handler("Atk", G_LOG_LEVEL_CRITICAL, DropClientRangeMistakes, nullptr);

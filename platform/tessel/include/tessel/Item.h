@@ -25,6 +25,9 @@ public:
 
     bool IsLinked() const;
     std::u16string GetName() const;
+    // GetName without the copy: the same counted call, answered by reference into the list the
+    // item stands in (GetSiblings), so it stays valid while that list is held.
+    const std::u16string& GetNameInList() const;
     moxcore::utility::Guid GetGuid() const;
     ItemType GetType() const;
 

@@ -84,13 +84,14 @@ void HierarchyEntryBase::AddChild(const Ptr& child) {
     if (child.get() == this || IsDescendantOf(child.get())) {
         moxcore::utility::ThrowError("vell: an entry cannot become a child of itself");
     }
+    RequireRoomForChildren(CountChildren() + 1);
     const Ptr keep = child;  // the old parent may hold the last reference
     if (child->parent != nullptr) {
         child->parent->RemoveChild(child.get());
     }
     ChildList& list = OwnChildren();
     child->parent = this;
-    child->indexInParent = list.entries.size();
+    child->indexInParent = static_cast<std::uint32_t>(list.entries.size());
     list.entries.push_back(child);
     list.rows.Append(child->subtreeRows);
     UpdateSubtreeRows();
@@ -111,7 +112,7 @@ bool HierarchyEntryBase::RemoveChild(HierarchyEntryBase* child) {
     children.erase(children.begin() + static_cast<std::ptrdiff_t>(index));
     childList->rows.Erase(index);
     for (std::size_t i = index; i < children.size(); ++i) {
-        children[i]->indexInParent = i;
+        children[i]->indexInParent = static_cast<std::uint32_t>(i);
     }
     child->Detach();
     UpdateSubtreeRows();
@@ -139,6 +140,7 @@ void HierarchyEntryBase::RemoveAllChildren() {
 }
 
 void HierarchyEntryBase::SetChildren(std::vector<Ptr> newChildren) {
+    RequireRoomForChildren(newChildren.size());
     std::unordered_set<const HierarchyEntryBase*> kept;
     for (const Ptr& child : newChildren) {
         if (child && child->parent != this && child->parent != nullptr) {
@@ -172,7 +174,7 @@ void HierarchyEntryBase::SetChildren(std::vector<Ptr> newChildren) {
             continue;
         }
         child->parent = this;
-        child->indexInParent = list.entries.size();
+        child->indexInParent = static_cast<std::uint32_t>(list.entries.size());
         list.rows.Append(child->subtreeRows);
         list.entries.push_back(std::move(child));
     }
@@ -197,8 +199,14 @@ HierarchyEntryBase& HierarchyEntryBase::GetTopEntry() {
     return *top;
 }
 
+void HierarchyEntryBase::SetObserver(HierarchyObserver* newObserver) {
+    if (newObserver != nullptr || childList) {
+        OwnChildren().observer = newObserver;
+    }
+}
+
 HierarchyObserver* HierarchyEntryBase::FindObserver() {
-    return GetTopEntry().observer;
+    return GetTopEntry().Children().observer;
 }
 
 const HierarchyEntryBase::ChildList& HierarchyEntryBase::NoChildren() {
@@ -230,7 +238,7 @@ void HierarchyEntryBase::UpdateSubtreeRows() {
     if (rows == subtreeRows) {
         return;
     }
-    subtreeRows = rows;
+    subtreeRows = static_cast<std::uint32_t>(rows);
     if (parent != nullptr) {
         parent->ChildRowsChanged(indexInParent, rows);
     }
@@ -238,7 +246,13 @@ void HierarchyEntryBase::UpdateSubtreeRows() {
 
 void HierarchyEntryBase::Detach() {
     parent = nullptr;
-    indexInParent = kNoIndex;
+    indexInParent = kNoStoredIndex;
+}
+
+void HierarchyEntryBase::RequireRoomForChildren(std::size_t children) {
+    if (children >= kNoStoredIndex) {
+        moxcore::utility::ThrowError("vell: an entry cannot have more than 4294967294 children");
+    }
 }
 
 }  // namespace vell::hierarchyview

@@ -10,7 +10,7 @@ namespace vell::selection {
 
 Manager::~Manager() {
     for (Node* node : order) {
-        std::erase(node->heldBy, this);
+        node->heldBy.Remove(this);
     }
 }
 
@@ -96,7 +96,7 @@ bool Manager::Insert(Node* node) {
         return false;
     }
     positions.emplace(node, order.insert(order.end(), node));
-    node->heldBy.push_back(this);
+    node->heldBy.Add(this);
     return true;
 }
 
@@ -107,7 +107,7 @@ bool Manager::Erase(Node* node) {
     }
     order.erase(found->second);
     positions.erase(found);
-    std::erase(node->heldBy, this);
+    node->heldBy.Remove(this);
     return true;
 }
 

@@ -17,6 +17,10 @@ namespace moxui::accessibility {
 // answers. Without one, or with TESSEL_ACCESSIBILITY=0 in the environment, nothing starts and
 // nothing is written to stderr. The headless backend never starts it.
 //
+// In a process whose toolkit set ATK and its bridge up first (a GTK host), the dialogs' windows
+// join that toolkit's application root, after its own windows, and that toolkit's AtkUtil and
+// objects stay as they are; otherwise the toolkit is an application of its own.
+//
 // The bridge lives in the window module, loaded by StartBridge or StartWithoutBus (or a window
 // backend) when first called; until then the other calls answer "none" and load nothing.
 //

@@ -28,9 +28,6 @@ public:
     bool ChildrenFetched() const { return childrenFetched; }
     // Runs BuildChildList unless the children were fetched already.
     void FetchChildren();
-
-private:
-    bool childrenFetched = false;
 };
 
 }  // namespace vell::hierarchyview

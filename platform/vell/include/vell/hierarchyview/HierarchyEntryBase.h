@@ -36,7 +36,8 @@ class HierarchyObserver;
 //
 // Memory: most entries of a large tree are leaves, so the children and their row index live in
 // one block that an entry allocates when it first gains a child and keeps from then on. A leaf
-// pays one pointer for them.
+// pays one pointer for them. The tree control's observer, which only a root has, lives in the
+// same block.
 //
 // The virtual operations are the framework's defaults: derived entries override what they
 // show (text, image) and how they get their children (BuildChildList).
@@ -108,7 +109,9 @@ public:
     // The parent (not owned; null for a top entry).
     HierarchyEntryBase* GetParent() const { return parent; }
     // The position among the parent's children.
-    std::size_t GetIndexInParent() const { return indexInParent; }
+    std::size_t GetIndexInParent() const {
+        return indexInParent == kNoStoredIndex ? kNoIndex : indexInParent;
+    }
     bool IsExpanded() const { return state == kNodeExpanded; }
     // True when `ancestor` is a proper ancestor.
     bool IsDescendantOf(const HierarchyEntryBase* ancestor) const;
@@ -133,16 +136,23 @@ public:
     }
 
     // The tree control attaches itself to its root entry; null detaches.
-    void SetObserver(HierarchyObserver* newObserver) { observer = newObserver; }
+    void SetObserver(HierarchyObserver* newObserver);
     HierarchyObserver* FindObserver();
 
     static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+
+protected:
+    // For DynamicHierarchyEntry: whether its children were fetched. Kept here, beside the
+    // state in the padding after the reference count, where it costs an entry nothing; a
+    // field of the derived class would cost every entry eight bytes.
+    bool childrenFetched = false;
 
 private:
     // The children in order and their row counts, kept in step: entry i has rows.ValueAt(i).
     struct ChildList {
         std::vector<Ptr> entries;
         ChildRowIndex rows;
+        HierarchyObserver* observer = nullptr;  // set on a root by its tree control
     };
 
     // This entry's block, or one shared empty block when it never had a child.
@@ -155,14 +165,19 @@ private:
     void NotifyChildrenChanged();
     void UpdateSubtreeRows();
     void Detach();
+    // Throws moxcore Error when an entry could not number that many children.
+    static void RequireRoomForChildren(std::size_t children);
 
     // Declared first so that it fits the padding at the end of the reference count.
     ENodeState state;
-    std::unique_ptr<ChildList> childList;   // null until the first child arrives
-    HierarchyEntryBase* parent = nullptr;   // back-reference; the parent owns this entry
-    HierarchyObserver* observer = nullptr;  // set on a root by its tree control
-    std::size_t indexInParent = kNoIndex;
-    std::size_t subtreeRows = 1;
+    std::unique_ptr<ChildList> childList;  // null until the first child arrives
+    HierarchyEntryBase* parent = nullptr;  // back-reference; the parent owns this entry
+    // Both in 32 bits, which halves what they cost every entry: an entry has fewer children
+    // than that (AddChild refuses more), and a subtree's rows are its entries, which would
+    // take hundreds of gigabytes at this count.
+    static constexpr std::uint32_t kNoStoredIndex = ~std::uint32_t{0};
+    std::uint32_t indexInParent = kNoStoredIndex;
+    std::uint32_t subtreeRows = 1;
 };
 
 }  // namespace vell::hierarchyview

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace vell::selection {
@@ -23,8 +25,33 @@ public:
 private:
     friend class Manager;
 
-    // Raw back-references: the managers are owned elsewhere and unregister themselves.
-    std::vector<Manager*> heldBy;
+    // The managers holding a node, as raw back-references (the managers are owned elsewhere and
+    // unregister themselves). A node is almost always held by none or one, and a tree has a
+    // node per row, so this is one word: null, the one manager, or, tagged in its low bit, a
+    // vector of two or more.
+    class Holders {
+    public:
+        Holders() = default;
+        Holders(const Holders&) = delete;
+        Holders& operator=(const Holders&) = delete;
+        ~Holders();
+
+        void Add(Manager* manager);
+        void Remove(Manager* manager);
+        // Every holder, leaving none.
+        std::vector<Manager*> TakeAll();
+
+    private:
+        static constexpr std::uintptr_t kMany = 1;
+        std::vector<Manager*>* Many() const {
+            return (bits & kMany) != 0 ? reinterpret_cast<std::vector<Manager*>*>(bits & ~kMany)
+                                       : nullptr;
+        }
+
+        std::uintptr_t bits = 0;
+    };
+
+    Holders heldBy;
 };
 
 }  // namespace vell::selection
