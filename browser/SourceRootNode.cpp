@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "browser/AddChildEntries.h"
+#include "browser/PaneMessage.h"
 #include "browser/ProjectOpening.h"
 #include "browser/ServerLoss.h"
 #include "browser/SourceFilter.h"
@@ -102,6 +103,7 @@ const vell::sharedui::UIShellFileNode* SourceRootNode::FirstSelectedFile(
 
 void SourceRootNode::OpenProject(const moxcore::filesupport::File& file) {
     using Opening = std::shared_ptr<ProjectOpening>;
+    paneMessage.clear();
     AbandonOpen();
     auto opening = std::make_shared<ProjectOpening>(servers, file);
     pendingOpen = opening;
@@ -146,6 +148,7 @@ void SourceRootNode::TakeInOpening(const ProjectOpening& opening) {
     }
     projectFile = opening.GetProjectFile();
     extensions = opening.GetExtensions();
+    NoteEmptyProject();
     PrepareSearch();
     filter->ProjectShown();
 }
@@ -189,7 +192,14 @@ void SourceRootNode::FailOpen(const tessel::LinkError& error,
     }
     projectFile = moxcore::filesupport::File();
     RemoveAllChildren();
+    paneMessage = OpenFailureMessage(error, file);
     ReportLinkError(error, {"open project", file});
+}
+
+void SourceRootNode::NoteEmptyProject() {
+    if (CountChildren() == 0) {
+        paneMessage = EmptyProjectMessage();
+    }
 }
 
 void SourceRootNode::AbandonPendingWork() {
@@ -296,6 +306,10 @@ void SourceRootNode::SearchFailed(const tessel::LinkError& error) {
 }
 
 void SourceRootNode::ClearTree() {
+    if (!paneMessage.empty()) {
+        paneMessage.clear();
+        NotifyWork();
+    }
     AbandonPendingWork();
     if (vell::hierarchyview::TreeControlBase* tree = GetTreeControl()) {
         tree->SetFocusItem(nullptr, true);

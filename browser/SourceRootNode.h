@@ -101,6 +101,9 @@ public:
     bool IsOpening(std::size_t& itemsRead) const;
     // Called (on the UI thread) whenever IsLoading may have changed; the view repaints on it.
     void SetWorkObserver(std::function<void()> onWork) { workObserver = std::move(onWork); }
+    // What the pane says instead of rows: why the chosen project could not be opened, or that
+    // it has no sources; empty otherwise. It changes only with a call of the work observer.
+    const std::u16string& GetPaneMessage() const { return paneMessage; }
 
     // For container entries: an expansion starts and ends. The generation names the tree an
     // expansion belongs to; one of an earlier tree is not shown.
@@ -143,6 +146,8 @@ private:
     void FailOpen(const tessel::LinkError& error, const moxcore::filesupport::File& file,
                   const tessel::Server* opener);
     void NotifyWork();
+    // After an open that succeeded: says so when the project shows no sources at all.
+    void NoteEmptyProject();
     void AbandonOpen();
     // Readies the server for searches of the shown project, in the background.
     void PrepareSearch() const;
@@ -168,6 +173,7 @@ private:
     std::uint64_t treeGeneration = 1;                 // changes whenever the tree is emptied
     std::size_t pendingExpansions = 0;                // of the current generation
     std::function<void()> workObserver;
+    std::u16string paneMessage;
     std::function<void()> projectChangeObserver;
     KeyboardRest keyboardRest;  // an open waiting for the browser's keys to rest
     std::shared_ptr<UiLink<SourceRootNode>> link = UiLink<SourceRootNode>::Make(this);

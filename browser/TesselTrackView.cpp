@@ -1,6 +1,7 @@
 #include "tesselui/TesselTrackView.h"
 
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include "browser/ItemNode.h"
@@ -195,6 +196,12 @@ bool TesselTrackView::IsBusy(std::size_t& itemsRead) const {
 
 void TesselTrackView::FollowWork() {
     DoUpdateLayout();
+    if (const std::u16string message = GetPaneMessage(); message != paintedMessage) {
+        paintedMessage = message;
+        if (vell::trackview::TrackView* track = GetTrackView()) {
+            track->Invalidate();
+        }
+    }
     std::size_t itemsRead = 0;
     if (!IsBusy(itemsRead)) {
         StopBusyRow();
@@ -256,7 +263,31 @@ void TesselTrackView::DoDraw(moxui::render::Canvas& canvas, bool viewHasFocus) c
     UIShellTrackViewBase::DoDraw(canvas, viewHasFocus);
     if (busyRowShown) {
         PaintBusyRow(canvas);
+    } else if (const std::u16string message = GetPaneMessage();
+               !message.empty() && GetGeometry().RowCount() == 0) {
+        PaintPaneMessage(canvas, message);
     }
+}
+
+void TesselTrackView::PaintPaneMessage(moxui::render::Canvas& canvas,
+                                       const std::u16string& message) const {
+    const moxcore::geom::RectF view = GetViewPort();
+    constexpr float kMargin = 12.0f;
+    const float width = std::max(0.0f, view.width - 2 * kMargin);
+    moxui::render::TextStyle style;
+    style.multiLine = true;
+    style.horizontal = moxui::render::HorizontalAlignment::kCenter;
+    style.vertical = moxui::render::VerticalAlignment::kTop;
+    style.color = canvas.GetPalette().dimText;
+    const float height = canvas.MeasureText(message, style, width).y;
+    const float top = view.top + std::max(kMargin, std::floor((view.height - height) / 3));
+    canvas.DrawText(message, {view.left + kMargin, top, width, view.height - top + view.top},
+                    style);
+}
+
+std::u16string TesselTrackView::GetPaneMessage() const {
+    const SourceRootNode* root = RootOf(GetRootEntry());
+    return root != nullptr ? root->GetPaneMessage() : std::u16string();
 }
 
 void TesselTrackView::PaintBusyRow(moxui::render::Canvas& canvas) const {

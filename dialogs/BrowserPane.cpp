@@ -2,6 +2,7 @@
 
 #include "dialogs/ControlIds.h"
 #include "dialogs/ControlKey.h"
+#include "moxcore/proplist/PropList.h"
 #include "moxui/controls/UI_EditText.h"
 #include "moxui/controls/UI_ScrollView.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
@@ -24,6 +25,9 @@ bool BrowserPane::IsShown() const {
 }
 
 void BrowserPane::RestoreState(moxcore::proplist::PropList* settings) {
+    if (settings != nullptr) {
+        browser.SetShowHidden(settings->GetBool(kShowHiddenKey).value_or(false));
+    }
     browser.Reset();
     if (IsShown()) {
         browser.OpenLoneRoot();
@@ -41,8 +45,15 @@ void BrowserPane::InstallLocationField() {
 }
 
 void BrowserPane::SaveState() {
-    if (browser.GetFolderSettings() != nullptr) {
-        browser.SaveSelectionState();
+    moxcore::proplist::PropList* settings = browser.GetFolderSettings();
+    if (settings == nullptr) {
+        return;
+    }
+    browser.SaveSelectionState();
+    if (browser.GetShowHidden()) {
+        settings->SetBool(kShowHiddenKey, true);
+    } else {
+        settings->Remove(kShowHiddenKey);
     }
 }
 

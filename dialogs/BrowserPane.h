@@ -22,6 +22,10 @@ namespace tesselui {
 // the field for a typed location over it (Ctrl+L).
 class BrowserPane {
 public:
+    // The settings key of the browser's hidden (dot) entries: true while Ctrl+H shows them,
+    // absent otherwise. Read by RestoreState, written by SaveState.
+    static constexpr const char* kShowHiddenKey = "tesselui.showHiddenFiles";
+
     // `browser` is the file browser inside the dialog's "ShellView" scroll view; both must
     // outlive the pane (the dialog's members go before its nodes).
     BrowserPane(moxui::ui::UI_ArchivedDialog& dialog, vell::sharedui::UIShellTrackView& browser);
@@ -36,7 +40,8 @@ public:
     // Makes the field for a typed location, which the browser's keys open too. Throws the
     // invalid-type-conversion error when "ShellView" is not a scroll view.
     void InstallLocationField();
-    // Saves the folder state into the browser's folder settings, when it has any.
+    // Saves the folder state and whether hidden entries show into the browser's folder
+    // settings, when it has any.
     void SaveState();
     // The browser scrolled to its focused row (the remembered file) when it restored its
     // state, for the view the layout had; this does so again at the window's own size.

@@ -44,6 +44,15 @@ SearchBar::SearchBar(moxui::ui::UI_ArchivedDialog& dialog, TesselTrackView& tree
     newField->SetID(ids::kSearchField);
     // A screen reader's name for the field, which has no label of its own.
     newField->SetAccessibleName(Localized("$$$/tesselui/ImportDlog/SearchName=Search sources"));
+    newField->SetPlaceholder(Localized("$$$/tesselui/ImportDlog/SearchName=Search sources"));
+    // Tab comes to it from the project browser, whose project it searches; without a browser
+    // that shows (the select dialog), it is the first stop.
+    auto* browser =
+        dynamic_cast<moxui::controls::UI_ScrollView*>(dialog.GetNodeForID(ids::kShellView).get());
+    if (browser != nullptr && browser->UI_IsVisible() && browser->GetContentView()) {
+        newField->SetTabPlacement(
+            {moxui::ui::UI_Node::TabPlacement::Kind::kAfter, browser->GetContentView().get()});
+    }
     newField->SetChangeAction([this] { TextChanged(); });
     boost::intrusive_ptr<UI_StaticText> newCount(new UI_StaticText);
     newCount->SetID(ids::kSearchCount);

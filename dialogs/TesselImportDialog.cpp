@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 
+#include "dialogs/BrowserColumns.h"
 #include "dialogs/BrowserPane.h"
 #include "dialogs/ChosenProjectOpening.h"
 #include "dialogs/ControlIds.h"
@@ -110,6 +111,7 @@ TesselImportDialog::TesselImportDialog(ServerList& servers, tessel::Server& serv
     browserPane = std::make_unique<BrowserPane>(*this, *shellView);
     browserPane->RestoreState(settings);
     browserPane->InstallLocationField();
+    browserColumns = std::make_unique<BrowserColumns>(*this, *shellView, settings);
     InstallSourceTree();
     ListenToSourceTree();
     searchBar = std::make_unique<SearchBar>(*this, *trackView);
@@ -234,6 +236,9 @@ void TesselImportDialog::ShowRestoredProject() {
 void TesselImportDialog::PlaceSearchField() {
     if (searchBar != nullptr) {
         searchBar->Place();
+    }
+    if (browserColumns != nullptr) {
+        browserColumns->Place();
     }
 }
 
@@ -385,6 +390,9 @@ void TesselImportDialog::UI_SizeChanged(const moxcore::geom::RectT<float>& rect)
 void TesselImportDialog::SaveSettings() {
     if (browserPane != nullptr) {
         browserPane->SaveState();
+    }
+    if (browserColumns != nullptr) {
+        browserColumns->Save();
     }
     if (serverFilter != nullptr) {
         const moxui::ui::UI_Node::Ptr popup = GetNodeForID(kServerPopup);

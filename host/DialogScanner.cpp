@@ -1,6 +1,8 @@
 #include "DialogScanner.h"
 
 #include <algorithm>
+#include <ctime>
+#include <optional>
 
 #include "JsonLines.h"
 #include "moxcore/utility/UnicodeString.h"
@@ -14,6 +16,7 @@
 #include "tesselui/TesselTrackView.h"
 #include "vell/hierarchyview/HierarchyGeometry.h"
 #include "vell/sharedui/UIShellFileNode.h"
+#include "vell/sharedui/UIShellFolderNode.h"
 #include "vell/sharedui/UIShellTrackView.h"
 #include "vell/trackview/MOXPlatformView.h"
 #include "vell/trackview/TrackView.h"
@@ -56,6 +59,39 @@ ordered_json TextArray(const std::vector<std::u16string>& texts) {
         array.push_back(JsonLines::Text(text));
     }
     return array;
+}
+
+// A modification time as UTC in ISO 8601 ("2026-12-31T20:30:00Z"), or null when unknown.
+ordered_json ModifiedJson(const std::optional<std::int64_t>& modified) {
+    if (!modified) {
+        return nullptr;
+    }
+    const auto when = static_cast<std::time_t>(*modified);
+    std::tm utc{};
+    char text[32] = {};
+    if (gmtime_r(&when, &utc) == nullptr ||
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0) {
+        return nullptr;
+    }
+    return text;
+}
+
+// A browser row's own facts: the path of its folder or file, when it was modified and a file's
+// size in bytes, as its columns show them (a list of files, such as the recent projects, has
+// none; a root, a place, has its path only).
+void AddFileFacts(const vell::hierarchyview::HierarchyEntryBase& entry, ordered_json& row) {
+    if (const auto* file = dynamic_cast<const vell::sharedui::UIShellFileNode*>(&entry)) {
+        JsonLines::PutPath(row, "path", file->GetFile());
+        row["modified"] = ModifiedJson(file->GetFacts().modified);
+        row["size"] = file->GetFacts().size ? ordered_json(*file->GetFacts().size) : nullptr;
+    } else if (const auto* folder =
+                   dynamic_cast<const vell::sharedui::UIShellFolderNode*>(&entry)) {
+        JsonLines::PutPath(row, "path", moxcore::filesupport::File(folder->GetFolder().GetPath()));
+        if (!folder->IsRoot()) {
+            row["modified"] = ModifiedJson(folder->GetFacts().modified);
+            row["size"] = nullptr;
+        }
+    }
 }
 
 }  // namespace
@@ -123,6 +159,7 @@ void DialogScanner::DumpNode(const moxui::ui::UI_Node& node, ordered_json& nodes
         line["text"] = JsonLines::Text(button->GetText());
     } else if (const auto* field = dynamic_cast<const moxui::controls::UI_EditText*>(&node)) {
         line["text"] = JsonLines::Text(field->GetText());
+        line["placeholder"] = JsonLines::Text(field->GetPlaceholder());
     }
     if (node.GetID() == "ShellView") {
         if (auto* browser = FindFileBrowser()) {
@@ -178,6 +215,9 @@ ordered_json DialogScanner::Tree() const {
     if (!search.empty()) {
         line["search"] = JsonLines::Text(search);
     }
+    if (auto* tree = FindSourceTree(); tree != nullptr && !tree->GetPaneMessage().empty()) {
+        line["message"] = JsonLines::Text(tree->GetPaneMessage());
+    }
     return line;
 }
 
@@ -192,13 +232,14 @@ ordered_json DialogScanner::Files() const {
         first = FirstRowInView(*browser);
         const auto& geometry = browser->GetGeometry();
         for (auto* entry : geometry) {
-            const bool isFile =
-                dynamic_cast<const vell::sharedui::UIShellFileNode*>(entry) != nullptr;
-            entries.push_back({{"depth", geometry.Depth(entry)},
-                               {"name", EntryName(*entry)},
-                               {"kind", isFile ? "file" : "folder"},
-                               {"expanded", entry->IsExpanded()},
-                               {"selected", browser->IsEntrySelected(entry)}});
+            const auto* file = dynamic_cast<const vell::sharedui::UIShellFileNode*>(entry);
+            ordered_json row = {{"depth", geometry.Depth(entry)},
+                                {"name", EntryName(*entry)},
+                                {"kind", file != nullptr ? "file" : "folder"},
+                                {"expanded", entry->IsExpanded()},
+                                {"selected", browser->IsEntrySelected(entry)}};
+            AddFileFacts(*entry, row);
+            entries.push_back(std::move(row));
         }
     }
     return {{"event", "files"}, {"entries", std::move(entries)}, {"first", first}};

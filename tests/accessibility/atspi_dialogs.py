@@ -385,12 +385,12 @@ class ImportDialogTest(DialogTestCase):
     def test_tab_announces_focus_in_reading_order(self):
         host, dialog = self.open()
         wait_for(lambda: "active" in states(dialog), "the dialog active")
-        order = self.tab_focus_names(dialog, 4)
-        # From the browser: the server popup is above it, the source tree beside it and the
-        # buttons below; Tab goes on in reading order and comes round again.
-        self.assertEqual([n for (r, n) in order][:4],
-                         ["Source:", "Cancel", "Tessel Server:", "Project:"])
-        self.assertEqual(order[0][0], pyatspi.ROLE_TREE_TABLE)
+        order = self.tab_focus_names(dialog, 5)
+        # From the browser: the search field of its project first, then the source tree beside
+        # it and the buttons below; Tab goes on in reading order and comes round again.
+        self.assertEqual([n for (r, n) in order][:5],
+                         ["Search sources", "Source:", "Cancel", "Tessel Server:", "Project:"])
+        self.assertEqual(order[1][0], pyatspi.ROLE_TREE_TABLE)
 
     def test_alert_is_announced_and_read(self):
         # The second open of a project (OK's own) fails: the dialog shows its alert.
@@ -480,10 +480,12 @@ class SelectDialogTest(DialogTestCase):
     def test_tab_announces_focus_in_reading_order(self):
         host, dialog = self.open()
         wait_for(lambda: "active" in states(dialog), "the dialog active")
-        order = self.tab_focus_names(dialog, 3)
-        # OK is disabled until a source is chosen: Tab passes it by.
-        self.assertEqual([n for (r, n) in order][:3], ["Cancel", "Composition:", "Cancel"])
-        self.assertEqual(order[1][0], pyatspi.ROLE_TREE_TABLE)
+        order = self.tab_focus_names(dialog, 4)
+        # OK is disabled until a source is chosen: Tab passes it by, and comes round to the
+        # search field, this dialog's first stop.
+        self.assertEqual([n for (r, n) in order][:4],
+                         ["Cancel", "Search sources", "Composition:", "Cancel"])
+        self.assertEqual(order[2][0], pyatspi.ROLE_TREE_TABLE)
 
 
 def start_display():

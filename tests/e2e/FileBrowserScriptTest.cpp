@@ -2,6 +2,7 @@
 // rows, depths and states it reports.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -189,6 +190,7 @@ TEST(FileBrowserPlaces,
     const fs::path documents = made.Folder(made.home() / "Documents");
     made.Folder(made.home() / "Music");
     const fs::path bookmarked = made.Folder(made.scratch / "Bookmarked Folder");
+    const fs::path unlabelled = made.Folder(made.scratch / "No Label");
     made.WriteUserDirs(
         "# written by the desktop\n"
         "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"  // not there: left out
@@ -196,14 +198,37 @@ TEST(FileBrowserPlaces,
         "XDG_MUSIC_DIR=\"$HOME/Music\"\n"  // not a place the browser offers
         "XDG_VIDEOS_DIR=\"$HOME/Videos\"\n");
     made.WriteBookmarks(Uri(bookmarked) + " My bookmark\n" + Uri(made.scratch / "gone") + "\n" +
-                        "sftp://server/srv Remote\n" + Uri(videos) + "\n");
+                        "sftp://server/srv Remote\n" + Uri(videos) + " Films\n" + Uri(unlabelled) +
+                        "\n");
 
-    const HostRun run = made.Run({}, "files\ncancel\n");
-    const json files = run.Single("files");
-    EXPECT_EQ(Names(files, 0),
-              (std::vector<std::string>{"Recent projects", made.home().string(), videos.string(),
-                                        documents.string(), bookmarked.string(), "/"}))
-        << run.stdoutText << run.stderrText;
+    // Each place by its name, its path beside it; a folder that is a user folder and a bookmark
+    // shows once, by its user folder's name.
+    const std::vector<std::string> paths = {made.home().string(), videos.string(),
+                                            documents.string(),   bookmarked.string(),
+                                            unlabelled.string(),  "/"};
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> names;
+    } cases[] = {
+        {{},
+         {"Recent projects", "Home", "Videos", "Documents", "My bookmark", unlabelled.string(),
+          "File System"}},
+        {{"--locale", "fr_FR"},
+         {"Projets récents", "Dossier personnel", "Videos", "Documents", "My bookmark",
+          unlabelled.string(), "Système de fichiers"}},
+    };
+    for (const Case& c : cases) {
+        const HostRun run = made.Run(c.options, "files\ncancel\n");
+        const json files = run.Single("files");
+        EXPECT_EQ(Names(files, 0), c.names) << run.stdoutText << run.stderrText;
+        std::vector<std::string> shownPaths;
+        for (const json& entry : files.at("entries")) {
+            if (entry.contains("path")) {
+                shownPaths.push_back(entry.at("path"));
+            }
+        }
+        EXPECT_EQ(shownPaths, paths) << "the list of recent projects has no path of its own";
+    }
 }
 
 TEST(FileBrowserPlaces, RecentProjectsListsTheProjectsTheServersOpenNewestFirst) {
@@ -384,6 +409,33 @@ TEST_F(TypedLocation, APathOutsideTheBrowsersRootIsNotShown) {
     ASSERT_NE(FindNode(dump, "LocationMessage"), nullptr) << run.stdoutText << run.stderrText;
     EXPECT_EQ(FindNode(dump, "LocationMessage")->at("text"),
               "This browser does not show that place.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileBrowserScript, FilesGivesEachRowsPathModificationTimeAndSize) {
+    const ScratchFolder root;
+    const fs::path file = root.Write("Cut 3.kinemoproj", std::string(1536, 'x'));
+    const fs::path folder = root / "Takes";
+    fs::create_directories(folder);
+    // 2025-06-02 10:00:00 UTC, for both.
+    const auto when = std::chrono::file_clock::from_sys(
+        std::chrono::sys_seconds(std::chrono::seconds(1748858400)));
+    fs::last_write_time(file, when);
+    fs::last_write_time(folder, when);
+    const HostRun run = RunImportScript(root.Path(), "files\ncancel\n");
+    const json entries = run.Single("files").at("entries");
+    ASSERT_EQ(entries.size(), 3u) << entries;
+    EXPECT_EQ(entries[0].at("path"), root.Path().string());
+    EXPECT_FALSE(entries[0].contains("modified")) << "a root is a place: its path alone";
+    EXPECT_EQ(entries[1].at("path"), folder.string());
+    EXPECT_EQ(entries[1].at("modified"), "2025-06-02T10:00:00Z");
+    EXPECT_TRUE(entries[1].at("size").is_null()) << "a folder has no size";
+    EXPECT_EQ(entries[2].at("path"), file.string());
+    EXPECT_EQ(entries[2].at("modified"), "2025-06-02T10:00:00Z");
+    EXPECT_EQ(entries[2].at("size"), 1536);
 }
 
 }  // namespace

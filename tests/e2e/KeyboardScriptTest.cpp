@@ -80,9 +80,10 @@ void ExpectNoScriptErrors(const HostRun& run) {
     EXPECT_EQ(run.lines.back()["open_projects"], 0);
 }
 
-TEST(KeyboardScript, FocusStartsInTheBrowserAndTabFollowsReadingOrder) {
+TEST(KeyboardScript, FocusStartsInTheBrowserAndTabFollowsReadingOrderSearchAfterTheBrowser) {
     ShotFolder shots(3);
-    // OK is disabled until a source is chosen, so Tab passes it by.
+    // OK is disabled until a source is chosen, so Tab passes it by; the search field, above
+    // the source column, comes right after the browser whose project it searches.
     const auto run = shots.Run({"import"},
                                "dump\n"
                                "key Tab\ndump\n"
@@ -99,26 +100,28 @@ TEST(KeyboardScript, FocusStartsInTheBrowserAndTabFollowsReadingOrder) {
         ASSERT_EQ(focused.size(), 1u) << dump.dump();
         order.push_back(focused.front());
     }
-    EXPECT_EQ(order,
-              (std::vector<std::string>{"ShellView", "CompView", "CancelButton", "ServerPopup",
-                                        "ShellView", "ServerPopup", "CancelButton"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"ShellView", "Search", "CompView", "CancelButton",
+                                               "ServerPopup", "CancelButton", "CompView"}));
 }
 
 TEST(KeyboardScript, TheSelectDialogOpensWithTheSourceTreeFocusedAndDownSelects) {
     const auto run =
         RunHost({"--no-settings", "--script", "/dev/stdin", "select",
                  (Samples() / "Trailer.kinemoproj").string()},
-                "dump\nkey Down\ntree\nkey Tab\ndump\nkey Tab\ndump\nkey Tab\ndump\nkey Return\n");
+                "dump\nkey Down\ntree\nkey Tab\ndump\nkey Tab\ndump\nkey Tab\ndump\nkey Tab\ndump\n"
+                "key Return\n");
     ExpectNoScriptErrors(run);
     const auto dumps = run.Events("dump");
-    ASSERT_EQ(dumps.size(), 4u);
+    ASSERT_EQ(dumps.size(), 5u);
     EXPECT_EQ(Focused(dumps[0]), std::vector<std::string>{"CompView"});
     const json tree = run.Single("tree");
     EXPECT_TRUE(tree["entries"][0]["selected"]) << tree.dump();
-    // The first row is a container, so OK stays disabled: CompView -> Cancel -> CompView.
+    // The first row is a container, so OK stays disabled: CompView -> Cancel, then round to
+    // the search field, the first stop of this dialog, and on to the tree.
     EXPECT_EQ(Focused(dumps[1]), std::vector<std::string>{"CancelButton"});
-    EXPECT_EQ(Focused(dumps[2]), std::vector<std::string>{"CompView"});
-    EXPECT_EQ(Focused(dumps[3]), std::vector<std::string>{"CancelButton"});
+    EXPECT_EQ(Focused(dumps[2]), std::vector<std::string>{"Search"});
+    EXPECT_EQ(Focused(dumps[3]), std::vector<std::string>{"CompView"});
+    EXPECT_EQ(Focused(dumps[4]), std::vector<std::string>{"CancelButton"});
     // Return with Cancel focused cancels.
     EXPECT_EQ(run.Single("result")["value"], false);
 }
@@ -162,7 +165,8 @@ TEST(KeyboardScript, TypingANameWithASpaceSelectsThatFileAndShowsItsProject) {
     ShotFolder shots(60);
     const auto run = shots.Run({"import", "--form", "project"},
                                "key Down\nkey Right\n"  // opens the folder
-                               "type \"Shot 42\"\ntree\nkey Tab\nkey Down\nkey Return\n");
+                               // Tab passes the search field on the way to the tree.
+                               "type \"Shot 42\"\ntree\nkey Tab\nkey Tab\nkey Down\nkey Return\n");
     ExpectNoScriptErrors(run);
     const json tree = run.Single("tree");
     ASSERT_EQ(tree["entries"].size(), 1u) << tree.dump();

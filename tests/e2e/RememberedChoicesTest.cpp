@@ -191,4 +191,55 @@ TEST(RememberedFilter, AValueOfAnotherTypeGivesAllServersAndIsReplaced) {
         << host.SettingsText();
 }
 
+// The browser's rows at depth 1 (the root's entries), by name.
+std::vector<std::string> BrowserNames(const json& files) {
+    std::vector<std::string> names;
+    for (const json& entry : files["entries"]) {
+        if (entry["depth"] == 1) {
+            names.push_back(entry["name"]);
+        }
+    }
+    return names;
+}
+
+TEST(RememberedHiddenFiles, CtrlHShowsDotEntriesAndTheNextRunStartsTheWayItWasLeft) {
+    Remembering host;
+    std::filesystem::create_directories(host.projects / ".cache");
+    std::filesystem::copy_file(Samples() / "Trailer.kinemoproj",
+                               host.projects / ".Hidden.kinemoproj");
+    const std::vector<std::string> hidden = {"Edit.vireoproj", "Odd.kinemoproj",
+                                             "Trailer.kinemoproj"};
+    const std::vector<std::string> shown = {".cache", ".Hidden.kinemoproj", "Edit.vireoproj",
+                                            "Odd.kinemoproj", "Trailer.kinemoproj"};
+
+    const HostRun first = host.Run({"import"}, "files\nkey Ctrl+H\nfiles\ncancel\n");
+    ExpectClean(first);
+    const auto firstFiles = first.Events("files");
+    ASSERT_EQ(firstFiles.size(), 2u);
+    EXPECT_EQ(BrowserNames(firstFiles[0]), hidden) << "hidden by default";
+    EXPECT_EQ(BrowserNames(firstFiles[1]), shown);
+    EXPECT_NE(host.SettingsText().find("tesselui.showHiddenFiles"), std::string::npos)
+        << host.SettingsText();
+
+    // Shown from the start; a hidden project picked from there opens like any other, and
+    // hiding it again lets it go.
+    const HostRun second =
+        host.Run({"import"}, "files\nselect-file \"" + host.Project(".Hidden.kinemoproj") +
+                                 "\"\ntree\nkey Ctrl+H\nfiles\ntree\ncancel\n");
+    ExpectClean(second);
+    const auto trees = second.Events("tree");
+    ASSERT_EQ(trees.size(), 2u);
+    EXPECT_FALSE(trees[0]["entries"].empty()) << trees[0];
+    EXPECT_TRUE(trees[1]["entries"].empty()) << trees[1];
+    const auto secondFiles = second.Events("files");
+    ASSERT_EQ(secondFiles.size(), 2u);
+    EXPECT_EQ(BrowserNames(secondFiles[0]), shown);
+    EXPECT_EQ(BrowserNames(secondFiles[1]), hidden);
+    EXPECT_EQ(host.SettingsText().find("tesselui.showHiddenFiles"), std::string::npos)
+        << "hidden again: the default, nothing stored";
+
+    const HostRun third = host.Run({"import"}, "files\ncancel\n");
+    EXPECT_EQ(BrowserNames(third.Single("files")), hidden);
+}
+
 }  // namespace

@@ -325,15 +325,15 @@ TEST_F(WaylandWindowTest, EscapeCancelsTheDialog) {
     }
 }
 
-// The keyboard alone, as on X11: the browser has the focus on open; the trailer, Tab to the
-// source tree, its two titles, Return.
+// The keyboard alone, as on X11: the browser has the focus on open; the trailer, Tab past the
+// search field to the source tree, its two titles, Return.
 TEST_F(WaylandWindowTest, TheKeyboardAloneImports) {
     const auto run = RunWithPerson([] {
         for (const char* keys : {"Down", "Right", "Down Down Down Down Down"}) {
             EXPECT_TRUE(XDo(std::string("key --delay 30 ") + keys)) << keys;
         }
         EXPECT_TRUE(AwaitSourceRows());
-        EXPECT_TRUE(XDo("key --delay 30 Tab Down Right"));
+        EXPECT_TRUE(XDo("key --delay 30 Tab Tab Down Right"));
         // "Main Titles" opened: its two titles are listed on a worker.
         EXPECT_TRUE(AwaitSourceRow(kTrailerOpenedLastRow));
         EXPECT_TRUE(XDo("key --delay 30 Down"));

@@ -327,7 +327,7 @@ TEST_F(WindowImportTest, TheKeyboardAloneImports) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
         }
         EXPECT_TRUE(AwaitSourceRows(window));
-        EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down Right"));
+        EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down Right"));
         AwaitSourceRow(window, kTrailerOpenedLastRow);  // "Main Titles" listed on a worker
         for (const char* keys : {"Down", "shift+Down"}) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
@@ -339,7 +339,8 @@ TEST_F(WindowImportTest, TheKeyboardAloneImports) {
     EXPECT_EQ(run.lines.back()["open_projects"], 0);
 }
 
-// Tab order from open: browser, source tree, OK (once a source is chosen), Cancel, and back.
+// Tab order from open: browser, search field, source tree, OK (once a source is chosen), Cancel,
+// and back.
 // Each step is seen in what the keys then do: Down in the browser opens files, Down in the tree
 // chooses a source, Return on OK imports it.
 TEST_F(WindowImportTest, TabFollowsReadingOrderFromTheFocusOnOpen) {
@@ -349,7 +350,7 @@ TEST_F(WindowImportTest, TabFollowsReadingOrderFromTheFocusOnOpen) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
         }
         EXPECT_TRUE(AwaitSourceRows(window));
-        EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down Right"));
+        EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down Right"));
         AwaitSourceRow(window, kTrailerOpenedLastRow);  // "Main Titles" listed on a worker
         for (const char* keys : {"Down", "Tab", "Tab", "shift+Tab"}) {
             EXPECT_TRUE(XDo(display, std::string("key --delay 30 ") + keys)) << keys;
@@ -377,7 +378,7 @@ TEST_F(WindowImportTest, ReturnOnTheFocusedCancelImportsNothing) {
 }
 
 // Typing a file's name, spaces and all, chooses it and shows its project; then Tab, Down and
-// Return import its source.
+// Return import its source (Tab passes the search field on the way).
 TEST_F(WindowImportTest, TypingANameWithASpaceChoosesThatFile) {
     const std::string display = xserver->Name();
     tesselhost::testing::ScratchFolder shots;
@@ -390,7 +391,7 @@ TEST_F(WindowImportTest, TypingANameWithASpaceChoosesThatFile) {
             EXPECT_TRUE(XDo(display, "key --delay 30 Down Right"));
             EXPECT_TRUE(XDo(display, "type --delay 40 'Shot 42'"));
             EXPECT_TRUE(AwaitSourceRows(window));
-            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down"));
             XDo(display, "key Return");
         },
         shots.Path(), "project");
@@ -399,6 +400,49 @@ TEST_F(WindowImportTest, TypingANameWithASpaceChoosesThatFile) {
     EXPECT_EQ(result["value"], true) << run.stdoutText;
     EXPECT_EQ(result["project"], (shots / "Shot 42.kinemoproj").string()) << run.stdoutText;
     EXPECT_EQ(result["sources"][0]["name"], "Intro") << run.stdoutText;
+}
+
+// Ctrl+H shows the dot files, first in the folder: the first Down then goes to the hidden
+// project, whose source Tab, Tab, Down and Return import.
+TEST_F(WindowImportTest, CtrlHShowsHiddenProjectsToPickFrom) {
+    const std::string display = xserver->Name();
+    tesselhost::testing::ScratchFolder folder;
+    std::filesystem::copy_file(Samples() / "Odd.kinemoproj", folder / ".Hidden.kinemoproj");
+    std::filesystem::copy_file(Samples() / "Edit.vireoproj", folder / "Visible.vireoproj");
+    const auto run = RunWithPerson(
+        [&](const std::string& window) {
+            EXPECT_TRUE(XDo(display, "key --delay 30 ctrl+h Down"));
+            EXPECT_TRUE(AwaitSourceRows(window));
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down"));
+            XDo(display, "key Return");
+        },
+        folder.Path(), "project");
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Single("result")["project"], (folder / ".Hidden.kinemoproj").string())
+        << run.stdoutText;
+    EXPECT_EQ(run.Single("result")["sources"][0]["name"], "Intro") << run.stdoutText;
+}
+
+// A click on the Size header puts the smaller project first: the first Down goes to it.
+TEST_F(WindowImportTest, ClickingTheSizeHeaderPutsTheSmallestFileFirst) {
+    const std::string display = xserver->Name();
+    tesselhost::testing::ScratchFolder folder;
+    std::filesystem::copy_file(Samples() / "Edit.vireoproj", folder / "A bigger.vireoproj");
+    std::filesystem::copy_file(Samples() / "Odd.kinemoproj", folder / "B smaller.kinemoproj");
+    const auto run = RunWithPerson(
+        [&](const std::string& window) {
+            // The Size header: the last 64 units of the header row over the browser, which
+            // ends before the scroll bar's room (from 16 to 263, at 50, 19 high).
+            EXPECT_TRUE(XDo(display, "mousemove --sync --window " + window + " 231 59 click 1"));
+            EXPECT_TRUE(XDo(display, "key --delay 30 Down"));
+            EXPECT_TRUE(AwaitSourceRows(window));
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down"));
+            XDo(display, "key Return");
+        },
+        folder.Path(), "project");
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Single("result")["project"], (folder / "B smaller.kinemoproj").string())
+        << run.stdoutText;
 }
 
 int CountExactly(const testsupport::ScreenPixels& screen, const std::array<int, 4>& window,
@@ -508,7 +552,7 @@ TEST_F(WindowImportTest, FiveWheelNotchesMoveFifteenRows) {
             // The top row in view, then its project's source.
             XDo(display, "mousemove --sync --window " + window + " 120 82 click 1");
             EXPECT_TRUE(AwaitSourceRows(window));
-            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down"));
             XDo(display, "key Return");
         },
         shots.folder.Path(), "project");
@@ -529,7 +573,7 @@ TEST_F(WindowImportTest, DraggingTheThumbToTheMiddleShowsTheMiddleRows) {
             EXPECT_TRUE(XDo(
                 display, at + "269 86 mousedown 1 " + at + "269 160 " + at + "269 245 mouseup 1"));
             XDo(display, at + "120 82 click 1");
-            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down"));
             XDo(display, "key Return");
         },
         shots.folder.Path(), "project");
@@ -668,7 +712,7 @@ TEST_F(WindowImportTest, ATypedLocationCompletedWithTabChoosesItsFile) {
                 XDo(display, "key --clearmodifiers Escape Escape");
                 return;
             }
-            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Down"));
+            EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down"));
             XDo(display, "key Return");
         },
         root.Path(), "project");

@@ -534,8 +534,9 @@ class ToolkitHostTest(unittest.TestCase):
                 host, window = self.start_in_samples()
                 dialog = self.open_dialog(host, window, keys)
                 wait_for(lambda: self.display.focus() == dialog, "the dialog to have the keyboard")
-                for step in ("Down", "Right", "Down Down Down Down Down", "Tab", "Down", "Right",
-                             "Down", "shift+Down"):
+                # Tab passes the search field on the way from the browser to the tree.
+                for step in ("Down", "Right", "Down Down Down Down Down", "Tab Tab", "Down",
+                             "Right", "Down", "shift+Down"):
                     before = self.display.digest(dialog)
                     self.assertTrue(self.display.do("key", "--delay", "30", *step.split()))
                     self.display.await_settled(dialog, before)

@@ -204,7 +204,8 @@ TEST_F(InteractiveImportTest, TheKeyboardAloneImports) {
         for (int i = 0; i < 5; ++i) {
             press(Key::kDown);  // down to Trailer.kinemoproj
         }
-        press(Key::kTab);  // the source tree, in reading order
+        press(Key::kTab);  // the search field, right after the browser
+        press(Key::kTab);  // the source tree
         press(Key::kDown);
         press(Key::kRight);  // opens "Main Titles"
         press(Key::kDown);

@@ -128,4 +128,43 @@ TEST_F(HoverTest, ATruncatedRowNameShowsWholeInATooltipAfterTheDelay) {
     EXPECT_FALSE(window.dialog->UI_GetTimers().NextDeadline()) << "nothing left to wake for";
 }
 
+// A row that tells more than its name: a path in its tooltip, its folder as a dimmed second
+// part.
+class PlaceEntry : public render_test::PaintEntry {
+public:
+    using PaintEntry::PaintEntry;
+    std::u16string GetNodeTooltip() const override { return u"/home/ana/Videos"; }
+    std::u16string GetNodeDetail() const override { return u"~/Old"; }
+};
+
+TEST_F(HoverTest, ARowWithATooltipOfItsOwnShowsItThoughItsNameFitsAndDimsItsDetail) {
+    auto now = moxui::ui::TimerQueue::Clock::time_point{};
+    window.dialog->UI_SetClock([&] { return now; });
+    vell::hierarchyview::HierarchyEntryBase::Ptr root(new render_test::PaintEntry("root"));
+    root->AddChild(new PlaceEntry("Videos"));
+    root->AddChild(new render_test::PaintEntry("Short"));
+    root->SetNodeState(vell::hierarchyview::kNodeExpanded);
+    tree->nextRoot = root;
+    tree->BuildHierarchy();
+    const auto picture = RenderWindow(*window.dialog);
+    // The detail, after the name: grey ink, lighter than the name's black.
+    const RectF row = Band(0);
+    const RectF afterName{row.left + 45, row.top, 60, row.height};
+    const std::optional<RectF> detail =
+        render_test::InkBounds(picture, afterName, moxui::render::Palette::Light().viewBackground);
+    ASSERT_TRUE(detail) << "the dimmed folder after the name";
+    EXPECT_GT(render_test::DarkestLuminance(picture, *detail), 60.0f);
+    EXPECT_LT(render_test::DarkestLuminance(picture, {row.left, row.top, 40, row.height}), 40.0f);
+
+    driver.MouseMove({row.left + 10, row.top + 5}, false);
+    now += std::chrono::seconds(1);
+    window.dialog->UI_RunDueTimers();
+    ASSERT_TRUE(window.dialog->UI_GetTooltip());
+    EXPECT_EQ(window.dialog->UI_GetTooltip()->text, u"/home/ana/Videos");
+    driver.MouseMove({row.left + 10, Band(1).top + 5}, false);
+    now += std::chrono::seconds(1);
+    window.dialog->UI_RunDueTimers();
+    EXPECT_FALSE(window.dialog->UI_GetTooltip()) << "a plain row whose name fits has none";
+}
+
 }  // namespace

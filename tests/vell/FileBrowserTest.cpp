@@ -255,6 +255,48 @@ TEST_F(FileBrowserTest, ResetBuildsTheTreeAnewCollapsedWithNothingSelected) {
     EXPECT_EQ(browser->GetFileTypes().size(), 2u) << "the file types stay";
 }
 
+TEST_F(FileBrowserTest, DotEntriesStayHiddenUntilCtrlHShowsThemAndComeBackWithTheirState) {
+    temp.Make(".cache/old.kinemoproj");
+    temp.Make(".hidden.kinemoproj");
+    temp.MakeFolder(".git");
+    UIShellFolderNode& root = Reveal("");
+    EXPECT_EQ(ChildTexts(root), (Texts{"a", "b", "c", "top.kinemoproj"})) << "hidden by default";
+    EXPECT_EQ(root.FindChildFolder(u".cache"), nullptr);
+
+    std::vector<bool> heard;
+    browser->SetHiddenChanged([&](bool shown) { heard.push_back(shown); });
+    moxui::ui::KeyEvent ctrlH;
+    ctrlH.key = moxui::ui::Key::kCharacter;
+    ctrlH.character = u'h';
+    ctrlH.modifiers = moxui::ui::Modifiers(moxui::ui::kModControl);
+    ASSERT_TRUE(browser->GetTrackView()->DispatchKeyEvent(ctrlH));
+    EXPECT_TRUE(browser->GetShowHidden());
+    EXPECT_EQ(ChildTexts(root),
+              (Texts{".cache", ".git", "a", "b", "c", ".hidden.kinemoproj", "top.kinemoproj"}))
+        << "shown in their places, the files still narrowed by type";
+
+    // A file selected inside a hidden folder leaves the selection when the folder hides again.
+    UIShellFolderNode& cache = Reveal(".cache");
+    UIShellFileNode* old = cache.FindChildFile(u"old.kinemoproj");
+    ASSERT_NE(old, nullptr);
+    ASSERT_TRUE(Click(*browser, *old));
+    UIShellFolderNode* a = root.FindChildFolder(u"a");
+    spy->Clear();
+    ASSERT_TRUE(browser->GetTrackView()->DispatchKeyEvent(ctrlH));
+    EXPECT_FALSE(browser->GetShowHidden());
+    EXPECT_EQ(ChildTexts(root), (Texts{"a", "b", "c", "top.kinemoproj"}));
+    EXPECT_EQ(root.FindChildFolder(u"a"), a) << "the entries that stay are the same";
+    EXPECT_TRUE(browser->SelectedFiles().empty());
+    EXPECT_EQ(spy->Count(), 1u);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+
+    // Set by the owner (a remembered choice): no call back, and a fresh tree follows it too.
+    browser->SetShowHidden(true);
+    browser->Reset();
+    EXPECT_EQ(ChildTexts(Reveal("")).front(), ".cache");
+    EXPECT_EQ(heard.size(), 2u);
+}
+
 // Roots: the home folder and "/" unless a host set others.
 class FileBrowserRootsTest : public ::testing::Test {
 protected:
@@ -449,8 +491,9 @@ protected:
     }
 
     UIShellFolderNode& Show(std::shared_ptr<const vell::sharedui::FileTypeFilter> filter) {
-        tree->nextRoot = new vell::sharedui::UIShellRootNode(*junction, tree, &trackView,
-                                                             {Dir(temp.path)}, std::move(filter));
+        tree->nextRoot = new vell::sharedui::UIShellRootNode(
+            *junction, tree, &trackView,
+            {{Dir(temp.path), {}, vell::sharedui::Place::Kind::kFolder}}, std::move(filter));
         tree->BuildHierarchy();
         auto& folder = dynamic_cast<UIShellFolderNode&>(*tree->GetRootEntry()->GetChildren()[0]);
         tree->ExpandNode(&folder);

@@ -96,6 +96,64 @@ TEST(BookmarkedFolders, LocalFoldersThatExistInTheFilesOrderOnceEach) {
         << "no file names no folder";
 }
 
+TEST(BookmarkedFolders, EachByItsLabelOrItsPathWithoutOne) {
+    const Scratch scratch;
+    const fs::path spaced = scratch.Folder("Projects A");
+    const fs::path plain = scratch.Folder("Plain");
+    const fs::path accented = scratch.Folder("Montage");
+    const fs::path bookmarks = scratch.Write(
+        "bookmarks", FileUri(spaced) + " Label with spaces\n" + FileUri(plain) + "\n" +
+                         FileUri(accented) + " Séquences été\n" + FileUri(spaced) + " Again\n");
+    using Kind = vell::sharedui::Place::Kind;
+    EXPECT_EQ(
+        vell::sharedui::Bookmarks(bookmarks),
+        (std::vector<vell::sharedui::Place>{{Dir(spaced), u"Label with spaces", Kind::kBookmark},
+                                            {Dir(plain), Dir(plain).GetPath(), Kind::kBookmark},
+                                            {Dir(accented), u"Séquences été", Kind::kBookmark}}))
+        << "the first line of a folder wins";
+}
+
+TEST(DesktopPlaces, HomeUserFoldersBookmarksAndTheFileSystemByTheirNames) {
+    const Scratch scratch;
+    const fs::path home = scratch.Folder("home");
+    const fs::path videos = scratch.Folder("home/Vidéos");
+    const fs::path marked = scratch.Folder("marked");
+    scratch.Write("home/.config/user-dirs.dirs", "XDG_VIDEOS_DIR=\"$HOME/Vidéos\"\n");
+    scratch.Write("home/.config/gtk-3.0/bookmarks",
+                  FileUri(home) + " My home\n" + FileUri(marked) + " Rushes\n" + "file:/// Root\n");
+    const testsupport::ScopedEnvironmentVariable homeVariable("HOME", home.string());
+    const testsupport::ScopedEnvironmentVariable config("XDG_CONFIG_HOME",
+                                                        (home / ".config").string());
+    using Kind = vell::sharedui::Place::Kind;
+    const std::vector<vell::sharedui::Place> places = vell::sharedui::DesktopPlaces();
+    EXPECT_EQ(places, (std::vector<vell::sharedui::Place>{
+                          {Dir(home), u"Home", Kind::kHome},
+                          {Dir(videos), u"Vidéos", Kind::kUserFolder},
+                          {Dir(marked), u"Rushes", Kind::kBookmark},
+                          {Dir::Root(), u"File System", Kind::kFileSystem}}))
+        << "a bookmark of home or of / does not show twice";
+    EXPECT_EQ(vell::sharedui::DefaultPlaces(),
+              (std::vector<Dir>{Dir(home), Dir(videos), Dir(marked), Dir::Root()}));
+
+    // In the browser: each root by its name, its path as its tooltip, its own icon.
+    vell::trackview::TrackView track;
+    UIShellTrackView browser(&track);
+    browser.Reset();
+    const auto& roots = browser.GetRootEntry()->GetChildren();
+    ASSERT_EQ(roots.size(), 4u);
+    std::u16string text;
+    roots[0]->GetNodeText(0, text);
+    EXPECT_EQ(text, u"Home");
+    EXPECT_EQ(roots[0]->GetNodeTooltip(), Dir(home).GetPath());
+    EXPECT_EQ(roots[3]->GetNodeTooltip(), u"/");
+    EXPECT_NE(roots[0]->GetNodeImage(), roots[1]->GetNodeImage()) << "a house, a folder";
+    EXPECT_NE(roots[2]->GetNodeImage(), roots[1]->GetNodeImage()) << "a bookmark's ribbon";
+    EXPECT_NE(roots[3]->GetNodeImage(), roots[1]->GetNodeImage()) << "a drive";
+    browser.ExpandNode(roots[1].get());
+    ASSERT_TRUE(roots[1]->GetChildren().empty());
+    EXPECT_TRUE(roots[1]->GetNodeDetail().empty());
+}
+
 TEST(RecentFilesList, LocalFilesNewestFirstAndNoneFromAListThatCannotBeRead) {
     const Scratch scratch;
     const fs::path list = scratch.Write(
@@ -252,6 +310,32 @@ TEST_F(FileListRootTest, ShowsFirstWithThePlacesAndListsTheFilesThatExistAndShow
     ASSERT_NE(file, nullptr);
     browser->DoSelectEntry(file, false);
     EXPECT_EQ(browser->SelectedFiles(), std::vector<File>{File(project)});
+}
+
+TEST_F(FileListRootTest, ARecentFileShowsItsFolderSoTwoOfOneNameDiffer) {
+    const fs::path twin = scratch.Write("b/x.kinemoproj", "x");
+    browser->SetFileListRoot(u"Recent projects", [&] {
+        return std::vector<File>{File(project), File(twin)};
+    });
+    const testsupport::ScopedEnvironmentVariable home("HOME", scratch.path.string());
+    browser->Reset();
+    browser->ExpandNode(&ListNode());
+    const auto& files = ListNode().GetChildren();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"x.kinemoproj", "x.kinemoproj"}));
+    EXPECT_EQ(files[0]->GetNodeDetail(), u"~/a") << "the home folder as ~";
+    EXPECT_EQ(files[1]->GetNodeDetail(), u"~/b");
+    EXPECT_EQ(files[1]->GetNodeTooltip(), File(twin).GetPath());
+
+    // The same file in its folder needs neither.
+    browser->SetRootFolders({Dir(scratch.path / "a")});
+    browser->Reset();
+    const auto& root = *browser->GetRootEntry()->GetChildren().at(0);
+    browser->ExpandNode(const_cast<vell::hierarchyview::HierarchyEntryBase*>(&root));
+    ASSERT_FALSE(root.GetChildren().empty());
+    EXPECT_TRUE(root.GetChildren()[0]->GetNodeDetail().empty());
+    EXPECT_TRUE(root.GetChildren()[0]->GetNodeTooltip().empty());
+    EXPECT_EQ(root.GetNodeTooltip(), Dir(scratch.path / "a").GetPath()) << "a root's path";
 }
 
 TEST_F(FileListRootTest, IsLeftOutWhenTheBrowserIsGivenFolders) {

@@ -76,6 +76,10 @@ public:
     /// True while an open or an expansion for this tree runs in the background: the entries
     /// shown are not yet all there will be.
     bool IsLoading() const;
+    /// What the pane says in place of rows: the chosen project's file name and why it could not
+    /// be opened, or that the project has no sources; empty otherwise. Painted in the middle of
+    /// the pane while it holds no rows.
+    std::u16string GetPaneMessage() const;
     /// Drops the pending open and expansions: their results are never shown, and a project that
     /// opens after this is closed at once. The dialog calls it when it closes.
     void AbandonPendingWork();
@@ -146,6 +150,7 @@ private:
     void StopBusyRow();
     void RepaintBusyRow();
     void PaintBusyRow(moxui::render::Canvas& canvas) const;
+    void PaintPaneMessage(moxui::render::Canvas& canvas, const std::u16string& message) const;
     // True while the busy row is wanted; `itemsRead` what the root's open has read so far.
     bool IsBusy(std::size_t& itemsRead) const;
 
@@ -154,6 +159,7 @@ private:
     bool busyRowShown = false;
     bool openingShown = false;  // ShowOpening
     std::uint32_t busyFrame = 0;
+    std::u16string paintedMessage;  // the pane message as last painted or asked to be
     std::shared_ptr<UiLink<TesselTrackView>> link;
     std::function<void()> searchObserver;
     std::function<void()> projectChangeObserver;

@@ -41,6 +41,7 @@ class TrackView;
 
 namespace tesselui {
 
+class BrowserColumns;
 class BrowserPane;
 class ImportDialogGeometry;
 class PendingOk;
@@ -192,10 +193,11 @@ private:
     TesselTrackView* trackView;             ///< owned by the "CompView" track view once installed
     /// The dialog's parts, each over its controls by id.
     const std::unique_ptr<ImportDialogGeometry> geometry;
-    std::unique_ptr<BrowserPane> browserPane;    ///< once the browser is found
-    std::unique_ptr<ServerFilter> serverFilter;  ///< once the browser is found
-    std::unique_ptr<SearchBar> searchBar;        ///< once the source tree is installed
-    bool placedFromSettings = false;             ///< DoInitialSizing restored a saved rectangle
+    std::unique_ptr<BrowserPane> browserPane;        ///< once the browser is found
+    std::unique_ptr<BrowserColumns> browserColumns;  ///< the browser's columns and headers
+    std::unique_ptr<ServerFilter> serverFilter;      ///< once the browser is found
+    std::unique_ptr<SearchBar> searchBar;            ///< once the source tree is installed
+    bool placedFromSettings = false;                 ///< DoInitialSizing restored a saved rectangle
     /// The OK whose project is still opening; null otherwise.
     std::unique_ptr<PendingOk> pendingOk;
 };

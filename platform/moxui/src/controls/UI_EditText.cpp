@@ -150,8 +150,18 @@ void UI_EditText::ReplaceSelection(const std::u16string& with) {
     TextChanged();
 }
 
+void UI_EditText::SetPlaceholder(std::u16string hint) {
+    placeholder = std::move(hint);
+}
+
+void UI_EditText::SetMark(Mark newMark) {
+    mark = newMark;
+    KeepCaretInView();
+}
+
 void UI_EditText::KeepCaretInView() {
-    const float visible = std::max(0.0f, UI_GetLocalRectF(false).width - 2 * kTextInset);
+    const float visible =
+        std::max(0.0f, UI_GetLocalRectF(false).width - GetTextLeft() - kTextInset);
     const float x = ShownLayout().CaretX(ShownCaret());
     if (x - scrollX > visible) {
         scrollX = x - visible;
@@ -167,7 +177,7 @@ void UI_EditText::UI_LocalRectChanged() {
 }
 
 std::size_t UI_EditText::IndexAtPoint(moxcore::geom::PointF point) const {
-    return Layout().IndexAtX(point.x - kTextInset + scrollX);
+    return Layout().IndexAtX(point.x - GetTextLeft() + scrollX);
 }
 
 bool UI_EditText::UI_MouseDown(const ui::MouseEvent& event) {

@@ -368,6 +368,12 @@ moxcore::geom::RectF Canvas::GetClipBounds() const {
             static_cast<float>(y2 - y1)};
 }
 
+void Canvas::RecordTooltip(const moxcore::geom::RectF& box, const std::u16string& text) {
+    if (!box.IsEmpty() && !text.empty()) {
+        impl->RecordShortened(box, text);
+    }
+}
+
 const std::vector<Canvas::ShortenedText>& Canvas::GetShortenedTexts() const {
     return impl->shortened;
 }

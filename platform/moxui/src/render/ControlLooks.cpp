@@ -311,6 +311,16 @@ void PaintScrollViewFrame(const controls::UI_ScrollView& view, Canvas& canvas) {
     canvas.StrokeRoundedRect(OwnRect(view), 0, 1, canvas.GetPalette().viewBorder);
 }
 
+// A magnifying glass centred in `box`: a ring and its handle to the lower right.
+void PaintMagnifier(Canvas& canvas, const RectF& box, Color color) {
+    const float side = 9.0f;
+    const float left = std::floor(box.left + (box.width - side) / 2) - 1;
+    const float top = std::floor(box.top + (box.height - side) / 2) - 1;
+    canvas.StrokeRoundedRect({left, top, side, side}, side / 2, 1.5f, color);
+    canvas.DrawLine({left + side - 1.5f, top + side - 1.5f}, {left + side + 3, top + side + 3},
+                    2.0f, color);
+}
+
 // A text field: a white box, the selection behind the text, the composition underlined, the
 // caret while focused. The text scrolls with the caret and is clipped inside the frame.
 void PaintEditText(const controls::UI_EditText& field, Canvas& canvas, bool enabled) {
@@ -325,8 +335,23 @@ void PaintEditText(const controls::UI_EditText& field, Canvas& canvas, bool enab
     const RectF inner = Inset(rect, 1, 1);
     Canvas::ScopedState state(canvas);
     canvas.ClipRect(inner);
-    const float left = controls::UI_EditText::kTextInset - field.GetScrollX();
+    const float left = field.GetTextLeft() - field.GetScrollX();
     const float top = std::floor((rect.height - layout.Height()) / 2);
+    if (field.GetMark() == controls::UI_EditText::Mark::kSearch) {
+        PaintMagnifier(canvas,
+                       {inner.left + 2, inner.top, controls::UI_EditText::kMarkWidth, inner.height},
+                       enabled ? canvas.GetPalette().hintText : canvas.GetPalette().disabledText);
+    }
+    if (field.GetText().empty() && field.GetComposition().empty() &&
+        !field.GetPlaceholder().empty()) {
+        TextStyle hint = field.GetTextStyle();
+        hint.color = enabled ? canvas.GetPalette().hintText : canvas.GetPalette().disabledText;
+        hint.truncation = TextTruncation::kEndEllipsis;
+        canvas.DrawText(
+            field.GetPlaceholder(),
+            {field.GetTextLeft(), inner.top, inner.Right() - field.GetTextLeft() - 2, inner.height},
+            hint);
+    }
     const std::size_t composing = field.GetComposition().size();
     const std::size_t start = field.GetSelectionStart();
     const std::size_t end = field.GetSelectionEnd();

@@ -53,6 +53,7 @@ Palette MakeLight() {
     p.text = 0xFF1E1E1E;
     p.disabledText = 0xFF9A9A9A;
     p.dimText = 0xFF505050;
+    p.hintText = 0xFF6B6B6B;
     p.controlTop = 0xFFFFFFFF;
     p.controlBottom = 0xFFF0F0F0;
     p.controlPressedTop = 0xFFD6D6D6;
@@ -107,6 +108,7 @@ Palette MakeDark() {
     p.text = 0xFFE8E8E8;
     p.disabledText = 0xFF7A7A7A;
     p.dimText = 0xFFB0B0B0;
+    p.hintText = 0xFF9E9E9E;
     p.controlTop = 0xFF464646;
     p.controlBottom = 0xFF3C3C3C;
     p.controlPressedTop = 0xFF2A2A2A;
@@ -203,6 +205,7 @@ Palette Palette::FromColors(const PaletteColors& colors) {
     p.tooltipText = text;
     p.disabledText = MixColors(text, window, 0.55);
     p.dimText = MixColors(text, window, 0.25);
+    p.hintText = WithContrast(MixColors(text, base, 0.4), text, {base, window}, 4.5);
     p.controlTop = MixColors(window, raise, dark ? 0.12 : 0.7);
     p.controlBottom = MixColors(window, raise, dark ? 0.06 : 0.3);
     p.controlPressedTop = MixColors(window, sink, 0.1);

@@ -59,10 +59,36 @@ void FocusChain::SortInReadingOrder(std::vector<UI_Node*>& stops) {
     }
 }
 
+void FocusChain::ApplyPlacements(std::vector<UI_Node*>& stops) {
+    std::vector<UI_Node*> placed;
+    for (UI_Node* stop : stops) {
+        if (stop->UI_GetTabPlacement().kind != UI_Node::TabPlacement::Kind::kReadingOrder) {
+            placed.push_back(stop);
+        }
+    }
+    for (UI_Node* stop : placed) {
+        const UI_Node::TabPlacement placement = stop->UI_GetTabPlacement();
+        auto target = stops.begin();
+        if (placement.kind == UI_Node::TabPlacement::Kind::kAfter) {
+            target = std::find(stops.begin(), stops.end(), placement.after);
+            if (target == stops.end() || placement.after == stop) {
+                continue;  // after a node that is no stop: reading order
+            }
+            ++target;
+        }
+        const auto at = std::find(stops.begin(), stops.end(), stop);
+        const auto index = static_cast<std::ptrdiff_t>(target - stops.begin());
+        const auto from = static_cast<std::ptrdiff_t>(at - stops.begin());
+        stops.erase(at);
+        stops.insert(stops.begin() + (from < index ? index - 1 : index), stop);
+    }
+}
+
 std::vector<UI_Node*> FocusChain::TabStops() const {
     std::vector<UI_Node*> stops;
     Collect(window, stops);
     SortInReadingOrder(stops);
+    ApplyPlacements(stops);
     return stops;
 }
 

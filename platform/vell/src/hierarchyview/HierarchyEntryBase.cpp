@@ -43,6 +43,14 @@ std::vector<moxcore::utility::TextRange> HierarchyEntryBase::GetNodeTextMarks() 
     return {};
 }
 
+std::u16string HierarchyEntryBase::GetNodeDetail() const {
+    return {};
+}
+
+std::u16string HierarchyEntryBase::GetNodeTooltip() const {
+    return {};
+}
+
 moxui::render::TextTruncation HierarchyEntryBase::GetNodeTextTruncation() const {
     return moxui::render::TextTruncation::kEndEllipsis;
 }

@@ -333,6 +333,13 @@ const HierarchyGeometry& TreeControlBase::GetGeometry() const {
     return *geometry;
 }
 
+void TreeControlBase::SetColumnWidths(std::vector<float> widths) {
+    columnWidths = std::move(widths);
+    if (trackview::TrackView* track = GetTrackView()) {
+        track->Invalidate();
+    }
+}
+
 bool TreeControlBase::IsEntrySelected(HierarchyEntryBase* entry) const {
     return entry != nullptr && selectionManager.Selected(entry->GetDataAsSelNode());
 }

@@ -20,6 +20,9 @@ using moxcore::geom::RectF;
 
 constexpr float kTextRightMargin = theme::kScrollBarWidth + 4.0f;
 constexpr float kMarkRadius = 2.0f;
+// A row's second part: dimmed, still 4.5:1 on the list's white.
+constexpr float kDetailGap = 8.0f;
+constexpr float kColumnGap = 6.0f;
 
 }  // namespace
 
@@ -66,7 +69,8 @@ void TreePainter::PaintRow(moxui::render::Canvas& canvas, const HierarchyGeometr
     std::u16string text;
     entry.GetNodeText(0, text);
     const RectF textRect = geometry.TextRect(&entry);
-    const float right = std::min(textRect.Right(), clip.Right() - kTextRightMargin);
+    const float columnsLeft = PaintColumns(canvas, entry, rowRect, clip, onAccent);
+    const float right = std::min(textRect.Right(), columnsLeft);
     moxui::render::TextStyle style;
     const NodeFont font = entry.GetNodeFont();
     style.size = font.size;
@@ -78,12 +82,55 @@ void TreePainter::PaintRow(moxui::render::Canvas& canvas, const HierarchyGeometr
                                     : canvas.GetPalette().viewText;
     const RectF box{textRect.left, textRect.top, right - textRect.left, textRect.height};
     PaintMarks(canvas, entry, text, box, style, onAccent);
-    canvas.DrawText(text, box, style);
+    const std::u16string drawn = canvas.DrawText(text, box, style);
+    PaintDetail(canvas, entry, box, canvas.MeasureText(drawn, style).x, style, onAccent);
+    canvas.RecordTooltip(box, entry.GetNodeTooltip());
     if (viewHasFocus && tree.GetFocusItem() == &entry) {
         canvas.StrokeRoundedRect(
             band, 0.0f, 1.0f,
             onAccent ? canvas.GetPalette().selectionText : canvas.GetPalette().focusRing);
     }
+}
+
+float TreePainter::PaintColumns(moxui::render::Canvas& canvas, const HierarchyEntryBase& entry,
+                                const RectF& rowRect, const RectF& clip, bool onAccent) const {
+    const std::vector<float>& widths = tree.GetColumnWidths();
+    float right = clip.Right() - kTextRightMargin;
+    moxui::render::TextStyle style;
+    const moxui::render::Palette& palette = canvas.GetPalette();
+    style.color = !tree.IsEnabled() ? palette.disabledText
+                  : onAccent        ? palette.selectionText
+                                    : palette.hintText;
+    for (std::size_t i = widths.size(); i > 0; --i) {
+        const float width = std::max(0.0f, widths[i - 1]);
+        right -= width;
+        std::u16string text;
+        entry.GetNodeText(static_cast<std::uint32_t>(i), text);
+        // The last column (a size) lines up on its right, the others on their left.
+        style.horizontal = i == widths.size() ? moxui::render::HorizontalAlignment::kRight
+                                              : moxui::render::HorizontalAlignment::kLeft;
+        canvas.DrawText(text, {right + kColumnGap, rowRect.top, width - kColumnGap, rowRect.height},
+                        style);
+    }
+    return right;
+}
+
+void TreePainter::PaintDetail(moxui::render::Canvas& canvas, const HierarchyEntryBase& entry,
+                              const RectF& box, float textWidth,
+                              const moxui::render::TextStyle& textStyle, bool onAccent) const {
+    const std::u16string detail = entry.GetNodeDetail();
+    const float left = box.left + textWidth + kDetailGap;
+    if (detail.empty() || left >= box.Right()) {
+        return;
+    }
+    moxui::render::TextStyle style = textStyle;
+    style.bold = false;
+    style.truncation = moxui::render::TextTruncation::kPathEllipsis;
+    const moxui::render::Palette& palette = canvas.GetPalette();
+    style.color = !tree.IsEnabled() ? palette.disabledText
+                  : onAccent        ? palette.selectionText
+                                    : palette.hintText;
+    canvas.DrawText(detail, {left, box.top, box.Right() - left, box.height}, style);
 }
 
 void TreePainter::PaintMarks(moxui::render::Canvas& canvas, const HierarchyEntryBase& entry,

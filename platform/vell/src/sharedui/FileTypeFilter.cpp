@@ -54,6 +54,13 @@ bool FileTypeFilter::Matches(const moxcore::filesupport::File& file) const {
     return MatchesName(file.GetName());
 }
 
+bool FileTypeFilter::Shows(std::u16string_view name, bool isFolder) const {
+    if (!showHidden && IsHiddenName(name)) {
+        return false;
+    }
+    return isFolder || MatchesName(name);
+}
+
 bool FileTypeFilter::MatchesName(std::u16string_view name) const {
     // The extension as File::GetExtension gives it: from the last dot, which neither starts
     // nor ends the name.

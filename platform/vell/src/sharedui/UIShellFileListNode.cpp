@@ -22,8 +22,8 @@ UIShellFileListNode::UIShellFileListNode(hierarchyview::HierarchyEntryBase* pare
 
 UIShellFileListNode::~UIShellFileListNode() = default;
 
-void UIShellFileListNode::GetNodeText(const std::uint32_t&, std::u16string& out) const {
-    out = label;
+void UIShellFileListNode::GetNodeText(const std::uint32_t& column, std::u16string& out) const {
+    out = column == 0 ? label : std::u16string();  // a list has no date or size of its own
 }
 
 UIShellFileListNode::ImagePtr UIShellFileListNode::GetNodeImage() const {
@@ -79,9 +79,10 @@ void UIShellFileListNode::MakeChildren() {
         if (auto found = known.find(file.GetPath()); found != known.end()) {
             shown.push_back(found->second);
         } else {
-            shown.push_back(new UIShellFileNode(hierarchyview::kNodeCollapsed, this,
-                                                GetSelJunction(), GetTreeControl(), GetTrackView(),
-                                                file, fileTypes));
+            auto* node = new UIShellFileNode(hierarchyview::kNodeCollapsed, this, GetSelJunction(),
+                                             GetTreeControl(), GetTrackView(), file, fileTypes);
+            node->SetShowsFolder(true);
+            shown.push_back(node);
         }
     }
     SetChildren(std::move(shown));

@@ -1,5 +1,8 @@
 #include "vell/sharedui/UIShellFileNode.h"
 
+#include <ctime>
+
+#include "moxcore/filesupport/Dir.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "vell/sharedui/FileTypeFilter.h"
 #include "vell/trackview/PlatformView.h"
@@ -21,8 +24,22 @@ UIShellFileNode::UIShellFileNode(const hierarchyview::ENodeState& state,
 
 UIShellFileNode::~UIShellFileNode() = default;
 
-void UIShellFileNode::GetNodeText(const std::uint32_t&, std::u16string& out) const {
-    out = moxcore::utility::DisplayText(file.GetName());
+void UIShellFileNode::GetNodeText(const std::uint32_t& column, std::u16string& out) const {
+    if (column == 0) {
+        out = moxcore::utility::DisplayText(file.GetName());
+    } else if (column == 1) {
+        out = GetFacts().modified ? ModifiedText(*GetFacts().modified, std::time(nullptr))
+                                  : std::u16string();
+    } else if (column == 2) {
+        out = GetFacts().size ? SizeText(*GetFacts().size) : std::u16string();
+    }
+}
+
+const FileFacts& UIShellFileNode::GetFacts() const {
+    if (!facts) {
+        facts = ReadFileFacts(file.GetFSPath(), false);
+    }
+    return *facts;
 }
 
 UIShellFileNode::ImagePtr UIShellFileNode::GetNodeImage() const {
@@ -40,6 +57,24 @@ UIShellFileNode::ImagePtr UIShellFileNode::GetNodeImage() const {
 
 moxui::render::TextTruncation UIShellFileNode::GetNodeTextTruncation() const {
     return moxui::render::TextTruncation::kFileNameEllipsis;
+}
+
+std::u16string UIShellFileNode::GetNodeDetail() const {
+    if (!showsFolder) {
+        return {};
+    }
+    const std::u16string& path = file.GetPath();
+    const std::size_t slash = path.find_last_of(u'/');
+    std::u16string folder = slash == 0 ? std::u16string(u"/") : path.substr(0, slash);
+    const std::u16string home = moxcore::filesupport::Dir::Home().GetPath();
+    if (home != u"/" && (folder == home || folder.starts_with(home + u'/'))) {
+        folder = u"~" + folder.substr(home.size());
+    }
+    return moxcore::utility::DisplayText(folder);
+}
+
+std::u16string UIShellFileNode::GetNodeTooltip() const {
+    return showsFolder ? moxcore::utility::DisplayText(file.GetPath()) : std::u16string();
 }
 
 bool UIShellFileNode::CanExpand() const {

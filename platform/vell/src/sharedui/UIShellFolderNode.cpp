@@ -1,10 +1,13 @@
 #include "vell/sharedui/UIShellFolderNode.h"
 
 #include <algorithm>
+#include <climits>
+#include <ctime>
 #include <unordered_map>
 
 #include "moxcore/utility/UnicodeString.h"
 #include "vell/sharedui/ImageFolderIcon.h"
+#include "vell/sharedui/PlaceIcon.h"
 #include "vell/sharedui/UIShellFileNode.h"
 #include "vell/trackview/TrackView.h"
 
@@ -26,13 +29,40 @@ UIShellFolderNode::~UIShellFolderNode() {
     AbandonListing();
 }
 
-void UIShellFolderNode::GetNodeText(const std::uint32_t&, std::u16string& out) const {
+void UIShellFolderNode::SetPlace(std::u16string label, Place::Kind kind) {
+    placeLabel = std::move(label);
+    placeKind = kind;
+}
+
+const FileFacts& UIShellFolderNode::GetFacts() const {
+    if (!facts) {
+        facts = ReadFileFacts(folder.GetFSPath(), true);
+    }
+    return *facts;
+}
+
+void UIShellFolderNode::GetNodeText(const std::uint32_t& column, std::u16string& out) const {
+    if (column != 0) {
+        // A root is a place, not an entry of a folder: it tells its name only.
+        const bool dated = column == 1 && !isRoot && GetFacts().modified;
+        out = dated ? ModifiedText(*GetFacts().modified, std::time(nullptr)) : std::u16string();
+        return;
+    }
+    if (isRoot && !placeLabel.empty()) {
+        out = placeLabel;
+        return;
+    }
     out = moxcore::utility::DisplayText(isRoot ? folder.GetPath() : folder.GetName());
 }
 
 UIShellFolderNode::ImagePtr UIShellFolderNode::GetNodeImage() const {
-    return ImageFolderIcon(GetTrackView() != nullptr ? GetTrackView()->GetPlatformView() : nullptr,
-                           folder);
+    trackview::PlatformView* view =
+        GetTrackView() != nullptr ? GetTrackView()->GetPlatformView() : nullptr;
+    return isRoot ? PlaceIcon(view, placeKind) : ImageFolderIcon(view, folder);
+}
+
+std::u16string UIShellFolderNode::GetNodeTooltip() const {
+    return isRoot ? moxcore::utility::DisplayText(folder.GetPath()) : std::u16string();
 }
 
 void UIShellFolderNode::BuildChildList() {
@@ -52,7 +82,7 @@ FolderListing::KeyWanted UIShellFolderNode::KeyWantedNow() const {
     std::shared_ptr<const FileTypeFilter> filter =
         fileTypes != nullptr ? std::make_shared<const FileTypeFilter>(*fileTypes) : nullptr;
     return [filter = std::move(filter)](const moxcore::filesupport::Dir::Entry& e) {
-        return e.isFolder || filter == nullptr || filter->MatchesName(e.name);
+        return filter == nullptr || filter->Shows(e.name, e.isFolder);
     };
 }
 
@@ -145,12 +175,42 @@ UIShellHierarchyEntryBase* UIShellFolderNode::AddKnownEntry(
     return FindChildFile(entry.name);
 }
 
+void UIShellFolderNode::SortShown(std::vector<Ptr>& entries) const {
+    using SortColumn = FileTypeFilter::SortColumn;
+    if (fileTypes == nullptr) {
+        return;
+    }
+    const SortColumn column = fileTypes->GetSortColumn();
+    const bool descending = fileTypes->IsSortDescending();
+    const auto facts = [](const Ptr& entry) -> const FileFacts& {
+        if (const auto* file = dynamic_cast<const UIShellFileNode*>(entry.get())) {
+            return file->GetFacts();
+        }
+        return static_cast<const UIShellFolderNode*>(entry.get())->GetFacts();
+    };
+    // An entry that cannot be read sorts as the smallest and oldest.
+    const auto key = [&](const Ptr& entry) -> std::int64_t {
+        const FileFacts& known = facts(entry);
+        if (column == SortColumn::kModified) {
+            return known.modified.value_or(INT64_MIN);
+        }
+        return known.size ? static_cast<std::int64_t>(*known.size) : -1;
+    };
+    if (column != SortColumn::kName) {
+        // Stable: equal keys keep the name order, ascending either way.
+        std::stable_sort(entries.begin(), entries.end(), [&](const Ptr& a, const Ptr& b) {
+            return descending ? key(a) > key(b) : key(a) < key(b);
+        });
+    } else if (descending) {
+        std::reverse(entries.begin(), entries.end());
+    }
+}
+
 std::vector<const KeyedEntry*> UIShellFolderNode::ShownEntries() {
     std::vector<const KeyedEntry*> shown;
     bool keysMade = false;
     for (KeyedEntry& keyed : listing) {
-        if (!keyed.entry.isFolder && fileTypes != nullptr &&
-            !fileTypes->MatchesName(keyed.entry.name)) {
+        if (fileTypes != nullptr && !fileTypes->Shows(keyed.entry.name, keyed.entry.isFolder)) {
             continue;
         }
         // Made once, here for an entry the reading did not expect to show (the file types
@@ -196,6 +256,8 @@ void UIShellFolderNode::MakeChildren() {
                 GetTrackView(), folder.GetChildFile(entry.name), fileTypes));
         }
     }
+    SortShown(shownFolders);
+    SortShown(shownFiles);
     shownFolders.insert(shownFolders.end(), shownFiles.begin(), shownFiles.end());
     SetChildren(std::move(shownFolders));
 }

@@ -6,8 +6,7 @@ namespace vell::sharedui {
 
 UIShellRootNode::UIShellRootNode(UIShellSelectionJunction& junction,
                                  hierarchyview::TreeControlBase* treeControl,
-                                 trackview::TrackView* trackView,
-                                 std::vector<moxcore::filesupport::Dir> roots,
+                                 trackview::TrackView* trackView, std::vector<Place> roots,
                                  std::shared_ptr<const FileTypeFilter> fileTypes,
                                  FileListRoot fileList)
     : UIShellHierarchyEntryBase(hierarchyview::kNodeExpanded, nullptr, junction, treeControl,
@@ -23,9 +22,12 @@ void UIShellRootNode::BuildChildList() {
         AddChild(new UIShellFileListNode(this, GetSelJunction(), GetTreeControl(), GetTrackView(),
                                          fileList.label, fileList.source, fileTypes));
     }
-    for (const auto& folder : roots) {
-        AddChild(new UIShellFolderNode(hierarchyview::kNodeCollapsed, this, GetSelJunction(),
-                                       GetTreeControl(), GetTrackView(), folder, true, fileTypes));
+    for (const Place& place : roots) {
+        auto* folder =
+            new UIShellFolderNode(hierarchyview::kNodeCollapsed, this, GetSelJunction(),
+                                  GetTreeControl(), GetTrackView(), place.folder, true, fileTypes);
+        folder->SetPlace(place.label, place.kind);
+        AddChild(folder);
     }
 }
 

@@ -84,6 +84,22 @@ void UIShellTrackView::SetFileTypeImage(const std::u16string& extension,
     }
 }
 
+void UIShellTrackView::SetShowHidden(bool show) {
+    if (show == fileTypes->ShowsHidden()) {
+        return;
+    }
+    fileTypes->SetShowHidden(show);
+    RefilterFolders();
+}
+
+void UIShellTrackView::SetSortOrder(FileTypeFilter::SortColumn column, bool descending) {
+    fileTypes->SetSort(column, descending);
+    RefilterFolders();
+    if (GetTrackView() != nullptr) {
+        GetTrackView()->Invalidate();
+    }
+}
+
 void UIShellTrackView::Reset() {
     BuildHierarchy();
 }
@@ -223,6 +239,15 @@ UIShellFileNode* UIShellTrackView::RevealFile(const File& file) {
 }
 
 bool UIShellTrackView::DoKeyEvent(const moxui::ui::KeyEvent& event) {
+    if (event.key == moxui::ui::Key::kCharacter && event.modifiers.Any(moxui::ui::kModControl) &&
+        !event.modifiers.Any(moxui::ui::kModAlt) &&
+        (event.character == u'h' || event.character == u'H')) {
+        SetShowHidden(!GetShowHidden());
+        if (hiddenChanged) {
+            hiddenChanged(GetShowHidden());
+        }
+        return true;
+    }
     if (locationRequest && event.key == moxui::ui::Key::kCharacter) {
         const bool control = event.modifiers.Any(moxui::ui::kModControl);
         const bool alt = event.modifiers.Any(moxui::ui::kModAlt);
@@ -249,8 +274,17 @@ std::vector<File> UIShellTrackView::SelectedFiles() const {
 }
 
 void UIShellTrackView::DoBuildHierarchy() {
-    SetRootEntry(new UIShellRootNode(GetSelJunction(), this, GetTrackView(), GetRootFolders(),
-                                     fileTypes, ShowsPlaces() ? fileListRoot : FileListRoot{}));
+    const bool places = ShowsPlaces();
+    std::vector<Place> roots;
+    if (places) {
+        roots = DesktopPlaces();
+    } else {
+        for (Dir& folder : GetRootFolders()) {
+            roots.push_back({std::move(folder), {}, Place::Kind::kFolder});
+        }
+    }
+    SetRootEntry(new UIShellRootNode(GetSelJunction(), this, GetTrackView(), std::move(roots),
+                                     fileTypes, places ? fileListRoot : FileListRoot{}));
 }
 
 void UIShellTrackView::RefilterFolders() {

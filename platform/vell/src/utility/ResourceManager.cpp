@@ -77,13 +77,54 @@ std::uint32_t Document(std::int32_t x, std::int32_t y) {
     return edge ? 0xFF707070 : 0xFFFFFFFF;
 }
 
+// A house: a roof over a walled body with a door.
+std::uint32_t Home(std::int32_t x, std::int32_t y) {
+    const bool roof = y >= 1 && y < 8 && x >= 7 - y && x <= 8 + y && x >= 1 && x < 15;
+    const bool roofEdge = roof && (x == 7 - y || x == 8 + y);
+    const bool body = y >= 8 && y < 15 && x >= 3 && x < 13;
+    const bool door = y >= 10 && y < 15 && x >= 7 && x < 9;
+    if (roofEdge || (body && (x == 3 || x == 12 || y == 14))) {
+        return 0xFF6A4A2A;
+    }
+    if (door) {
+        return 0xFF8A5A2A;
+    }
+    if (roof) {
+        return 0xFFC0504D;
+    }
+    return body ? 0xFFF4E6C8 : kClear;
+}
+
+// A drive: a flat box with a light on its front.
+std::uint32_t Drive(std::int32_t x, std::int32_t y) {
+    if (x < 1 || x >= 15 || y < 4 || y >= 12) {
+        return kClear;
+    }
+    if (x == 1 || x == 14 || y == 4 || y == 11) {
+        return 0xFF505A64;
+    }
+    if (y >= 8 && y < 10 && x >= 11 && x < 13) {
+        return 0xFF4CC35A;
+    }
+    return y < 7 ? 0xFFC8D0D8 : 0xFFA0AAB4;
+}
+
+// A bookmarked folder: the folder with a ribbon hanging over its body.
+std::uint32_t BookmarkedFolder(std::int32_t x, std::int32_t y) {
+    const bool ribbon = x >= 10 && x < 13 && y >= 3 && y < 12 && !(y >= 10 && x == 11);
+    return ribbon ? 0xFF3D6FD1 : Folder(x, y);
+}
+
 moxui::utility::MemoryResourceManager MakeResources() {
     moxui::utility::MemoryResourceManager resources;
-    const std::array<std::pair<const char*, Painter>, 4> images{{
+    const std::array<std::pair<const char*, Painter>, 7> images{{
         {kFolderImage, Folder},
         {kVireoSequenceImage, Sequence},
         {kKinemoCompositionImage, Composition},
         {kFileImage, Document},
+        {kHomeImage, Home},
+        {kDriveImage, Drive},
+        {kBookmarkImage, BookmarkedFolder},
     }};
     for (const auto& [name, paint] : images) {
         resources.Add(kImageResourceType, name, moxui::utility::ResourceManager::kNeutralLanguage,

@@ -53,6 +53,18 @@ public:
     void SetText(std::u16string newText);
     using ChangeAction = std::function<void()>;
     void SetChangeAction(ChangeAction action) { changeAction = std::move(action); }
+    // A hint shown dimmed while the field is empty and nothing is being composed (what to type
+    // in it); it is never the field's text.
+    const std::u16string& GetPlaceholder() const { return placeholder; }
+    void SetPlaceholder(std::u16string hint);
+    // A mark before the text that says what the field is for; the text starts after it.
+    enum class Mark { kNone, kSearch };
+    Mark GetMark() const { return mark; }
+    void SetMark(Mark newMark);
+    static constexpr float kMarkWidth = 16.0f;
+    // Where the text starts in the field's coordinates, before any scrolling: the inset, and
+    // the mark's width when there is one.
+    float GetTextLeft() const { return kTextInset + (mark == Mark::kNone ? 0.0f : kMarkWidth); }
     std::size_t GetMaxLength() const { return maxLength; }
     // At least 1; a longer text is cut to it.
     void SetMaxLength(std::size_t units);
@@ -114,6 +126,8 @@ private:
     void KeepCaretInView();
 
     std::u16string text;
+    std::u16string placeholder;
+    Mark mark = Mark::kNone;
     std::size_t maxLength = kDefaultMaxLength;
     std::size_t caret = 0;
     std::size_t anchor = 0;

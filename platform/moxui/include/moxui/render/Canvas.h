@@ -105,6 +105,9 @@ public:
         std::u16string text;
     };
     const std::vector<ShortenedText>& GetShortenedTexts() const;
+    // Records `text` as what a tooltip over `box` (current coordinates) shows, as if it were a
+    // text DrawText shortened there: for a row that tells more than it shows (a path).
+    void RecordTooltip(const moxcore::geom::RectF& box, const std::u16string& text);
 
     // Draws one line laid out by TextLayout with its top-left at `origin`, unclipped and
     // untruncated, so that the layout's caret positions match the glyphs.

@@ -29,6 +29,9 @@ struct Palette {
     Color disabledText = 0;
     // Secondary text: the busy row of a tree.
     Color dimText = 0;
+    // A field's hint, a row's second part, the file browser's columns: dimmed, yet 4.5:1 on
+    // the views.
+    Color hintText = 0;
 
     Color controlTop = 0;
     Color controlBottom = 0;

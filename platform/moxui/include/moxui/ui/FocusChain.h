@@ -14,7 +14,8 @@ class UI_Node;
 // (a controls::UI_InteractiveControlView, which Space presses). Stops come in reading order:
 // top to bottom, and left to right among stops that start at the same height, each placed by
 // the part of it that shows (a view scrolled inside a scroll view counts where the scroll view
-// is). Stops at the same place keep their tree order.
+// is). Stops at the same place keep their tree order. A stop may place itself first or after
+// another one (UI_Node::UI_GetTabPlacement).
 class FocusChain {
 public:
     explicit FocusChain(const OS_Window& ownerWindow) : window(ownerWindow) {}
@@ -29,6 +30,7 @@ public:
 private:
     void Collect(const UI_Node& node, std::vector<UI_Node*>& stops) const;
     static void SortInReadingOrder(std::vector<UI_Node*>& stops);
+    static void ApplyPlacements(std::vector<UI_Node*>& stops);
 
     const OS_Window& window;
 };

@@ -134,6 +134,15 @@ public:
     // Whether Tab stops at the node when it takes the focus at all: true. A control that a
     // shortcut of its own reaches may stay out of the Tab order.
     virtual bool UI_IsInTabOrder() const { return true; }
+    // Where Tab places the node among the stops: in reading order (the default), first, or
+    // right after another stop it belongs with (a control made apart from a layout); after a
+    // node that is no stop now, it keeps its reading order.
+    struct TabPlacement {
+        enum class Kind { kReadingOrder, kFirst, kAfter };
+        Kind kind = Kind::kReadingOrder;
+        const UI_Node* after = nullptr;  // for kAfter; not owned
+    };
+    virtual TabPlacement UI_GetTabPlacement() const { return {}; }
     virtual void UI_FocusChanged(bool hasFocus);
 
     // Deferred layout: a node whose layout follows state that may change many times between two

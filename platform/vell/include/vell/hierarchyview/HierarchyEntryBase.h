@@ -67,6 +67,12 @@ public:
     // Runs of the row's text (column 0) that the row marks, as a search marks what it found:
     // ranges of its UTF-16 units, left to right, not overlapping. The base marks none.
     virtual std::vector<moxcore::utility::TextRange> GetNodeTextMarks() const;
+    // A dimmed second part shown after the row's text (a recent file's folder); the base has
+    // none.
+    virtual std::u16string GetNodeDetail() const;
+    // What a tooltip over the row's text shows (a root's path); empty, the base's: the text
+    // whole, only when the row had to shorten it.
+    virtual std::u16string GetNodeTooltip() const;
     // Told after the entry's selection state in its tree changed.
     virtual void Selected(bool isSelected);
     // Whether the entry may show children: true when it has some.

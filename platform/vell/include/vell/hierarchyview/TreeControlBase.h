@@ -166,6 +166,11 @@ public:
     // The visible part of the track (from the track view when installed).
     moxcore::geom::RectF GetViewPort() const;
     bool IsEnabled() const { return enabled; }
+    // Columns after the name: their widths from the left, each showing GetNodeText of its
+    // column (1, 2, ...) at the right of the rows, the name giving way to them. None: the name
+    // alone, as every tree without columns.
+    void SetColumnWidths(std::vector<float> widths);
+    const std::vector<float>& GetColumnWidths() const { return columnWidths; }
     // Whether a change of the rows waits for its layout (the content size).
     bool IsLayoutPending() const { return layoutPending; }
     // Hears a TreeChangeMessage after each change the tree took in.
@@ -269,6 +274,7 @@ private:
     bool focusMoved = false;  // a change moved the focus and has not said so yet
     HierarchyEntryBase* anchor = nullptr;
     moxcore::geom::RectF viewPort;
+    std::vector<float> columnWidths;
     bool singleSelect = false;
     bool enabled = true;
     bool handlesKeys = true;

@@ -36,6 +36,15 @@ private:
     void PaintMarks(moxui::render::Canvas& canvas, const HierarchyEntryBase& entry,
                     const std::u16string& text, const moxcore::geom::RectF& box,
                     const moxui::render::TextStyle& style, bool onAccent) const;
+    // The texts of the tree's columns after the name, at the right of the row; gives where the
+    // first of them starts (the right edge of the name's room).
+    float PaintColumns(moxui::render::Canvas& canvas, const HierarchyEntryBase& entry,
+                       const moxcore::geom::RectF& rowRect, const moxcore::geom::RectF& clip,
+                       bool onAccent) const;
+    // The entry's dimmed second part (GetNodeDetail), after the `textWidth` its text took.
+    void PaintDetail(moxui::render::Canvas& canvas, const HierarchyEntryBase& entry,
+                     const moxcore::geom::RectF& box, float textWidth,
+                     const moxui::render::TextStyle& textStyle, bool onAccent) const;
     void PaintTwisty(moxui::render::Canvas& canvas, const moxcore::geom::RectF& box,
                      const HierarchyEntryBase& entry, bool onAccent) const;
 

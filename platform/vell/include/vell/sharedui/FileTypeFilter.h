@@ -17,6 +17,9 @@ namespace vell::sharedui {
 //
 // An extension may also have an image, the icon of its files in the browser; the images are
 // kept apart from the types, so clearing the types (a narrower filter) keeps them.
+//
+// Hidden entries (names that start with a dot, as the desktop hides them) are left out, files
+// and folders alike, until ShowHidden is set; a browser without a filter shows them all.
 class FileTypeFilter {
 public:
     using ImagePtr = boost::intrusive_ptr<moxui::pictor::ImageInterface>;
@@ -28,6 +31,24 @@ public:
     bool Matches(const moxcore::filesupport::File& file) const;
     // The same for a file's name alone.
     bool MatchesName(std::u16string_view name) const;
+
+    static bool IsHiddenName(std::u16string_view name) { return name.starts_with(u'.'); }
+    void SetShowHidden(bool show) { showHidden = show; }
+    bool ShowsHidden() const { return showHidden; }
+    // Whether a listed entry (a folder or a file) shows: not hidden, or hidden ones shown, and
+    // for a file, of one of the types.
+    bool Shows(std::u16string_view name, bool isFolder) const;
+
+    // The order the browser's folders list their entries in, folders before files either way:
+    // by name (natural order, the default), by modification time or by size (files only; a tie
+    // keeps the name order), each ascending or descending.
+    enum class SortColumn { kName, kModified, kSize };
+    void SetSort(SortColumn column, bool descending) {
+        sortColumn = column;
+        sortDescending = descending;
+    }
+    SortColumn GetSortColumn() const { return sortColumn; }
+    bool IsSortDescending() const { return sortDescending; }
 
     // Sets the image of files with `extension` (its dot included, any ASCII case); null
     // removes it.
@@ -48,6 +69,9 @@ private:
 
     std::vector<FileType> types;
     std::vector<FileImage> images;  // a few: one per file type at most
+    bool showHidden = false;
+    SortColumn sortColumn = SortColumn::kName;
+    bool sortDescending = false;
 };
 
 }  // namespace vell::sharedui

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "moxcore/filesupport/Dir.h"
+#include "vell/sharedui/FileFacts.h"
 #include "vell/sharedui/FileTypeFilter.h"
 #include "vell/sharedui/FolderListing.h"
+#include "vell/sharedui/Place.h"
 #include "vell/sharedui/UIShellHierarchyEntryBase.h"
 
 namespace vell::sharedui {
@@ -36,9 +39,16 @@ public:
     ~UIShellFolderNode() override;
 
     const moxcore::filesupport::Dir& GetFolder() const { return folder; }
+    // A root shows by its place's label (its whole path while the label is empty), with the
+    // icon of its kind; its tooltip gives its path.
+    void SetPlace(std::u16string label, Place::Kind kind);
+    bool IsRoot() const { return isRoot; }
+    // When the folder was modified (its size stays unknown), read once, when first asked for.
+    const FileFacts& GetFacts() const;
 
     void GetNodeText(const std::uint32_t& column, std::u16string& out) const override;
     ImagePtr GetNodeImage() const override;
+    std::u16string GetNodeTooltip() const override;
     void BuildChildList() override;
     void SetNodeState(const hierarchyview::ENodeState& state) override;
     bool CanExpand() const override;
@@ -62,6 +72,8 @@ public:
 
 private:
     void MakeChildren();
+    // Puts the folders and the files, each in name order, in the browser's chosen order.
+    void SortShown(std::vector<Ptr>& entries) const;
     // The folders and the files that show, in FileNameOrder, their keys made where missing.
     std::vector<const KeyedEntry*> ShownEntries();
     FolderListing::KeyWanted KeyWantedNow() const;
@@ -70,11 +82,14 @@ private:
 
     moxcore::filesupport::Dir folder;
     bool isRoot;
+    std::u16string placeLabel;
+    Place::Kind placeKind = Place::Kind::kFolder;
     std::shared_ptr<const FileTypeFilter> fileTypes;        // shared with the browser; may be null
     FileNameOrder order{FileNameOrder::Collation::kPlain};  // of the last reading
     FolderListing::Entries listing;                         // in the directory's order
     std::shared_ptr<FolderListing> pendingListing;          // while read in the background
     FolderListing::BatchHook listingHook;
+    mutable std::optional<FileFacts> facts;
 };
 
 }  // namespace vell::sharedui

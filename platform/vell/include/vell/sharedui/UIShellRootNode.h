@@ -5,6 +5,7 @@
 
 #include "moxcore/filesupport/Dir.h"
 #include "vell/sharedui/FileTypeFilter.h"
+#include "vell/sharedui/Place.h"
 #include "vell/sharedui/UIShellFileListNode.h"
 #include "vell/sharedui/UIShellHierarchyEntryBase.h"
 
@@ -18,11 +19,11 @@ struct FileListRoot {
 
 // The invisible top of the file browser: a file-list entry first when `fileList` has a source,
 // then one folder entry per root folder, made when the tree shows it, each given the browser's
-// file-type filter (null: every file shows).
+// file-type filter (null: every file shows) and showing by its place's label.
 class UIShellRootNode : public UIShellHierarchyEntryBase {
 public:
     UIShellRootNode(UIShellSelectionJunction& junction, hierarchyview::TreeControlBase* treeControl,
-                    trackview::TrackView* trackView, std::vector<moxcore::filesupport::Dir> roots,
+                    trackview::TrackView* trackView, std::vector<Place> roots,
                     std::shared_ptr<const FileTypeFilter> fileTypes, FileListRoot fileList = {});
     ~UIShellRootNode() override;
 
@@ -30,7 +31,7 @@ public:
     bool DoSelectable() const override;
 
 private:
-    std::vector<moxcore::filesupport::Dir> roots;
+    std::vector<Place> roots;
     std::shared_ptr<const FileTypeFilter> fileTypes;
     FileListRoot fileList;
 };

@@ -25,7 +25,8 @@ class UIShellFolderNode;
 // be selected (the tree is single-select).
 //
 // Roots: the ones set with SetRootFolders, else the process default (SetDefaultRootFolders),
-// else the desktop's places (DefaultPlaces: home, the user folders, the GTK bookmarks, "/"). With
+// else the desktop's places (DesktopPlaces: home, the user folders, the GTK bookmarks, "/", each
+// by the name the desktop gives it, with its icon and its path as its tooltip). With
 // the places only, a file list set with SetFileListRoot shows first, as a root of its own whose
 // files the same file types narrow. A file type is an extension with its dot (".kinemoproj"),
 // matched against the whole extension of the name: exactly, or regardless of ASCII case when
@@ -54,6 +55,22 @@ public:
     // document image; null gives them that image again. Applies at once to the rows shown and
     // stays when the file types are cleared.
     void SetFileTypeImage(const std::u16string& extension, FileTypeFilter::ImagePtr image);
+
+    // Hidden (dot) entries: left out unless shown. Ctrl+H in the browser turns them on and off
+    // and tells `hiddenChanged`, so the owner can remember the choice; either way the folders
+    // already read follow at once, without reading the disk again, and what stays keeps its
+    // selection and expansion.
+    void SetShowHidden(bool show);
+    bool GetShowHidden() const { return fileTypes->ShowsHidden(); }
+    void SetHiddenChanged(std::function<void(bool shown)> changed) {
+        hiddenChanged = std::move(changed);
+    }
+
+    // The order of every folder's entries (FileTypeFilter::SortColumn); natural name order
+    // until set. Applies at once to the folders read, keeping selection and expansion.
+    void SetSortOrder(FileTypeFilter::SortColumn column, bool descending);
+    FileTypeFilter::SortColumn GetSortColumn() const { return fileTypes->GetSortColumn(); }
+    bool IsSortDescending() const { return fileTypes->IsSortDescending(); }
 
     // Builds the tree anew: roots collapsed, nothing selected.
     void Reset();
@@ -113,6 +130,7 @@ private:
     std::vector<moxcore::filesupport::Dir> rootFolders;
     FileListRoot fileListRoot;
     LocationRequest locationRequest;
+    std::function<void(bool shown)> hiddenChanged;
     moxcore::proplist::PropList* folderSettings = nullptr;  // the host's; not owned
     bool filesAtLeafNodes = true;
 };

@@ -14,6 +14,9 @@ inline constexpr const char* kVireoSequenceImage = "UIShell_VireoSeq";
 inline constexpr const char* kKinemoCompositionImage = "UIShell_KinemoComp";
 inline constexpr const char* kFolderImage = "UIShell_Folder";
 inline constexpr const char* kFileImage = "UIShell_File";
+inline constexpr const char* kHomeImage = "UIShell_Home";
+inline constexpr const char* kDriveImage = "UIShell_Drive";
+inline constexpr const char* kBookmarkImage = "UIShell_Bookmark";
 // The image file type of kImageResourceType: a little-endian 32-bit width and height, then
 // width * height 32-bit ARGB pixels, rows top to bottom.
 inline constexpr int kRawImageFileType = 1;
