@@ -68,7 +68,14 @@ void TooltipWindow::Show(const std::u16string& text, SDL_Point pointer,
         SDL_SetWindowSize(window, box.w, box.h);
         SDL_SetWindowPosition(window, box.x, box.y);
     }
+    // With no window manager SDL hands the keyboard to every window it shows, a tooltip too;
+    // the window that had it takes it straight back, or the dialog would lose its keys when the
+    // tooltip goes.
+    SDL_Window* const focused = SDL_GetKeyboardFocus();
     SDL_ShowWindow(window);
+    if (focused != nullptr && focused != window) {
+        SDL_SetWindowInputFocus(focused);
+    }
     shownText = text;
     shownPointer = pointer;
     SDL_Surface* target = SDL_GetWindowSurface(window);
