@@ -866,14 +866,16 @@ TEST_F(WindowImportTest, ArrowKeysPassBrokenFilesWithoutAnAlertAndTheRestingOneA
     bool alertAtRest = false;
     const auto run = RunWithPerson(
         [&](const std::string& window) {
+            const auto shownAlert = [&] {
+                return Output("DISPLAY=" + display +
+                              " xdotool search --onlyvisible --name 'Tessel Error' "
+                              "2>/dev/null | head -n 1");
+            };
             const auto alertShows = [&](int seconds) {
                 const auto deadline =
                     std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
                 do {
-                    if (!Output("DISPLAY=" + display +
-                                " xdotool search --onlyvisible --name 'Tessel Error' "
-                                "2>/dev/null | head -n 1")
-                             .empty()) {
+                    if (!shownAlert().empty()) {
                         return true;
                     }
                 } while (std::chrono::steady_clock::now() < deadline);
@@ -893,7 +895,16 @@ TEST_F(WindowImportTest, ArrowKeysPassBrokenFilesWithoutAnAlertAndTheRestingOneA
             // Up once and a rest on C: its alert comes.
             EXPECT_TRUE(XDo(display, "key Up"));
             alertAtRest = alertShows(20);
-            XDo(display, "key Return");  // dismisses the alert
+            // Return dismisses the alert once it has the keyboard, as a person sees it lit;
+            // under load it may show a moment before its loop takes the focus.
+            const std::string alert = shownAlert();
+            if (!alert.empty()) {
+                AwaitFocus(display, alert);
+            }
+            XDo(display, "key Return");
+            const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!shownAlert().empty() && std::chrono::steady_clock::now() < gone) {
+            }
             // Without a window manager nothing gives the dialog the keyboard back: Cancel is
             // clicked (right of OK at 396, 426).
             XDo(display, "mousemove --sync --window " + window + " 528 435 click 1");
