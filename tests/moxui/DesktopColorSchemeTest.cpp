@@ -50,6 +50,12 @@ public:
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             dup2(in[0], 0);
             dup2(out[1], 1);
+            // Not the test's stderr: should the test die, a bus daemon left behind would hold
+            // it open, and ctest would wait for it for ever.
+            const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+            if (quiet >= 0) {
+                dup2(quiet, 2);
+            }
             execlp("dbus-run-session", "dbus-run-session", "--", "/usr/bin/python3", script.c_str(),
                    mode.c_str(), static_cast<char*>(nullptr));
             _exit(127);
