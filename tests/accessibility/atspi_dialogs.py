@@ -20,6 +20,9 @@ import unittest
 import pyatspi
 from gi.repository import GLib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from virtual_display import start_xvfb  # noqa: E402
+
 HOST = None
 SAMPLES = None
 DEADLINE = 20.0  # seconds for any one condition; the machines are shared
@@ -493,19 +496,8 @@ class SelectDialogTest(DialogTestCase):
 
 def start_display():
     """A virtual display of our own; returns the server process."""
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                               "-nolisten", "tcp"], pass_fds=[write],
-                              stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            raise RuntimeError("Xvfb did not start")
-        number += chunk
-    os.close(read)
-    os.environ["DISPLAY"] = ":" + number.decode().strip()
+    server, name = start_xvfb()
+    os.environ["DISPLAY"] = name
     return server
 
 

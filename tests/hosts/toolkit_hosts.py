@@ -17,8 +17,11 @@ import threading
 import time
 import unittest
 
-HOST = TITLE = SAMPLES = SHOTS = None
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+from virtual_display import start_openbox, start_xvfb  # noqa: E402
+
+HOST = TITLE = SAMPLES = SHOTS = None
 DEADLINE = 20.0  # seconds for any one condition; the machines are shared
 DIALOG = "Import Tessel Source"
 ALERT = "Tessel Error"
@@ -65,28 +68,14 @@ class Display:
     """Xvfb on a display number it picks itself (-displayfd), with openbox on it."""
 
     def __init__(self):
-        read, write = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1000x24", "-nolisten",
-             "tcp"], pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        with os.fdopen(read, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    raise RuntimeError("Xvfb did not come up")
-                number += chunk
-        self.name = ":" + number.decode().strip()
+        self.server, self.name = start_xvfb("1600x1000x24")
         self.env = dict(os.environ, DISPLAY=self.name)
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # A loaded machine can take a while to start it; one that ended has failed.
-        wait_for(lambda: self.wm.poll() is not None or
-                 "window id" in self.out("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-                 "openbox", deadline=3 * DEADLINE)
-        if self.wm.poll() is not None:
-            raise RuntimeError("openbox ended with %d: install openbox" % self.wm.returncode)
+        try:
+            self.wm = start_openbox(self.env, patience=3 * DEADLINE)
+        except Exception:
+            self.server.terminate()
+            self.server.wait()
+            raise
 
     def out(self, *command):
         result = subprocess.run(list(command), env=self.env, capture_output=True, text=True,
