@@ -21,6 +21,7 @@
 
 #include "E2ESupport.h"
 #include "HostProcess.h"
+#include "support/WaylandCompositor.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ using tesselhost::testing::HostRun;
 using tesselhost::testing::RunHost;
 using tesselhost::testing::Samples;
 using tesselhost::testing::ScratchFolder;
+using testsupport::WaylandCompositor;
 
 bool OnPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
@@ -46,98 +48,19 @@ std::string Output(const std::string& command) {
     return text;
 }
 
-// sway on the headless backend with no input devices, its sockets in a runtime folder of its
-// own. It dies with the test process.
-class Sway {
-public:
-    Sway() {
-        runtime =
-            std::filesystem::temp_directory_path() / ("tessel-sway-" + std::to_string(getpid()));
-        std::filesystem::create_directories(runtime);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        const bool root = getuid() == 0;
-        if (root && chown(runtime.c_str(), kNobody, kNobody) != 0) {
-            throw std::runtime_error("cannot hand the runtime folder to nobody");
-        }
-        const std::filesystem::path config = runtime / "config";
-        std::ofstream(config) << "output HEADLESS-1 resolution 1200x850\n";
-        const pid_t parent = getpid();
-        process = fork();
-        if (process == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent || (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0))) {
-                _exit(127);
-            }
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-            setenv("HOME", runtime.c_str(), 1);
-            setenv("WLR_BACKENDS", "headless", 1);
-            setenv("WLR_LIBINPUT_NO_DEVICES", "1", 1);
-            setenv("WLR_RENDERER", "pixman", 1);
-            const std::string log = (runtime / "sway.log").string();
-            if (FILE* out = freopen(log.c_str(), "w", stderr)) {
-                (void)out;
-            }
-            execlp("sway", "sway", "-c", config.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (process < 0) {
-            throw std::runtime_error("cannot start sway");
-        }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!std::filesystem::exists(runtime / "wayland-1") || IpcSocket().empty()) {
-            if (std::chrono::steady_clock::now() > deadline || waitpid(process, nullptr, WNOHANG)) {
-                throw std::runtime_error("sway did not come up: see " +
-                                         (runtime / "sway.log").string());
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    ~Sway() {
-        kill(process, SIGTERM);
-        waitpid(process, nullptr, 0);
-        std::filesystem::remove_all(runtime);
-    }
-    Sway(const Sway&) = delete;
-    Sway& operator=(const Sway&) = delete;
+// The compositor's window tree.
+json Tree(const WaylandCompositor& sway) {
+    const std::string text =
+        Output("swaymsg -s " + sway.IpcSocket().string() + " -t get_tree 2>/dev/null");
+    return json::parse(text, nullptr, false);
+}
 
-    std::map<std::string, std::string> ClientEnvironment() const {
-        return {{"XDG_RUNTIME_DIR", runtime.string()},
-                {"WAYLAND_DISPLAY", "wayland-1"},
-                {"DISPLAY", ""},
-                {"SDL_VIDEODRIVER", ""}};
-    }
-
-    // The compositor's window tree.
-    json Tree() const {
-        const std::string text = Output("swaymsg -s " + IpcSocket() + " -t get_tree 2>/dev/null");
-        return json::parse(text, nullptr, false);
-    }
-
-    // Types `keys` (wtype's arguments). The virtual keyboard is made first and rests a moment
-    // before the keys, so the client has its keyboard when they come.
-    bool Type(const std::string& keys) const {
-        return std::system(("XDG_RUNTIME_DIR=" + runtime.string() +
-                            " WAYLAND_DISPLAY=wayland-1 timeout 20 wtype -s 300 " + keys)
-                               .c_str()) == 0;
-    }
-
-private:
-    static constexpr uid_t kNobody = 65534;
-
-    std::string IpcSocket() const {
-        for (const auto& entry : std::filesystem::directory_iterator(runtime)) {
-            if (entry.path().filename().string().starts_with("sway-ipc.")) {
-                return entry.path().string();
-            }
-        }
-        return {};
-    }
-
-    pid_t process = -1;
-    std::filesystem::path runtime;
-};
+// Types `keys` (wtype's arguments). The virtual keyboard is made first and rests a moment before
+// the keys, so the client has its keyboard when they come.
+bool Type(const WaylandCompositor& sway, const std::string& keys) {
+    return std::system(
+               (sway.ClientEnvironmentCommand() + " timeout 20 wtype -s 300 " + keys).c_str()) == 0;
+}
 
 // A window of the tree, as the compositor has it.
 struct TreeWindow {
@@ -172,7 +95,7 @@ protected:
             return;
         }
         try {
-            sway = std::make_unique<Sway>();
+            sway = WaylandCompositor::HeadlessSway();
         } catch (const std::runtime_error& error) {
             startError = error.what();
         }
@@ -194,7 +117,7 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         std::optional<TreeWindow> window;
         while (std::chrono::steady_clock::now() < deadline) {
-            window = FindWindow(sway->Tree(), name);
+            window = FindWindow(Tree(*sway), name);
             if (wanted(window)) {
                 return window;
             }
@@ -204,7 +127,7 @@ protected:
         return window;
     }
 
-    static inline std::unique_ptr<Sway> sway;
+    static inline std::unique_ptr<WaylandCompositor> sway;
     static inline std::string startError;
 };
 
@@ -224,17 +147,17 @@ TEST_F(SwayWindowTest, TheAlertFloatsOverItsDialogAndGivesTheKeyboardBack) {
         if (!AwaitWindow(kDialogTitle, focused, "the focused dialog")) {
             return;
         }
-        EXPECT_TRUE(sway->Type("-k Down"));
+        EXPECT_TRUE(Type(*sway, "-k Down"));
         const auto alert = AwaitWindow(kAlertTitle, focused, "the focused alert");
         EXPECT_TRUE(alert && alert->floating) << "the alert is not its dialog's child";
-        const auto dialog = FindWindow(sway->Tree(), kDialogTitle);
+        const auto dialog = FindWindow(Tree(*sway), kDialogTitle);
         EXPECT_TRUE(dialog && !dialog->floating);
-        EXPECT_TRUE(sway->Type("-k Return"));
+        EXPECT_TRUE(Type(*sway, "-k Return"));
         AwaitWindow(
             kAlertTitle, [](const std::optional<TreeWindow>& window) { return !window; },
             "the alert's end");
         AwaitWindow(kDialogTitle, focused, "the dialog's keyboard");
-        EXPECT_TRUE(sway->Type("-k Escape"));
+        EXPECT_TRUE(Type(*sway, "-k Escape"));
     });
     const HostRun run = RunHost({"--no-settings", "--root", files.Path().string(), "--backend",
                                  "window", "import", "--form", "project"},
@@ -249,7 +172,7 @@ TEST_F(SwayWindowTest, TheAlertFloatsOverItsDialogAndGivesTheKeyboardBack) {
 // object goes.
 class ExportedToplevel {
 public:
-    ExportedToplevel(const Sway& sway, const std::string& title) {
+    ExportedToplevel(const WaylandCompositor& sway, const std::string& title) {
         int out[2];
         int in[2];
         if (pipe(out) != 0 || pipe(in) != 0) {
@@ -327,7 +250,7 @@ TEST_F(SwayWindowTest, TheHostsExportedToplevelIsTheDialogsParent) {
                 kDialogTitle,
                 [](const std::optional<TreeWindow>& window) { return window && window->focused; },
                 "the focused dialog");
-            EXPECT_TRUE(sway->Type("-k Escape"));
+            EXPECT_TRUE(Type(*sway, "-k Escape"));
         });
         const HostRun run =
             RunHost({"--no-settings", "--root", Samples().string(), "--backend", "window",
@@ -338,7 +261,7 @@ TEST_F(SwayWindowTest, TheHostsExportedToplevelIsTheDialogsParent) {
         EXPECT_EQ(run.Single("result")["value"], false) << run.stdoutText;
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->floating, c.child);
-        const auto hostWindow = FindWindow(sway->Tree(), "Tessel Test Host");
+        const auto hostWindow = FindWindow(Tree(*sway), "Tessel Test Host");
         EXPECT_TRUE(hostWindow && !hostWindow->floating);
         AwaitWindow(
             kDialogTitle, [](const std::optional<TreeWindow>& window) { return !window; },

@@ -2,15 +2,18 @@
 // output in a virtual X display, which gives it a seat that xdotool drives and a screen the
 // test reads back. The host gets WAYLAND_DISPLAY and no DISPLAY, as on a Wayland-only session.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +27,7 @@
 #include "E2ESupport.h"
 #include "HostProcess.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaylandCompositor.h"
 
 namespace {
 
@@ -33,6 +37,7 @@ using tesselhost::testing::RunHost;
 using tesselhost::testing::Samples;
 using tesselhost::testing::ScratchFolder;
 using testsupport::VirtualDisplay;
+using testsupport::WaylandCompositor;
 
 bool OnPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
@@ -51,67 +56,68 @@ std::size_t CountPixels(const testsupport::ScreenPixels& screen, std::uint32_t c
     return count;
 }
 
-// weston with its x11 backend on `display`, its socket in a runtime folder of its own, its
-// output `scale` device pixels to a point and `width` by `height` device pixels. It dies with
-// the test process.
-class Compositor {
+// An X display of the test's own that only listens: an abstract unix socket of the name Xlib
+// and xcb try first for DISPLAY=:N. It counts the clients that connect and hangs up on each at
+// once, so one that tries fails at once instead of waiting for the server's answer.
+class ListeningXDisplay {
 public:
-    explicit Compositor(const std::string& display, int scale = 1, int width = 1200,
-                        int height = 850) {
-        runtime = std::filesystem::temp_directory_path() /
-                  ("tessel-wayland-" + std::to_string(getpid()) + "-" + std::to_string(scale));
-        std::filesystem::create_directories(runtime);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        const pid_t parent = getpid();
-        process = fork();
-        if (process == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) {
-                _exit(127);
+    ListeningXDisplay() {
+        for (int number = kFirstNumber; number < kFirstNumber + kNumbers && listener < 0;
+             ++number) {
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+            std::memcpy(address.sun_path + 1, path.data(), path.size());  // abstract: a NUL first
+            const auto length =
+                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+            if (bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+                listen(fd, 16) == 0) {
+                listener = fd;
+                name = ":" + std::to_string(number);
+            } else {
+                close(fd);
             }
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-            const std::string log = (runtime / "weston.log").string();
-            const std::string size[] = {"--width=" + std::to_string(width / scale),
-                                        "--height=" + std::to_string(height / scale),
-                                        "--scale=" + std::to_string(scale)};
-            execlp("weston", "weston", "--backend=x11-backend.so", "--socket=tessel-0",
-                   size[0].c_str(), size[1].c_str(), size[2].c_str(), "--idle-time=0",
-                   ("--log=" + log).c_str(), static_cast<char*>(nullptr));
-            _exit(127);
         }
-        if (process < 0) {
-            throw std::runtime_error("cannot start weston");
+        if (listener < 0) {
+            throw std::runtime_error("no free X display number to listen on");
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!std::filesystem::exists(runtime / "tessel-0.lock") ||
-               !std::filesystem::exists(runtime / "tessel-0")) {
-            if (std::chrono::steady_clock::now() > deadline || waitpid(process, nullptr, WNOHANG)) {
-                throw std::runtime_error("weston did not come up: see " +
-                                         (runtime / "weston.log").string());
+        watcher = std::jthread([this](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                pollfd ready{listener, POLLIN, 0};
+                if (poll(&ready, 1, 20) > 0) {
+                    const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+                    if (client >= 0) {
+                        ++connections;
+                        close(client);
+                    }
+                }
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        });
     }
-    ~Compositor() {
-        kill(process, SIGTERM);
-        waitpid(process, nullptr, 0);
-        std::filesystem::remove_all(runtime);
+    ~ListeningXDisplay() {
+        watcher.request_stop();
+        watcher.join();
+        close(listener);
     }
-    Compositor(const Compositor&) = delete;
-    Compositor& operator=(const Compositor&) = delete;
+    ListeningXDisplay(const ListeningXDisplay&) = delete;
+    ListeningXDisplay& operator=(const ListeningXDisplay&) = delete;
 
-    // The environment of a client of this compositor and of no X display.
-    std::map<std::string, std::string> ClientEnvironment() const {
-        return {{"XDG_RUNTIME_DIR", runtime.string()},
-                {"WAYLAND_DISPLAY", "tessel-0"},
-                {"DISPLAY", ""},
-                {"SDL_VIDEODRIVER", ""}};
+    const std::string& Name() const { return name; }
+    // The clients that have connected so far, once the watcher has seen them.
+    int Connections() {
+        // What is queued on the socket but not yet taken counts too.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return connections;
     }
 
 private:
-    pid_t process = -1;
-    std::filesystem::path runtime;
+    static constexpr int kFirstNumber = 200;
+    static constexpr int kNumbers = 20;
+    int listener = -1;
+    std::string name;
+    std::atomic<int> connections{0};
+    std::jthread watcher;
 };
 
 class WaylandWindowTest : public ::testing::Test {
@@ -122,7 +128,7 @@ protected:
         }
         try {
             xserver = std::make_unique<VirtualDisplay>(1200, 850);
-            compositor = std::make_unique<Compositor>(xserver->Name());
+            compositor = WaylandCompositor::NestedWeston(xserver->Name());
         } catch (const std::runtime_error& error) {
             startError = error.what();
         }
@@ -147,7 +153,7 @@ protected:
                                  const std::filesystem::path& root = Samples()) {
         return RunOn(*xserver, *compositor, person, std::move(args), extraEnv, root);
     }
-    static HostRun RunOn(const VirtualDisplay& screen, const Compositor& on,
+    static HostRun RunOn(const VirtualDisplay& screen, const WaylandCompositor& on,
                          const std::function<void()>& person, std::vector<std::string> args,
                          const std::map<std::string, std::string>& extraEnv = {},
                          const std::filesystem::path& root = Samples()) {
@@ -298,7 +304,7 @@ protected:
     }
 
     static inline std::unique_ptr<VirtualDisplay> xserver;
-    static inline std::unique_ptr<Compositor> compositor;
+    static inline std::unique_ptr<WaylandCompositor> compositor;
     static inline std::string startError;
 };
 
@@ -420,7 +426,7 @@ TEST_F(WaylandWindowTest, AtOutputScaleTwoTheDialogIsSharpAtItsLogicalSize) {
         ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     }
     VirtualDisplay screen(2000, 1400);
-    Compositor doubled(screen.Name(), 2, 2000, 1400);
+    const auto doubled = WaylandCompositor::NestedWeston(screen.Name(), 2, 2000, 1400);
     for (const char* requested : {"", "2"}) {
         SCOPED_TRACE(std::string("--scale '") + requested + "'");
         std::array<int, 4> atTwo{};
@@ -430,7 +436,7 @@ TEST_F(WaylandWindowTest, AtOutputScaleTwoTheDialogIsSharpAtItsLogicalSize) {
             args.insert(args.end(), {"--scale", requested});
         }
         const auto run = RunOn(
-            screen, doubled,
+            screen, *doubled,
             [&] {
                 const testsupport::ScreenPixels shot = screen.Capture();
                 atTwo = DialogBounds(shot);
@@ -455,6 +461,20 @@ TEST_F(WaylandWindowTest, AtOutputScaleTwoTheDialogIsSharpAtItsLogicalSize) {
         EXPECT_GT(unevenPairs, 1000u);
         AwaitDialogGone(screen);
     }
+}
+
+// With DISPLAY set as well, nothing opens an X connection (reading Xft.dpi, the X error
+// handler's setup, the accessibility bridge): on a Wayland session that would start XWayland
+// for nothing. The display listening there catches an X client, as xprop shows first.
+TEST_F(WaylandWindowTest, AWaylandSessionWithDisplaySetOpensNoXConnection) {
+    ListeningXDisplay x;
+    ASSERT_NE(std::system(("DISPLAY=" + x.Name() + " xprop -root >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(x.Connections(), 1) << "the listening display missed an X client";
+    const auto run =
+        RunWithPerson([] { XDo("key Escape"); }, {"--no-settings"}, {{"DISPLAY", x.Name()}});
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Single("result")["value"], false) << run.stdoutText;
+    EXPECT_EQ(x.Connections(), 1) << "the host connected to the X display " << x.Name();
 }
 
 // SDL_VIDEODRIVER stands over the session: x11 puts the dialog on the X display even with a

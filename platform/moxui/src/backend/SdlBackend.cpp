@@ -21,6 +21,11 @@
 #include "SpareWindows.h"
 #include "TooltipWindow.h"
 #include "WaylandForeignParent.h"
+#include "WaylandShmConnection.h"
+#if defined(MOXUI_HAVE_WAYLAND)
+#include "WaylandFramePresenter.h"
+#include "WaylandTooltipSurface.h"
+#endif
 #include "X11DialogWindow.h"
 #include "XftDpi.h"
 #include "accessibility/AccessibilityHooks.h"
@@ -179,18 +184,25 @@ bool ChooseVideoDriver() {
     if (IsSet("SDL_VIDEODRIVER")) {
         return std::string(std::getenv("SDL_VIDEODRIVER")).find("x11") != std::string::npos;
     }
+    // Over an empty SDL_VIDEODRIVER too, which SDL would read as no choice and try X11 first.
     if (IsSet("WAYLAND_DISPLAY")) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, IsSet("DISPLAY") ? "wayland,x11" : "wayland");
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, IsSet("DISPLAY") ? "wayland,x11" : "wayland",
+                                SDL_HINT_OVERRIDE);
         return IsSet("DISPLAY");
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     return true;
 }
 
-// Device pixels to one of SDL's window units on Wayland: the buffer scale SDL gives a window
-// of the session's outputs (their highest). Read from a hidden window: a spare one, else one
-// made and kept in `spares` for the first dialog.
-float PixelsPerPoint(SpareWindows& spares) {
+// What a Wayland session's backend learns from a hidden window before its first dialog: the
+// device pixels to one of SDL's window units (the buffer scale SDL gives a window of the
+// session's outputs, their highest), and the compositor's objects its frames are drawn with.
+// The window is a spare one, else one made and kept in `spares` for the first dialog.
+struct WaylandSession {
+    float pixelsPerPoint = 1.0f;
+    std::unique_ptr<WaylandShmConnection> shm;  // null: frames go through SDL's renderer
+};
+WaylandSession ProbeWaylandSession(SpareWindows& spares) {
     constexpr int kProbe = 100;
     SDL_Window* probe = spares.Take("", kProbe, kProbe, true);
     if (probe == nullptr) {
@@ -198,16 +210,28 @@ float PixelsPerPoint(SpareWindows& spares) {
             SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kProbe, kProbe,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     }
+    WaylandSession session;
     if (probe == nullptr) {
-        return 1.0f;
+        return session;
     }
     int points = 0;
     int pixels = 0;
     SDL_GetWindowSize(probe, &points, nullptr);
     SDL_GetWindowSizeInPixels(probe, &pixels, nullptr);
+    if (points > 0 && pixels > 0) {
+        session.pixelsPerPoint = static_cast<float>(pixels) / static_cast<float>(points);
+    }
+    session.shm = WaylandShmConnection::Open(probe);
     spares.Give(probe);
-    return points > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(points)
-                                    : 1.0f;
+    return session;
+}
+
+// Whether SDL tries Wayland's driver first: the session is a Wayland one.
+bool WaylandComesFirst() {
+    if (IsSet("SDL_VIDEODRIVER")) {
+        return std::string(std::getenv("SDL_VIDEODRIVER")).starts_with("wayland");
+    }
+    return IsSet("WAYLAND_DISPLAY");
 }
 
 bool VideoDriverIsX11() {
@@ -233,9 +257,10 @@ public:
     // application's window the dialog belongs to (0 for none); `keyMods` the backend's record
     // of the modifiers held. `x11` says whether SDL's driver is X11: the calls about window
     // managers' ways are for it alone. `spares`, when given, lends the window and takes it back
-    // hidden afterwards.
+    // hidden afterwards. `shm`, when given, is what a Wayland window's frames are drawn with.
     ModalWindow(ui::UI_Dialog& dialog, SDL_Window* parent, std::uint64_t foreignOwner, float scale,
-                float pixelsPerPoint, std::uint16_t& keyMods, bool x11, SpareWindows* spares)
+                float pixelsPerPoint, std::uint16_t& keyMods, bool x11, SpareWindows* spares,
+                WaylandShmConnection* shm)
         : dialog(dialog),
           scale(scale),
           windowScale(scale / pixelsPerPoint),
@@ -296,14 +321,22 @@ public:
         // run fails at once instead.
         if (!x11) {
             // SDL's window surface on Wayland has a pixel to a point, which the compositor
-            // scales up: frames go through a renderer, whose output has the buffer's pixels.
-            // A reused window keeps the renderer it had.
-            renderer = SDL_GetRenderer(window);
-            if (renderer == nullptr) {
-                renderer = SDL_CreateRenderer(window, -1, 0);
+            // scales up: frames go to the window's surface as buffers of the output's pixels,
+            // or where that cannot be, through a renderer, whose output has them too.
+#if defined(MOXUI_HAVE_WAYLAND)
+            if (shm != nullptr) {
+                shmFrames = WaylandFramePresenter::For(window, *shm);
+            }
+            if (!shmFrames)
+#endif
+            {
+                renderer = SDL_GetRenderer(window);
+                if (renderer == nullptr) {
+                    renderer = SDL_CreateRenderer(window, -1, 0);
+                }
             }
         }
-        if (x11 ? SDL_GetWindowSurface(window) == nullptr : renderer == nullptr) {
+        if (x11 ? SDL_GetWindowSurface(window) == nullptr : !DrawsOnWayland()) {
             const std::string reason = SDL_GetError();
             hold.reset();
             if (spares != nullptr) {
@@ -328,7 +361,7 @@ public:
         if (x11) {
             tooltipWindow = std::make_unique<TooltipWindow>();
         }
-        dialog.UI_SetTooltipInOwnWindow(x11);
+        dialog.UI_SetTooltipInOwnWindow(x11 || TooltipSurface() != nullptr);
         accessibility::WindowOpened(dialog);
     }
     ~ModalWindow() {
@@ -343,6 +376,10 @@ public:
         } else {
             SDL_DestroyWindow(window);
         }
+#if defined(MOXUI_HAVE_WAYLAND)
+        // Its buffers go once the hidden window holds none of them.
+        shmFrames.reset();
+#endif
         if (parent != nullptr && !x11) {
             // A Wayland compositor may leave no window focused when a child goes: the dialog
             // under it takes the keyboard back (an X window manager does this itself).
@@ -353,12 +390,22 @@ public:
     ModalWindow(const ModalWindow&) = delete;
     ModalWindow& operator=(const ModalWindow&) = delete;
 
-    SDL_Window* GetWindow() const { return window; }
-    std::uint64_t GetForeignOwner() const { return foreignOwner; }
-    ui::UI_Dialog& GetDialog() const { return dialog; }
+    SDL_Window* GetWindow() const {
+        return window;
+    }
+    std::uint64_t GetForeignOwner() const {
+        return foreignOwner;
+    }
+    ui::UI_Dialog& GetDialog() const {
+        return dialog;
+    }
     // The hold on the foreign owner: only the outermost window over it has one.
-    X11OwnerHold* GetOwnerHold() const { return hold.get(); }
-    std::uint32_t GetID() const { return SDL_GetWindowID(window); }
+    X11OwnerHold* GetOwnerHold() const {
+        return hold.get();
+    }
+    std::uint32_t GetID() const {
+        return SDL_GetWindowID(window);
+    }
 
     // The window's client area in toolkit units.
     moxcore::geom::Rect32 GetClientRect() const {
@@ -412,7 +459,9 @@ public:
     int ModelessTimeout(bool observed, const TaskQueue& tasks) const {
         return WaitTimeout(observed, tasks).value_or(-1);
     }
-    int GetDisplayFd() const { return displayFd; }
+    int GetDisplayFd() const {
+        return displayFd;
+    }
     // One pass, as Run makes between two waits; false once the dialog has closed.
     bool Pump(const FrameObserver& observer, TaskQueue& tasks) {
         if (!textInput) {
@@ -505,7 +554,9 @@ private:
     std::int32_t ToLogical(std::int32_t pixels) const {
         return moxcore::geom::RoundToInt32(static_cast<double>(pixels) / windowScale);
     }
-    float ToLogical(float pixels) const { return pixels / windowScale; }
+    float ToLogical(float pixels) const {
+        return pixels / windowScale;
+    }
 
     // Waits for the next event, no longer than until the dialog's next timer or the task
     // queue's next deadline is due (and kObservedWaitMilliseconds while observed); a posted
@@ -524,11 +575,15 @@ private:
     // Whether handling `event` may have changed what the dialog shows: any event of the display
     // may (input, a window event); a wake-up for posted tasks (an event type of our own) does
     // not, as the tasks damage what they change.
-    static bool MayShow(const SDL_Event& event) { return event.type < SDL_USEREVENT; }
+    static bool MayShow(const SDL_Event& event) {
+        return event.type < SDL_USEREVENT;
+    }
 
     // Whether the last wait ran work of the accessibility bridge: a client's call may have
     // changed what the window shows.
-    bool TakeBridgeWork() { return std::exchange(bridgeWork, false); }
+    bool TakeBridgeWork() {
+        return std::exchange(bridgeWork, false);
+    }
 
     // How long the loop may sleep: until the dialog's next timer or the task queue's next
     // deadline, no longer than kObservedWaitMilliseconds while observed; empty for no limit.
@@ -654,6 +709,15 @@ private:
     }
 
     void Present() {
+#if defined(MOXUI_HAVE_WAYLAND)
+        if (shmFrames) {
+            // The tooltip's surface first: its change shows with the dialog's frame.
+            PresentTooltipSurface();
+            shmFrames->Present(render::RenderWindow(dialog, scale),
+                               dialog.UI_GetPalette().windowBackground);
+            return;
+        }
+#endif
         if (renderer != nullptr) {
             PresentThroughRenderer();
             return;
@@ -696,6 +760,42 @@ private:
                                 y + static_cast<int>(std::lround(tooltip->pointer.y * scale))};
         tooltipWindow->Show(tooltip->text, pointer, dialog.UI_GetPalette(), scale);
     }
+
+    // Whether frames have a way to a Wayland window: its own buffers or SDL's renderer.
+    bool DrawsOnWayland() const {
+#if defined(MOXUI_HAVE_WAYLAND)
+        if (shmFrames) {
+            return true;
+        }
+#endif
+        return renderer != nullptr;
+    }
+
+#if defined(MOXUI_HAVE_WAYLAND)
+    WaylandTooltipSurface* TooltipSurface() const {
+        return shmFrames ? shmFrames->Tooltip() : nullptr;
+    }
+    // The dialog's tooltip on Wayland, in a surface of its own over the dialog's.
+    void PresentTooltipSurface() {
+        WaylandTooltipSurface* surface = TooltipSurface();
+        const auto& tooltip = dialog.UI_GetTooltip();
+        if (surface == nullptr) {
+            return;
+        }
+        if (!tooltip) {
+            surface->Hide();
+            return;
+        }
+        const SDL_Point pointer{static_cast<int>(std::lround(tooltip->pointer.x * scale)),
+                                static_cast<int>(std::lround(tooltip->pointer.y * scale))};
+        surface->Show(tooltip->text, pointer, dialog.UI_GetPalette(), scale,
+                      std::max(1, static_cast<int>(std::lround(scale / windowScale))));
+    }
+#else
+    static constexpr void* TooltipSurface() {
+        return nullptr;
+    }
+#endif
 
     void PresentThroughRenderer() {
         render::Bitmap frame = render::RenderWindow(dialog, scale);
@@ -953,6 +1053,10 @@ private:
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     SDL_Point textureSize{0, 0};
+#if defined(MOXUI_HAVE_WAYLAND)
+    // What frames are drawn with on Wayland where the compositor's shared memory is at hand.
+    std::unique_ptr<WaylandFramePresenter> shmFrames;
+#endif
     moxcore::geom::Rect32 shown;  // the rectangle the real window has, as far as we know
     // Where the client area was last asked to be, in device pixels, while a window manager's
     // move may still follow; corrections counts the moves undone since.
@@ -1060,7 +1164,7 @@ void SdlBackend::OpenModeless(ui::UI_Dialog& dialog, std::function<void()> close
     auto run = std::make_unique<ModelessRun>();
     run->backend = this;
     run->window = std::make_unique<ModalWindow>(dialog, parent, owner, scale, pixelsPerPoint,
-                                                keyMods, x11, spares);
+                                                keyMods, x11, spares, shm.get());
     run->window->SetOwnerEventHandler(
         [this](const SDL_SysWMmsg& message) { HandleOwnerEvent(message); });
     run->closed = std::move(closed);
@@ -1114,8 +1218,9 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
         // SDL's video start connects to the session bus (input methods, the screen saver) and
         // waits for its answer without a deadline, and so does the accessibility bridge's
         // start: a bus that accepts but never answers would keep the dialog from ever showing.
-        // Such a bus is hidden from both; the dialog then runs without them.
-        const SilentSessionBusHidden silentBus;
+        // Such a bus is hidden from both; the dialog then runs without them. So is a bus no
+        // address names on a Wayland session, which D-Bus would start through the X display.
+        const SilentSessionBusHidden silentBus(WaylandComesFirst());
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             FailWithSdl("cannot open the display");
         }
@@ -1129,7 +1234,9 @@ SdlBackend::SdlBackend(std::optional<float> requestedScale) {
             InstallX11ErrorHandler();
         } else {
             spares = &SpareWindows::OfProcess();
-            pixelsPerPoint = PixelsPerPoint(*spares);
+            WaylandSession session = ProbeWaylandSession(*spares);
+            pixelsPerPoint = session.pixelsPerPoint;
+            shm = std::move(session.shm);
         }
         // A foreign owner's destruction, unmapping and focus come as the window manager's
         // events.
@@ -1190,7 +1297,8 @@ std::int32_t SdlBackend::RunModal(ui::UI_Dialog& dialog) {
     // An alert over a dialog belongs to the same host window as the dialog.
     const std::uint64_t owner =
         running.empty() ? ForeignOwner(dialog) : running.back()->GetForeignOwner();
-    ModalWindow window(dialog, parent, owner, scale, pixelsPerPoint, keyMods, x11, spares);
+    ModalWindow window(dialog, parent, owner, scale, pixelsPerPoint, keyMods, x11, spares,
+                       shm.get());
     window.SetOwnerEventHandler([this](const SDL_SysWMmsg& message) { HandleOwnerEvent(message); });
     running.push_back(&window);
     try {

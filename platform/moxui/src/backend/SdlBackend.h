@@ -23,6 +23,7 @@ namespace moxui::backend {
 // when it cannot (no display). The display scale is `requestedScale`, else as DisplayScale
 // finds it from the environment and the display.
 class SpareWindows;
+class WaylandShmConnection;
 
 class SdlBackend : public WindowBackend {
 public:
@@ -74,6 +75,9 @@ private:
     std::vector<std::unique_ptr<ModelessRun>> modeless;
     // Closed windows kept for the next dialog: the process's pool on Wayland, null on X11.
     SpareWindows* spares = nullptr;
+    // The compositor's objects Wayland windows' frames are drawn with; null off Wayland. Every
+    // window's buffers go before it does.
+    std::unique_ptr<WaylandShmConnection> shm;
     // SDL's modifier bits as the key events handled so far left them.
     std::uint16_t keyMods = 0;
 };

@@ -84,10 +84,10 @@ bool BusAnswersWithin(const std::string& address, std::chrono::milliseconds pati
     return answered;
 }
 
-SilentSessionBusHidden::SilentSessionBusHidden() {
+SilentSessionBusHidden::SilentSessionBusHidden(bool absentToo) {
     const std::string bus = SessionBusAddress();
     // Long enough for a loaded desktop's bus; a silent one is not waited for longer.
-    if (bus.empty() || BusAnswersWithin(bus, std::chrono::seconds(3))) {
+    if (bus.empty() ? !absentToo : BusAnswersWithin(bus, std::chrono::seconds(3))) {
         return;
     }
     const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS");

@@ -19,10 +19,12 @@ bool BusAnswersWithin(const std::string& address, std::chrono::milliseconds pati
 
 // For the time of a call that would connect to a session bus that does not answer (SDL's
 // video start does, for input methods and the screen saver), points the process's bus
-// address at one that fails at once, and puts it back afterwards.
+// address at one that fails at once, and puts it back afterwards. With `absentToo`, so it does
+// when no address names a bus at all: D-Bus then starts one through the X display (dbus-launch
+// connects to DISPLAY), which on a Wayland session would start XWayland for nothing.
 class SilentSessionBusHidden {
 public:
-    SilentSessionBusHidden();
+    explicit SilentSessionBusHidden(bool absentToo = false);
     ~SilentSessionBusHidden();
     SilentSessionBusHidden(const SilentSessionBusHidden&) = delete;
     SilentSessionBusHidden& operator=(const SilentSessionBusHidden&) = delete;
