@@ -26,6 +26,7 @@
 
 #include "E2ESupport.h"
 #include "HostProcess.h"
+#include "support/DisplayTools.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaylandCompositor.h"
 
@@ -475,6 +476,63 @@ TEST_F(WaylandWindowTest, AWaylandSessionWithDisplaySetOpensNoXConnection) {
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.Single("result")["value"], false) << run.stdoutText;
     EXPECT_EQ(x.Connections(), 1) << "the host connected to the X display " << x.Name();
+}
+
+// A name too long for its row shows whole in a tooltip when the pointer rests on it: a surface
+// of its own below the pointer, which runs on past the dialog's right edge, and goes when the
+// pointer leaves the row.
+TEST_F(WaylandWindowTest, ATooltipReachesPastTheDialogsEdgeAndGoesWithThePointer) {
+    ScratchFolder files;
+    std::filesystem::copy_file(Samples() / "Trailer.kinemoproj",
+                               files /
+                                   "A very long project name that no list is wide enough to "
+                                   "show whole, edit v3 final version 12.kinemoproj");
+    constexpr std::uint32_t kTooltipBackground = 0xFFFBE0;  // the light theme's
+    std::array<int, 4> dialog{};
+    std::array<int, 4> tip{};  // the tooltip's background's bounds, as the dialog's
+    bool wentAway = false;
+    const auto run = RunWithPerson(
+        [&] {
+            const auto [left, top] = DialogOrigin(xserver->Capture());
+            // The project file's row, the second of the browser; moved onto in two steps, so
+            // the pointer comes to rest there.
+            const auto moveTo = [&](int x, int y) {
+                return XDo("mousemove --sync " + std::to_string(left + x) + " " +
+                           std::to_string(top + y));
+            };
+            EXPECT_TRUE(moveTo(120, 100) && moveTo(121, 101));
+            testsupport::ScreenPixels shot;
+            const bool shown = testsupport::AwaitCondition(
+                [&] {
+                    shot = xserver->Capture();
+                    return CountPixels(shot, kTooltipBackground) > 500;
+                },
+                std::chrono::seconds(20));
+            ASSERT_TRUE(shown) << "no tooltip came";
+            xserver->WriteScreenshot(std::filesystem::path(::testing::TempDir()) /
+                                     "wayland-tooltip.png");
+            dialog = DialogBounds(shot);
+            tip = {shot.width, shot.height, 0, 0};
+            for (int y = 0; y < shot.height; ++y) {
+                for (int x = 0; x < shot.width; ++x) {
+                    if (shot.At(x, y) == kTooltipBackground) {
+                        tip = {std::min(tip[0], x), std::min(tip[1], y), std::max(tip[2], x + 1),
+                               std::max(tip[3], y + 1)};
+                    }
+                }
+            }
+            EXPECT_TRUE(moveTo(120, 300));
+            wentAway = testsupport::AwaitCondition(
+                [&] { return CountPixels(xserver->Capture(), kTooltipBackground) == 0; },
+                std::chrono::seconds(20));
+            XDo("key Escape");
+        },
+        {"--no-settings", "--theme", "light"}, {}, files.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_GT(tip[2], dialog[2] + 50) << "the name runs on past the dialog's right edge";
+    EXPECT_GT(tip[1], dialog[1] + 101) << "below the pointer";
+    EXPECT_LT(tip[0], dialog[0] + 121 + 20) << "beside the pointer";
+    EXPECT_TRUE(wentAway) << "the tooltip stayed after the pointer left the row";
 }
 
 // SDL_VIDEODRIVER stands over the session: x11 puts the dialog on the X display even with a
