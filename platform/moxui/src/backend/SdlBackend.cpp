@@ -390,22 +390,12 @@ public:
     ModalWindow(const ModalWindow&) = delete;
     ModalWindow& operator=(const ModalWindow&) = delete;
 
-    SDL_Window* GetWindow() const {
-        return window;
-    }
-    std::uint64_t GetForeignOwner() const {
-        return foreignOwner;
-    }
-    ui::UI_Dialog& GetDialog() const {
-        return dialog;
-    }
+    SDL_Window* GetWindow() const { return window; }
+    std::uint64_t GetForeignOwner() const { return foreignOwner; }
+    ui::UI_Dialog& GetDialog() const { return dialog; }
     // The hold on the foreign owner: only the outermost window over it has one.
-    X11OwnerHold* GetOwnerHold() const {
-        return hold.get();
-    }
-    std::uint32_t GetID() const {
-        return SDL_GetWindowID(window);
-    }
+    X11OwnerHold* GetOwnerHold() const { return hold.get(); }
+    std::uint32_t GetID() const { return SDL_GetWindowID(window); }
 
     // The window's client area in toolkit units.
     moxcore::geom::Rect32 GetClientRect() const {
@@ -459,9 +449,7 @@ public:
     int ModelessTimeout(bool observed, const TaskQueue& tasks) const {
         return WaitTimeout(observed, tasks).value_or(-1);
     }
-    int GetDisplayFd() const {
-        return displayFd;
-    }
+    int GetDisplayFd() const { return displayFd; }
     // One pass, as Run makes between two waits; false once the dialog has closed.
     bool Pump(const FrameObserver& observer, TaskQueue& tasks) {
         if (!textInput) {
@@ -554,9 +542,7 @@ private:
     std::int32_t ToLogical(std::int32_t pixels) const {
         return moxcore::geom::RoundToInt32(static_cast<double>(pixels) / windowScale);
     }
-    float ToLogical(float pixels) const {
-        return pixels / windowScale;
-    }
+    float ToLogical(float pixels) const { return pixels / windowScale; }
 
     // Waits for the next event, no longer than until the dialog's next timer or the task
     // queue's next deadline is due (and kObservedWaitMilliseconds while observed); a posted
@@ -575,15 +561,11 @@ private:
     // Whether handling `event` may have changed what the dialog shows: any event of the display
     // may (input, a window event); a wake-up for posted tasks (an event type of our own) does
     // not, as the tasks damage what they change.
-    static bool MayShow(const SDL_Event& event) {
-        return event.type < SDL_USEREVENT;
-    }
+    static bool MayShow(const SDL_Event& event) { return event.type < SDL_USEREVENT; }
 
     // Whether the last wait ran work of the accessibility bridge: a client's call may have
     // changed what the window shows.
-    bool TakeBridgeWork() {
-        return std::exchange(bridgeWork, false);
-    }
+    bool TakeBridgeWork() { return std::exchange(bridgeWork, false); }
 
     // How long the loop may sleep: until the dialog's next timer or the task queue's next
     // deadline, no longer than kObservedWaitMilliseconds while observed; empty for no limit.
@@ -792,9 +774,7 @@ private:
                       std::max(1, static_cast<int>(std::lround(scale / windowScale))));
     }
 #else
-    static constexpr void* TooltipSurface() {
-        return nullptr;
-    }
+    static constexpr void* TooltipSurface() { return nullptr; }
 #endif
 
     void PresentThroughRenderer() {

@@ -3,11 +3,11 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <cstring>
 
 #if defined(MOXUI_HAVE_XDG_FOREIGN)
 #include <wayland-client.h>
 
+#include "WaylandEventQueue.h"
 #include "xdg-foreign-unstable-v2-client-protocol.h"
 #endif
 
@@ -15,12 +15,9 @@ namespace moxui::backend {
 
 #if defined(MOXUI_HAVE_XDG_FOREIGN)
 
-// The import, on an event queue of its own: SDL dispatches the display's default queue, and
-// what is bound here must never reach SDL's handlers.
+// The import, on an event queue of our own (SDL's handlers must never see it).
 struct WaylandForeignParent::Connection {
-    wl_display* display = nullptr;
-    wl_event_queue* queue = nullptr;
-    wl_display* wrapper = nullptr;  // the display, its requests' objects on `queue`
+    std::unique_ptr<WaylandEventQueue> queue;
     zxdg_importer_v2* importer = nullptr;
     zxdg_imported_v2* imported = nullptr;
     bool refused = false;  // the compositor said the handle is not (or no longer) valid
@@ -32,31 +29,10 @@ struct WaylandForeignParent::Connection {
         if (importer != nullptr) {
             zxdg_importer_v2_destroy(importer);
         }
-        if (display != nullptr) {
-            wl_display_flush(display);
-        }
-        if (wrapper != nullptr) {
-            wl_proxy_wrapper_destroy(wrapper);
-        }
-        if (queue != nullptr) {
-            wl_event_queue_destroy(queue);
-        }
     }
 };
 
 namespace {
-
-void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-              std::uint32_t) {
-    auto* connection = static_cast<WaylandForeignParent::Connection*>(data);
-    if (connection->importer == nullptr &&
-        std::strcmp(interface, zxdg_importer_v2_interface.name) == 0) {
-        connection->importer = static_cast<zxdg_importer_v2*>(
-            wl_registry_bind(registry, name, &zxdg_importer_v2_interface, 1));
-    }
-}
-void OnGlobalRemove(void*, wl_registry*, std::uint32_t) {}
-const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
 void OnImportedDestroyed(void* data, zxdg_imported_v2*) {
     static_cast<WaylandForeignParent::Connection*>(data)->refused = true;
@@ -73,14 +49,12 @@ WaylandForeignParent::WaylandForeignParent(SDL_Window* window, const std::string
         return;
     }
     connection = std::make_unique<Connection>();
-    connection->display = info.info.wl.display;
-    connection->queue = wl_display_create_queue(connection->display);
-    connection->wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(connection->display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(connection->wrapper), connection->queue);
-    wl_registry* registry = wl_display_get_registry(connection->wrapper);
-    wl_registry_add_listener(registry, &kRegistryListener, connection.get());
-    wl_display_roundtrip_queue(connection->display, connection->queue);
-    wl_registry_destroy(registry);
+    connection->queue = WaylandEventQueue::Of(window);
+    if (!connection->queue) {
+        return;
+    }
+    connection->queue->Bind(
+        {{&zxdg_importer_v2_interface, 1, reinterpret_cast<void**>(&connection->importer)}});
     if (connection->importer == nullptr) {
         return;  // the compositor offers no importer: the dialog stays without an owner
     }
@@ -88,7 +62,7 @@ WaylandForeignParent::WaylandForeignParent(SDL_Window* window, const std::string
     zxdg_imported_v2_add_listener(connection->imported, &kImportedListener, connection.get());
     zxdg_imported_v2_set_parent_of(connection->imported, info.info.wl.surface);
     // Answered at once, so a handle the compositor does not know shows before the first frame.
-    wl_display_roundtrip_queue(connection->display, connection->queue);
+    connection->queue->Roundtrip();
 }
 
 WaylandForeignParent::~WaylandForeignParent() = default;
@@ -97,7 +71,7 @@ bool WaylandForeignParent::IsAttached() const {
     if (!connection || connection->imported == nullptr) {
         return false;
     }
-    wl_display_dispatch_queue_pending(connection->display, connection->queue);
+    connection->queue->DispatchPending();
     return !connection->refused;
 }
 
