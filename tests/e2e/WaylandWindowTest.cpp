@@ -87,11 +87,7 @@ public:
             while (!stop.stop_requested()) {
                 pollfd ready{listener, POLLIN, 0};
                 if (poll(&ready, 1, 20) > 0) {
-                    const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-                    if (client >= 0) {
-                        ++connections;
-                        close(client);
-                    }
+                    TakeWaiting();
                 }
             }
         });
@@ -105,10 +101,9 @@ public:
     ListeningXDisplay& operator=(const ListeningXDisplay&) = delete;
 
     const std::string& Name() const { return name; }
-    // The clients that have connected so far, once the watcher has seen them.
+    // The clients that have connected so far (every connect that has returned).
     int Connections() {
-        // What is queued on the socket but not yet taken counts too.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        TakeWaiting();
         return connections;
     }
 
@@ -119,6 +114,14 @@ private:
     std::string name;
     std::atomic<int> connections{0};
     std::jthread watcher;
+
+    // Takes and hangs up on every connection queued on the socket.
+    void TakeWaiting() {
+        for (int client; (client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+            ++connections;
+            close(client);
+        }
+    }
 };
 
 class WaylandWindowTest : public ::testing::Test {

@@ -15,6 +15,9 @@ namespace testsupport {
 // however that ends, and nothing of it is left behind.
 class WaylandCompositor {
 public:
+    // Both throw std::runtime_error, with what the compositor said, when it does not come up
+    // within 30 s.
+
     // weston with its x11 backend on the X display `xDisplay`: its output shows in a window
     // there, so the display's input reaches weston's seat and the display's screen shows what
     // it draws. `scale` device pixels to a point; `width` x `height` device pixels.
@@ -26,8 +29,6 @@ public:
     // as nobody.
     static std::unique_ptr<WaylandCompositor> HeadlessSway(int width = 1200, int height = 850);
 
-    // Both throw std::runtime_error, naming the log, when the compositor does not come up
-    // within 30 s.
     ~WaylandCompositor();
     WaylandCompositor(const WaylandCompositor&) = delete;
     WaylandCompositor& operator=(const WaylandCompositor&) = delete;
