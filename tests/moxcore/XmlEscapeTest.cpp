@@ -1,5 +1,5 @@
-// The one XML escape the libraries share: what each place escapes, and that expat reads back
-// what was escaped, as text and as an attribute in either quote.
+// The one XML escape the libraries share: what each place escapes, and that the parser reads
+// back what was escaped for its place.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,19 +15,22 @@ using moxcore::xml::XmlPlace;
 TEST(XmlEscapeTest, EachPlaceEscapesItsCharacters) {
     const struct Case {
         std::string text;
-        std::string characterData;
-        std::string anywhere;
+        std::string markupOnly;
+        std::string inText;
+        std::string inAttribute;
     } cases[] = {
-        {"", "", ""},
-        {"plain S\xC3\xA9q", "plain S\xC3\xA9q", "plain S\xC3\xA9q"},
-        {"a&b<c>d", "a&amp;b&lt;c&gt;d", "a&amp;b&lt;c&gt;d"},
-        {"&amp;", "&amp;amp;", "&amp;amp;"},
-        {"\"q\" 'a'", "\"q\" 'a'", "&quot;q&quot; &apos;a&apos;"},
-        {"one\r\ntwo\tthree", "one\r\ntwo\tthree", "one&#13;\ntwo\tthree"},
+        {"", "", "", ""},
+        {"plain S\xC3\xA9q", "plain S\xC3\xA9q", "plain S\xC3\xA9q", "plain S\xC3\xA9q"},
+        {"a&b<c>d", "a&amp;b&lt;c&gt;d", "a&amp;b&lt;c&gt;d", "a&amp;b&lt;c&gt;d"},
+        {"&amp;", "&amp;amp;", "&amp;amp;", "&amp;amp;"},
+        {"\"q\" 'a'", "\"q\" 'a'", "&quot;q&quot; &apos;a&apos;", "&quot;q&quot; &apos;a&apos;"},
+        {"one\r\ntwo\tthree", "one\r\ntwo\tthree", "one&#13;\ntwo\tthree",
+         "one&#13;&#10;two&#9;three"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(XmlEscaped(c.text, XmlPlace::kCharacterData), c.characterData) << c.text;
-        EXPECT_EQ(XmlEscaped(c.text, XmlPlace::kAnywhere), c.anywhere) << c.text;
+        EXPECT_EQ(XmlEscaped(c.text, XmlPlace::kMarkupOnly), c.markupOnly) << c.text;
+        EXPECT_EQ(XmlEscaped(c.text, XmlPlace::kText), c.inText) << c.text;
+        EXPECT_EQ(XmlEscaped(c.text, XmlPlace::kAttribute), c.inAttribute) << c.text;
     }
 }
 
@@ -54,12 +57,15 @@ ReadBack Parse(const std::string& document) {
     return back;
 }
 
-TEST(XmlEscapeTest, WhatIsEscapedAnywhereReadsBackAsItWas) {
-    const std::string text = "<a href=\"x\">&amp; 'y'\r\nline\r";
-    const std::string escaped = XmlEscaped(text, XmlPlace::kAnywhere);
+// Text escaped for its place reads back as it was: as character data, and as an attribute
+// value in either quote.
+TEST(XmlEscapeTest, WhatIsEscapedForItsPlaceReadsBackAsItWas) {
+    const std::string text = "<a href=\"x\">&amp; 'y'\r\nline\tend\r";
+    const std::string inText = XmlEscaped(text, XmlPlace::kText);
+    const std::string inAttribute = XmlEscaped(text, XmlPlace::kAttribute);
     for (const char quote : {'"', '\''}) {
         const ReadBack back =
-            Parse(std::string("<t v=") + quote + escaped + quote + ">" + escaped + "</t>");
+            Parse(std::string("<t v=") + quote + inAttribute + quote + ">" + inText + "</t>");
         EXPECT_EQ(back.text, text) << quote;
         EXPECT_EQ(back.attribute, text) << quote;
     }

@@ -5,7 +5,7 @@
 namespace testsupport {
 
 std::string EscapeXmlText(std::string_view text) {
-    return moxcore::xml::XmlEscaped(text, moxcore::xml::XmlPlace::kCharacterData);
+    return moxcore::xml::XmlEscaped(text, moxcore::xml::XmlPlace::kMarkupOnly);
 }
 
 }  // namespace testsupport

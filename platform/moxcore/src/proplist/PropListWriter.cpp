@@ -144,7 +144,7 @@ void PropListWriter::WriteEscaped(std::string_view text, const std::string& key)
     }
     // Every reserved character as an entity, as the reference writes them; a raw CR would read
     // back as LF, so it goes as a reference too.
-    xml::AppendXmlEscaped(out, text, xml::XmlPlace::kAnywhere);
+    xml::AppendXmlEscaped(out, text, xml::XmlPlace::kText);
 }
 
 void PropListWriter::Line(std::string_view text) {

@@ -3,7 +3,8 @@
 namespace moxcore::xml {
 
 void AppendXmlEscaped(std::string& out, std::string_view text, XmlPlace place) {
-    const bool anywhere = place == XmlPlace::kAnywhere;
+    const bool reserved = place != XmlPlace::kMarkupOnly;
+    const bool attribute = place == XmlPlace::kAttribute;
     for (const char c : text) {
         switch (c) {
             case '&':
@@ -16,13 +17,19 @@ void AppendXmlEscaped(std::string& out, std::string_view text, XmlPlace place) {
                 out += "&gt;";
                 break;
             case '"':
-                out += anywhere ? "&quot;" : "\"";
+                out += reserved ? "&quot;" : "\"";
                 break;
             case '\'':
-                out += anywhere ? "&apos;" : "'";
+                out += reserved ? "&apos;" : "'";
                 break;
             case '\r':
-                out += anywhere ? "&#13;" : "\r";
+                out += reserved ? "&#13;" : "\r";
+                break;
+            case '\n':
+                out += attribute ? "&#10;" : "\n";
+                break;
+            case '\t':
+                out += attribute ? "&#9;" : "\t";
                 break;
             default:
                 out += c;

@@ -28,7 +28,7 @@ bool IsSpace(char c) {
 }
 
 std::string Escaped(std::string_view value) {
-    return moxcore::xml::XmlEscaped(value, moxcore::xml::XmlPlace::kAnywhere);
+    return moxcore::xml::XmlEscaped(value, moxcore::xml::XmlPlace::kAttribute);
 }
 
 // Where the value of attribute `name` is in a start tag: its offset and length inside the tag,

@@ -5,15 +5,17 @@
 
 namespace moxcore::xml {
 
-// Where escaped text is to stand in an XML document.
+// Where escaped text is to stand in an XML document, and so what must be escaped for a reader
+// to give it back as it was.
 enum class XmlPlace {
-    // Character data only: '&', '<' and '>' become entities, everything else stays as it is.
-    kCharacterData,
-    // Anywhere, attribute values in either quote included: the five characters XML reserves
-    // ('&', '<', '>', '"', '\'') become entities, and a carriage return becomes "&#13;", which
-    // a reader gives back as it was (a raw one reads back as a line feed, or in an attribute
-    // as a space).
-    kAnywhere,
+    // Character data, the least: '&', '<' and '>' become entities, everything else stays.
+    kMarkupOnly,
+    // Character data, byte for byte: the five characters XML reserves ('&', '<', '>', '"',
+    // '\'') become entities, and a carriage return "&#13;" (a raw one reads back as a line feed).
+    kText,
+    // An attribute value in either quote: as kText, and a line feed and a tab as "&#10;" and
+    // "&#9;", which a reader would otherwise turn into spaces.
+    kAttribute,
 };
 
 // Appends `text` to `out`, escaped for `place`. The text is taken as bytes: it is for the
