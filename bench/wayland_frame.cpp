@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -15,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/CommandTools.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaylandCompositor.h"
 
@@ -30,15 +30,8 @@ double FirstFrameMs(const std::string& environment) {
     const std::string command = environment + " SDL_VIDEODRIVER= " + TESSEL_IMPORT_DIALOG_BENCH +
                                 " --benchmark_filter=BM_ImportDialogFirstFrame/window:1"
                                 " --benchmark_format=json 2>/dev/null";
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
-            text.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    const nlohmann::json report = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json report =
+        nlohmann::json::parse(testsupport::CommandOutput(command), nullptr, false);
     if (!report.is_object() || report["benchmarks"].empty() ||
         !report["benchmarks"][0].contains("first_frame_ms")) {
         throw std::runtime_error("no first frame from: " + command);

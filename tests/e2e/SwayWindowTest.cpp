@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,6 +19,7 @@
 
 #include "E2ESupport.h"
 #include "HostProcess.h"
+#include "support/CommandTools.h"
 #include "support/WaylandCompositor.h"
 
 namespace {
@@ -35,22 +35,10 @@ bool OnPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
-            text.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return text;
-}
-
 // The compositor's window tree.
 json Tree(const WaylandCompositor& sway) {
-    const std::string text =
-        Output("swaymsg -s " + sway.IpcSocket().string() + " -t get_tree 2>/dev/null");
+    const std::string text = testsupport::CommandOutput("swaymsg -s " + sway.IpcSocket().string() +
+                                                        " -t get_tree 2>/dev/null");
     return json::parse(text, nullptr, false);
 }
 

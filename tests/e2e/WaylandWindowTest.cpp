@@ -26,7 +26,7 @@
 
 #include "E2ESupport.h"
 #include "HostProcess.h"
-#include "support/DisplayTools.h"
+#include "support/CommandTools.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaylandCompositor.h"
 
