@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "moxcore/filesupport/Dir.h"
 #include "moxcore/proplist/PropList.h"
@@ -134,6 +135,8 @@ void BM_DialogVersusArchive(benchmark::State& state) {
     state.counters["dialog_ms"] = 1000 * dialogSeconds / double(state.iterations());
 }
 
+constexpr std::chrono::milliseconds kDisplaySettling{100};
+
 void BM_ImportDialogFirstFrame(benchmark::State& state) {
     const bool window = state.range(0) == 1;
     Setting setting;  // makes the headless backend current
@@ -168,6 +171,12 @@ void BM_ImportDialogFirstFrame(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         auto dialog = setting.BuildAndSize();
+        if (window) {
+            // A dialog a person opens finds the display idle: the last one's close is drawn
+            // by then (a compositor repaints the screen it uncovered), so each iteration
+            // starts from an idle display and not in the middle of that repaint.
+            std::this_thread::sleep_for(kDisplaySettling);
+        }
         const auto start = Clock::now();
         dialog->RunModal();
         const double one = std::chrono::duration<double>(painted - start).count();
