@@ -489,7 +489,7 @@ TEST_F(WindowImportTest, CtrlFTypeDownAndReturnImportTheFirstMatch) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline &&
                CountExactly(xserver->Capture(), WindowGeometry(window), 120, 73 + 5 * 18 + 2, 100,
-                            14, 0x3875D7) < 500) {
+                            14, 0x2F6BCE) < 500) {
         }
         treeShown = awaitTree([&](const testsupport::ScreenPixels& screen) {
             return countInTree(screen, [](std::uint32_t pixel) { return pixel < 0x404040; }) > 50;
