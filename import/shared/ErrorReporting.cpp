@@ -1,6 +1,7 @@
 #include "import/shared/ErrorReporting.h"
 
 #include "moxcore/config/Localizer.h"
+#include "moxcore/utility/UnicodeString.h"
 #include "tesselui/Diagnostics.h"
 #include "vell/uisupport/Alert.h"
 
@@ -18,6 +19,12 @@ std::u16string GenericErrorText() {
         "$$$/tesselui/errutil/ErrNoParams=An Orvane Tessel error occurred.");
 }
 
+// The alert's details line: the file the failure concerns, as the file browser shows its path.
+std::u16string Details(const ErrorContext& context) {
+    return context.file.IsEmpty() ? std::u16string()
+                                  : moxcore::utility::DisplayText(context.file.GetPath());
+}
+
 }  // namespace
 
 void RecordLinkError(const tessel::LinkError& error, const ErrorContext& context) {
@@ -31,14 +38,15 @@ void RecordErrorMessage(const ErrorContext& context, const std::string& cause) {
 
 void ReportLinkError(const tessel::LinkError& error, const ErrorContext& context) {
     RecordLinkError(error, context);
-    vell::uisupport::Alert::ShowCaution(ErrorTitle(), GenericErrorText(), nullptr);
+    vell::uisupport::Alert::ShowCaution(ErrorTitle(), GenericErrorText(), Details(context),
+                                        nullptr);
 }
 
 void ReportErrorMessage(const std::u16string& message, const ErrorContext& context,
                         const std::string& cause) {
     RecordErrorMessage(context, cause);
     const std::u16string text = message.empty() ? GenericErrorText() : message;
-    vell::uisupport::Alert::ShowCaution(ErrorTitle(), text, nullptr);
+    vell::uisupport::Alert::ShowCaution(ErrorTitle(), text, Details(context), nullptr);
 }
 
 }  // namespace tesselui
