@@ -175,6 +175,25 @@ UIShellHierarchyEntryBase* UIShellFolderNode::AddKnownEntry(
     return FindChildFile(entry.name);
 }
 
+void UIShellFolderNode::RevealHidden(const std::u16string& name) {
+    if (std::find(revealedHidden.begin(), revealedHidden.end(), name) != revealedHidden.end()) {
+        return;
+    }
+    revealedHidden.push_back(name);
+    if (ChildrenFetched()) {
+        MakeChildren();
+    }
+}
+
+bool UIShellFolderNode::Shows(const moxcore::filesupport::Dir::Entry& entry) const {
+    if (fileTypes == nullptr || fileTypes->Shows(entry.name, entry.isFolder)) {
+        return true;
+    }
+    const bool revealed =
+        std::find(revealedHidden.begin(), revealedHidden.end(), entry.name) != revealedHidden.end();
+    return revealed && (entry.isFolder || fileTypes->MatchesName(entry.name));
+}
+
 void UIShellFolderNode::SortShown(std::vector<Ptr>& entries) const {
     using SortColumn = FileTypeFilter::SortColumn;
     if (fileTypes == nullptr) {
@@ -210,7 +229,7 @@ std::vector<const KeyedEntry*> UIShellFolderNode::ShownEntries() {
     std::vector<const KeyedEntry*> shown;
     bool keysMade = false;
     for (KeyedEntry& keyed : listing) {
-        if (fileTypes != nullptr && !fileTypes->Shows(keyed.entry.name, keyed.entry.isFolder)) {
+        if (!Shows(keyed.entry)) {
             continue;
         }
         // Made once, here for an entry the reading did not expect to show (the file types

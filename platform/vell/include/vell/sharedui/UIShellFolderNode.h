@@ -69,6 +69,9 @@ public:
     // not read, mode 711): added to the listing in its place, and shown if the filter lets it.
     // The entry's node, or null when it does not show.
     UIShellHierarchyEntryBase* AddKnownEntry(const moxcore::filesupport::Dir::Entry& entry);
+    // A hidden entry named directly (a typed path, a file to select): shown from now on although
+    // hidden entries are not, as file choosers do; a file still only when of the file types.
+    void RevealHidden(const std::u16string& name);
 
 private:
     void MakeChildren();
@@ -76,6 +79,7 @@ private:
     void SortShown(std::vector<Ptr>& entries) const;
     // The folders and the files that show, in FileNameOrder, their keys made where missing.
     std::vector<const KeyedEntry*> ShownEntries();
+    bool Shows(const moxcore::filesupport::Dir::Entry& entry) const;
     FolderListing::KeyWanted KeyWantedNow() const;
     void TakeBatch(FolderListing::Entries&& batch, bool last);
     void AbandonListing();
@@ -89,6 +93,7 @@ private:
     FolderListing::Entries listing;                         // in the directory's order
     std::shared_ptr<FolderListing> pendingListing;          // while read in the background
     FolderListing::BatchHook listingHook;
+    std::vector<std::u16string> revealedHidden;  // a few names at most
     mutable std::optional<FileFacts> facts;
 };
 
