@@ -865,6 +865,7 @@ TEST_F(WindowImportTest, ArrowKeysPassBrokenFilesWithoutAnAlertAndTheRestingOneA
     std::filesystem::copy_file(Samples() / "Trailer.kinemoproj", files / "D.kinemoproj");
     bool alertDuringWalk = false;
     bool alertAtRest = false;
+    int detailsInk = 0;
     const auto run = RunWithPerson(
         [&](const std::string& window) {
             const auto shownAlert = [&] {
@@ -901,6 +902,9 @@ TEST_F(WindowImportTest, ArrowKeysPassBrokenFilesWithoutAnAlertAndTheRestingOneA
             const std::string alert = shownAlert();
             if (!alert.empty()) {
                 AwaitFocus(display, alert);
+                // Below its text the alert names the file on a dimmed line of its own.
+                detailsInk = CountExactly(xserver->Capture(), WindowGeometry(alert), 76, 70, 324,
+                                          16, 0x6B6B6B);
             }
             XDo(display, "key Return");
             const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -913,7 +917,9 @@ TEST_F(WindowImportTest, ArrowKeysPassBrokenFilesWithoutAnAlertAndTheRestingOneA
         files.Path(), "project");
     EXPECT_FALSE(alertDuringWalk) << run.stdoutText;
     EXPECT_TRUE(alertAtRest) << run.stdoutText;
+    EXPECT_GT(detailsInk, 10) << "no details line in the alert's window";
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
-    EXPECT_EQ(run.Events("alert").size(), 1u) << run.stdoutText;
+    ASSERT_EQ(run.Events("alert").size(), 1u) << run.stdoutText;
+    EXPECT_EQ(run.Events("alert")[0].value("details", ""), (files / "C.kinemoproj").string());
     EXPECT_EQ(run.lines.back()["open_projects"], 0);
 }
