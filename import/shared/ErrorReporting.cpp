@@ -19,10 +19,20 @@ std::u16string GenericErrorText() {
         "$$$/tesselui/errutil/ErrNoParams=An Orvane Tessel error occurred.");
 }
 
+// A path no file system holds (a clip's text, say) is cut to its end, the file's name, so an
+// alert never carries megabytes.
+constexpr std::size_t kMaxDetails = 4096;
+
 // The alert's details line: the file the failure concerns, as the file browser shows its path.
 std::u16string Details(const ErrorContext& context) {
-    return context.file.IsEmpty() ? std::u16string()
-                                  : moxcore::utility::DisplayText(context.file.GetPath());
+    if (context.file.IsEmpty()) {
+        return {};
+    }
+    std::u16string path = moxcore::utility::DisplayText(context.file.GetPath());
+    if (path.size() > kMaxDetails) {
+        path = u"\u2026" + path.substr(path.size() - (kMaxDetails - 1));
+    }
+    return path;
 }
 
 }  // namespace

@@ -431,9 +431,18 @@ TEST_F(WindowImportTest, ClickingTheSizeHeaderPutsTheSmallestFileFirst) {
     std::filesystem::copy_file(Samples() / "Odd.kinemoproj", folder / "B smaller.kinemoproj");
     const auto run = RunWithPerson(
         [&](const std::string& window) {
-            // The Size header: the last 64 units of the header row over the browser, which
-            // ends before the scroll bar's room (from 16 to 263, at 50, 19 high).
-            EXPECT_TRUE(XDo(display, "mousemove --sync --window " + window + " 231 59 click 1"));
+            // At the default size the Size column gives way to the names: a person widens the
+            // window until its header shows. It is the last 64 units of the header row over the
+            // browser, which ends before the scroll bar's room (from 16 to 415, at 50, 19 high).
+            EXPECT_TRUE(XDo(display, "windowsize --sync " + window + " 900 500"));
+            const auto [left, top, width, height] = WindowGeometry(window);
+            (void)width;
+            (void)height;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::chrono::steady_clock::now() < deadline &&
+                   xserver->Capture().CountColours(left + 356, top + 52, 56, 15) < 3) {
+            }
+            EXPECT_TRUE(XDo(display, "mousemove --sync --window " + window + " 383 59 click 1"));
             EXPECT_TRUE(XDo(display, "key --delay 30 Down"));
             EXPECT_TRUE(AwaitSourceRows(window));
             EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down"));

@@ -78,6 +78,10 @@ TEST_F(ErrorReportingTest, TheFileConcernedIsTheDetailsLineAndTheTextStaysAsItIs
          moxcore::filesupport::File(std::filesystem::path("/srv/Ana/Cut 3.kinemoproj")),
          u"/srv/Ana/Cut 3.kinemoproj"},
         // A name that is not UTF-8 is shown as the browser shows it, with its bad byte replaced.
+        // A path longer than any file system allows keeps its end, with its file's name.
+        {"an endless path",
+         moxcore::filesupport::File(u"/" + std::u16string(100000, u'p') + u"/Cut.kinemoproj"),
+         u"\u2026" + std::u16string(4096 - 1 - 15, u'p') + u"/Cut.kinemoproj"},
         {"a name of bytes",
          moxcore::filesupport::File(std::filesystem::path("/srv/Bad\xff.kinemoproj")),
          u"/srv/Bad\uFFFD.kinemoproj"},
