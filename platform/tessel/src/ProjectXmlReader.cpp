@@ -62,9 +62,10 @@ bool Is(std::string_view text, const char (&expected)[N]) {
 }
 
 // The value of attribute `name`, null when it is absent.
-const char* FindAttribute(const char** attributes, const char* name) {
+template <std::size_t N>
+const char* FindAttribute(const char** attributes, const char (&name)[N]) {
     for (; attributes[0] != nullptr; attributes += 2) {
-        if (std::strcmp(attributes[0], name) == 0) {
+        if (IsName(attributes[0], name)) {
             return attributes[1];
         }
     }
@@ -108,7 +109,9 @@ struct ProjectXmlReader::Callbacks {
         return *static_cast<ProjectXmlReader*>(XML_GetUserData(static_cast<XML_Parser>(parser)));
     }
 
-    static void XMLCALL Start(void* parser, const XML_Char* name, const XML_Char** attributes) {
+    // Each callback is one function with what it calls here: a call less per event.
+    [[gnu::flatten]] static void XMLCALL Start(void* parser, const XML_Char* name,
+                                               const XML_Char** attributes) {
         ProjectXmlReader& reader = Of(parser);
         try {
             reader.StartElement(name, attributes);
@@ -117,7 +120,7 @@ struct ProjectXmlReader::Callbacks {
         }
     }
 
-    static void XMLCALL End(void* parser, const XML_Char*) {
+    [[gnu::flatten]] static void XMLCALL End(void* parser, const XML_Char*) {
         ProjectXmlReader& reader = Of(parser);
         try {
             reader.EndElement();
@@ -126,8 +129,18 @@ struct ProjectXmlReader::Callbacks {
         }
     }
 
+    // The end of a line between elements, most of what expat reports, costs no more than a
+    // look; the rest goes to Characters.
     static void XMLCALL Text(void* parser, const XML_Char* text, int length) {
         ProjectXmlReader& reader = Of(parser);
+        if (reader.eventInPiece && !reader.inText && length == 1 && *text == '\n') {
+            return;
+        }
+        MoreCharacters(reader, text, length);
+    }
+
+    [[gnu::flatten, gnu::noinline]] static void MoreCharacters(ProjectXmlReader& reader,
+                                                               const XML_Char* text, int length) {
         try {
             reader.Characters(text, static_cast<std::size_t>(length));
         } catch (...) {
@@ -249,7 +262,7 @@ void ProjectXmlReader::StartElement(const char* name, const char** attributes) {
     }
     if (depth == 0) {
         const char* version = FindAttribute(attributes, "version");
-        if (!IsName(name, "prop.map") || (version != nullptr && std::strcmp(version, "4") != 0)) {
+        if (!IsName(name, "prop.map") || (version != nullptr && !IsName(version, "4"))) {
             return GiveUp();
         }
         frames[depth++] = Frame::Map;
@@ -336,8 +349,8 @@ void ProjectXmlReader::StartInPair(const char* name, const char** attributes) {
 void ProjectXmlReader::StartInt(const char** attributes, bool isSigned) {
     const char* type = FindAttribute(attributes, "type");
     const char* size = FindAttribute(attributes, "size");
-    if ((size != nullptr && std::strcmp(size, "32") != 0) || type == nullptr ||
-        std::strcmp(type, isSigned ? "signed" : "unsigned") != 0) {
+    if ((size != nullptr && !IsName(size, "32")) || type == nullptr ||
+        !(isSigned ? IsName(type, "signed") : IsName(type, "unsigned"))) {
         return GiveUp();
     }
     BeginText(Frame::Value);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,7 +91,8 @@ private:
         std::uint32_t count = 0;
         std::uint64_t entries = 0;
         // The children read so far, in file order (their keys' order, not their indexes').
-        std::vector<std::pair<std::uint32_t, ItemRecord>> read;
+        // In blocks: a vector may hold twice the room the largest list needs at the peak.
+        std::deque<std::pair<std::uint32_t, ItemRecord>> read;
     };
 
     // expat's callbacks, defined beside the reader where expat's calling convention is known.
