@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 #include "moxcore/proplist/PropListXML.h"
 #include "moxcore/utility/UnicodeString.h"
@@ -43,16 +44,17 @@ bool ParseNumber(std::string_view text, T& value) {
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-// Whether the element name `name` is `expected`, compared up to the end of `expected`, so
-// never past the end of `name`, which is never measured first.
+template <std::size_t N, std::size_t... I>
+bool IsNameAt(const char* name, const char (&expected)[N], std::index_sequence<I...>) {
+    return ((name[I] == expected[I]) && ...);
+}
+
+// Whether the element name `name` is `expected`, compared byte by byte up to the end of
+// `expected` (its null included), each byte only after the one before it matched, so never past
+// the end of `name`, which is never measured first. Unrolled: one comparison a byte.
 template <std::size_t N>
 bool IsName(const char* name, const char (&expected)[N]) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (name[i] != expected[i]) {
-            return false;
-        }
-    }
-    return true;
+    return IsNameAt(name, expected, std::make_index_sequence<N>());
 }
 
 // Whether a key is `expected`; of a known length, compared without a call.
