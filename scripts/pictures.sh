@@ -6,10 +6,17 @@ set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
 host="$build/host/tessel-host"
-samples="$root/samples"
 docs="$root/docs"
 script=$(mktemp)
-trap 'rm -f "$script"' EXIT
+# The samples from a folder of their own with one date on every file, so the pictures show the
+# same root and dates whichever checkout and day they are made on.
+place=/tmp/tessel-pictures
+rm -rf "$place"
+mkdir -m 700 "$place"
+samples="$place/Projects"
+cp -r "$root/samples" "$samples"
+find "$samples" -exec touch -h -d "2026-03-14 10:30" {} +
+trap 'rm -rf "$script" "$place"' EXIT
 
 # A person picks the trailer project, opens "Main Titles" and selects two of its sources.
 import() {
