@@ -173,18 +173,18 @@ bool SomeDisplayIsNamed() {
 
 // Picks SDL's video driver from the session before SDL starts: a Wayland session's
 // compositor natively (X11 after it, should the compositor not answer), else the X display.
-// SDL_VIDEODRIVER, when set, stands: SDL reads it over any hint set here. Returns whether the
+// SDL_VIDEODRIVER, when set, stands: SDL reads it over any hint set here. Set but empty, SDL
+// would read it too and try every driver it has, down to one that draws off screen, where
+// the dialog would wait unseen: the choice here overrides an empty one. Returns whether the
 // X11 driver may be the one SDL starts, the Xlib calls before it depend on that.
 bool ChooseVideoDriver() {
     if (IsSet("SDL_VIDEODRIVER")) {
         return std::string(std::getenv("SDL_VIDEODRIVER")).find("x11") != std::string::npos;
     }
-    if (IsSet("WAYLAND_DISPLAY")) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, IsSet("DISPLAY") ? "wayland,x11" : "wayland");
-        return IsSet("DISPLAY");
-    }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    return true;
+    const bool x11 = !IsSet("WAYLAND_DISPLAY") || IsSet("DISPLAY");
+    const char* drivers = !IsSet("WAYLAND_DISPLAY") ? "x11" : x11 ? "wayland,x11" : "wayland";
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers, SDL_HINT_OVERRIDE);
+    return x11;
 }
 
 // Device pixels to one of SDL's window units on Wayland: the buffer scale SDL gives a window
@@ -676,6 +676,13 @@ private:
         SDL_BlitSurface(source, nullptr, target, nullptr);
         SDL_FreeSurface(source);
         SDL_UpdateWindowSurface(window);
+        if (!painted) {
+            // The window manager's framing move may come at any time before the first frame is
+            // up: the time in which it is taken back runs from that frame, so a slow first
+            // frame (a loaded machine) does not use it up.
+            painted = true;
+            placementDeadline = SDL_GetTicks() + kPlacementMilliseconds;
+        }
         PresentTooltip();
     }
 
@@ -728,7 +735,8 @@ private:
     // (SDL allows for the frame now that it knows it) puts the client area back; the dialog's
     // rectangle is left as asked. Returns whether the move was such a correction.
     bool UndoFramePlacement(std::int32_t x, std::int32_t y) {
-        if (!x11 || !placement || SDL_TICKS_PASSED(SDL_GetTicks(), placementDeadline)) {
+        if (!x11 || !placement ||
+            (painted && SDL_TICKS_PASSED(SDL_GetTicks(), placementDeadline))) {
             placement.reset();
             return false;
         }
@@ -959,6 +967,7 @@ private:
     std::optional<SDL_Point> placement;
     std::uint32_t placementDeadline = 0;
     int corrections = 0;
+    bool painted = false;  // whether the window has shown its first frame
     // The modifier keys held as of the event being handled (the backend's, shared by its
     // windows). SDL_GetModState gives them as of the last event SDL read from the display,
     // which may be ahead: Ctrl+F read in one batch with Ctrl's release would be a plain F.
