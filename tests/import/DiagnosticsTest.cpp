@@ -1,6 +1,7 @@
 // The cause of every alert reaches the diagnostics sink: the host's, or stderr by default.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -145,8 +146,15 @@ TEST_F(SinkTest, ADialogWithoutAWindowSaysWhyNoneOpened) {
         sink.seen.clear();
         testsupport::ScopedEnvironmentVariable display("DISPLAY", c.display);
         testsupport::ScopedEnvironmentVariable wayland("WAYLAND_DISPLAY", "");
-        testsupport::ScopedEnvironmentVariable driver("SDL_VIDEODRIVER", "");
+        // Unset, not empty: SDL takes an empty one as "try every driver", off-screen ones too.
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        const std::optional<std::string> savedDriver =
+            driver != nullptr ? std::optional<std::string>(driver) : std::nullopt;
+        ::unsetenv("SDL_VIDEODRIVER");
         EXPECT_FALSE(import());
+        if (savedDriver) {
+            ::setenv("SDL_VIDEODRIVER", savedDriver->c_str(), 1);
+        }
         ASSERT_EQ(sink.seen.size(), 1u);
         EXPECT_EQ(sink.seen[0].operation, "open the dialog's window");
         EXPECT_NE(sink.seen[0].detail.find(c.reason), std::string::npos) << sink.seen[0].detail;

@@ -173,18 +173,18 @@ bool SomeDisplayIsNamed() {
 
 // Picks SDL's video driver from the session before SDL starts: a Wayland session's
 // compositor natively (X11 after it, should the compositor not answer), else the X display.
-// SDL_VIDEODRIVER, when set, stands: SDL reads it over any hint set here. Set but empty, SDL
-// would read it too and try every driver it has, down to one that draws off screen, where
-// the dialog would wait unseen: the choice here overrides an empty one. Returns whether the
+// SDL_VIDEODRIVER, when set, stands: SDL reads it over any hint set here. Returns whether the
 // X11 driver may be the one SDL starts, the Xlib calls before it depend on that.
 bool ChooseVideoDriver() {
     if (IsSet("SDL_VIDEODRIVER")) {
         return std::string(std::getenv("SDL_VIDEODRIVER")).find("x11") != std::string::npos;
     }
-    const bool x11 = !IsSet("WAYLAND_DISPLAY") || IsSet("DISPLAY");
-    const char* drivers = !IsSet("WAYLAND_DISPLAY") ? "x11" : x11 ? "wayland,x11" : "wayland";
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers, SDL_HINT_OVERRIDE);
-    return x11;
+    if (IsSet("WAYLAND_DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, IsSet("DISPLAY") ? "wayland,x11" : "wayland");
+        return IsSet("DISPLAY");
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    return true;
 }
 
 // Device pixels to one of SDL's window units on Wayland: the buffer scale SDL gives a window
