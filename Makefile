@@ -27,21 +27,24 @@ demo: build
 test: build
 	ctest --test-dir build -j $(JOBS) --output-on-failure
 
+# WINDOWS_REPEATED=1 leaves the window tests to window-repeat, which runs them in the same tree.
 sanitize: deps
 	@[ -f build-sanitize/build.ninja ] || cmake -S . -B build-sanitize $(CMAKE_COMMON) \
 	    -DCMAKE_BUILD_TYPE=Debug -DTESSEL_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	    ctest --test-dir build-sanitize -j $(JOBS) --output-on-failure
+	    ctest --test-dir build-sanitize -j $(JOBS) --output-on-failure \
+	    $(if $(filter 1,$(WINDOWS_REPEATED)),-E '^($(WINDOW_TESTS))$$')
 
 # The tests that drive real windows and the accessibility bus, run over and over, all at once on
 # two processors, under ASan and UBSan (the build-sanitize tree): a race between the modal loop,
 # its workers and synthetic input fails here rather than on a user's desktop.
-# test_atspi_import is left out for now: its case of a session bus that cannot be reached still
-# fails now and then in these repeats (no window with the keyboard within its deadline), and
-# its cause is not found yet. make test and make sanitize still run it once each.
 WINDOW_TESTS := test_e2e_window_[01]|test_e2e_window_manager|test_render_window|test_atspi_select
+# test_atspi_hosts_qt is left out for now: under load the Qt host's modal walk now and then
+# never hears the dialog's window:activate, and its cause is not found yet.
+WINDOW_TESTS := $(WINDOW_TESTS)|test_atspi_import|test_atspi_hosts_(tessel|gtk)|test_embed_window
+WINDOW_TESTS := $(WINDOW_TESTS)|test_qt_host|test_gtk_host
 WINDOW_REPEATS ?= 5
 WINDOW_CPUS ?= 0,1
 window-repeat: deps

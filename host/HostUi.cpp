@@ -1,7 +1,9 @@
 #include "HostUi.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -28,6 +30,16 @@ std::string ReadScript(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+bool DisplayIsNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -57,6 +69,10 @@ HostUi::HostUi(const HostOptions& options, JsonLines& lines) {
             // Not a fault of the command line: the run ends with its exit line, as any
             // failed command does.
             throw std::runtime_error("no window backend: " + reason);
+        }
+        if (!backend && DisplayIsNamed()) {
+            // The dialog would end at once as cancelled, which reads as its user's choice.
+            std::cerr << "tessel-host: the dialogs run without a window: " << reason << '\n';
         }
     }
     if (!backend) {

@@ -33,8 +33,8 @@ private:
 
 // A display backend for an entry point's dialog when the host has made none current: a window
 // backend on the display, or, without a display, a headless one (where a dialog nobody
-// answers is cancelled at once). Null when a backend is current already (the host's, or
-// tessel-host's): that one wins.
+// answers is cancelled at once); why no window could be had goes to the diagnostics sink.
+// Null when a backend is current already (the host's, or tessel-host's): that one wins.
 std::unique_ptr<moxui::backend::DisplayBackend> MakeBackendIfNone();
 
 }  // namespace tesselui

@@ -138,8 +138,7 @@ class Host:
 
     def find_app(self):
         if self.process.poll() is not None:
-            raise AssertionError("tessel-host exited early (status %d): %s" %
-                                 (self.process.returncode, self.stderr()))
+            raise AssertionError(self.early_exit())
         # Our host by its process: one that ran before may still be listed for a moment.
         desktop = pyatspi.Registry.getDesktop(0)
         desktop.clear_cache()
@@ -158,6 +157,11 @@ class Host:
                     return window
             return None
         return wait_for(found, "the dialog " + title)
+
+    def early_exit(self):
+        self.out.seek(0)
+        return "tessel-host exited early (status %d); its stdout:\n%s\nits stderr:\n%s" % (
+            self.process.returncode, self.out.read().decode(errors="replace"), self.stderr())
 
     def lines(self):
         self.out.seek(0)
@@ -333,8 +337,7 @@ class ImportDialogTest(DialogTestCase):
         host = self.start("--root", SAMPLES, "import", env=env, on_bus=False)
         def focused_dialog_window():
             if host.process.poll() is not None:
-                raise AssertionError("tessel-host exited early (status %d): %s" %
-                                     (host.process.returncode, host.stderr()))
+                raise AssertionError(host.early_exit())
             # xdotool gives up on an X error, which a window closing while it looks raises.
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
                                     "Import Tessel Source"],
@@ -371,9 +374,6 @@ class ImportDialogTest(DialogTestCase):
         stderr = self.run_without_bridge({"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + gone})
         self.assertEqual(stderr, "")
 
-    # Held back: under ASan on a loaded machine the host now and then ends at once with status 0
-    # and no output in this case; until that is understood it would fail CI by chance.
-    @unittest.skip("host ends early now and then under load; cause not yet found")
     def test_a_session_bus_that_never_answers_leaves_the_dialog_as_it_was(self):
         # A bus that takes every connection and never says a word: a client that waits for
         # its answer without a deadline would never show the dialog.

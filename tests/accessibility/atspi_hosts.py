@@ -7,7 +7,7 @@ the bus with its children, and only the dialog's objects leave.
 
 Runs itself under dbus-run-session with a virtual display of its own; run it with Debian's
 python3:
-    /usr/bin/python3 atspi_hosts.py SAMPLES tessel=TESSEL_HOST [gtk=GTK_HOST] [qt=QT_HOST]
+    /usr/bin/python3 atspi_hosts.py SAMPLES [tessel=TESSEL_HOST] [gtk=GTK_HOST] [qt=QT_HOST]
 """
 
 import json
@@ -176,6 +176,8 @@ class HostWalkTest(unittest.TestCase):
         return host
 
     def test_tessel_host(self):
+        if "tessel" not in HOSTS:
+            self.skipTest("run for the other hosts")
         self.walk("tessel")
 
     def test_gtk_host(self):

@@ -280,11 +280,19 @@ TEST_F(EmbedWindowTest, TheDialogIsAModalDialogOfTheHostWindowCentredOverIt) {
     EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << actions;
     EXPECT_NE(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
 
+    // The window manager frames the dialog after it maps, and the dialog then takes back the
+    // frame's shift: a person sees it settle centred, so that is what is waited for.
     const Geometry owner = GeometryOf(xid);
-    const Geometry shown = GeometryOf(dialog);
-    EXPECT_NEAR(shown.x + shown.width / 2, owner.x + owner.width / 2, 2)
-        << "dialog at " << shown.x << "," << shown.y << " host at " << owner.x << "," << owner.y;
-    EXPECT_NEAR(shown.y + shown.height / 2, owner.y + owner.height / 2, 2);
+    Geometry shown;
+    const auto centred = [&] {
+        shown = GeometryOf(dialog);
+        return std::abs(shown.x + shown.width / 2 - (owner.x + owner.width / 2)) <= 2 &&
+               std::abs(shown.y + shown.height / 2 - (owner.y + owner.height / 2)) <= 2;
+    };
+    EXPECT_TRUE(AwaitCondition(centred))
+        << "dialog at " << shown.x << "," << shown.y << " size " << shown.width << "x"
+        << shown.height << ", host at " << owner.x << "," << owner.y << " size " << owner.width
+        << "x" << owner.height;
 
     // Raising the host does not put it over its dialog.
     X("xdotool windowraise " + std::to_string(xid));
@@ -397,9 +405,13 @@ TEST_F(EmbedWindowTest, WithoutAParentTheDialogHasNoOwnerAndIsCentredOnTheScreen
     const unsigned long dialog = AwaitDialog();
     ASSERT_NE(dialog, 0u);
     EXPECT_EQ(Property(dialog, "WM_TRANSIENT_FOR").find("window id"), std::string::npos);
-    const Geometry shown = GeometryOf(dialog);
-    EXPECT_NEAR(shown.x + shown.width / 2, 1920 / 2, 2);
-    EXPECT_NEAR(shown.y + shown.height / 2, 1080 / 2, 2);
+    Geometry shown;
+    EXPECT_TRUE(AwaitCondition([&] {
+        shown = GeometryOf(dialog);
+        return std::abs(shown.x + shown.width / 2 - 1920 / 2) <= 2 &&
+               std::abs(shown.y + shown.height / 2 - 1080 / 2) <= 2;
+    })) << "dialog at "
+        << shown.x << "," << shown.y << " size " << shown.width << "x" << shown.height;
     Type(dialog, "Escape");
     EXPECT_TRUE(host->Await("dialog", "closed"));
 }

@@ -1,8 +1,10 @@
 // The cause of every alert reaches the diagnostics sink: the host's, or stderr by default.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,11 +13,15 @@
 #include "InteractiveFixture.h"
 #include "import/shared/ErrorReporting.h"
 #include "moxcore/utility/Guid.h"
+#include "moxui/backend/DisplayBackend.h"
+#include "moxui/backend/HeadlessBackend.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "tessel/EmbeddedServer.h"
 #include "tessel/ErrorCodes.h"
 #include "tessel/LinkError.h"
 #include "tesselui/ClipDataImport.h"
 #include "tesselui/Diagnostics.h"
+#include "tesselui/InteractiveImport.h"
 #include "tesselui/SelectSources.h"
 
 namespace tesselui::testing {
@@ -116,6 +122,52 @@ TEST_F(SinkTest, TheCauseGoesToTheSinkWhileTheAlertKeepsItsOwnTexts) {
 }
 
 // The same alert for every failure, but the causes tell the failures apart.
+// Without a window the dialog ends at once as cancelled, which looks to the host like its
+// user's choice: the sink says why the window did not open.
+TEST_F(SinkTest, ADialogWithoutAWindowSaysWhyNoneOpened) {
+    ASSERT_EQ(moxui::backend::DisplayBackend::GetCurrent(), nullptr);
+    ServerList servers = {
+        {tessel::MakeEmbeddedServer(u"Kinemo", u"Composition", {u".kinemoproj"}), 0}};
+    const auto import = [&] {
+        tessel::Server server;
+        tessel::Project project;
+        SourceSelection selection;
+        return ImportTesselSource(servers, nullptr, nullptr, server, project, selection);
+    };
+    struct Case {
+        const char* display;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {":4093", "cannot open the display"},  // an X display nobody serves
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        sink.seen.clear();
+        testsupport::ScopedEnvironmentVariable display("DISPLAY", c.display);
+        testsupport::ScopedEnvironmentVariable wayland("WAYLAND_DISPLAY", "");
+        // Unset, not empty: SDL takes an empty one as "try every driver", off-screen ones too.
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        const std::optional<std::string> savedDriver =
+            driver != nullptr ? std::optional<std::string>(driver) : std::nullopt;
+        ::unsetenv("SDL_VIDEODRIVER");
+        EXPECT_FALSE(import());
+        if (savedDriver) {
+            ::setenv("SDL_VIDEODRIVER", savedDriver->c_str(), 1);
+        }
+        ASSERT_EQ(sink.seen.size(), 1u);
+        EXPECT_EQ(sink.seen[0].operation, "open the dialog's window");
+        EXPECT_NE(sink.seen[0].detail.find(c.reason), std::string::npos) << sink.seen[0].detail;
+    }
+    // A backend that is current already runs the dialog: nothing to open, nothing to say.
+    moxui::backend::HeadlessBackend current;
+    const moxui::backend::ScopedDisplayBackend scope(current);
+    sink.seen.clear();
+    EXPECT_FALSE(import());
+    EXPECT_TRUE(sink.seen.empty());
+}
+
 TEST_F(SinkTest, ClipImportTellsAMissingFileFromOneThatIsNoProject) {
     TempDir dir;
     const Guid id("a1000000-0000-4000-8000-000000000002");

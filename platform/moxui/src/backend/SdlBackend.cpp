@@ -722,6 +722,13 @@ private:
         SDL_BlitSurface(source, nullptr, target, nullptr);
         SDL_FreeSurface(source);
         SDL_UpdateWindowSurface(window);
+        if (!painted) {
+            // The window manager's framing move may come at any time before the first frame is
+            // up: the time in which it is taken back runs from that frame, so a slow first
+            // frame (a loaded machine) does not use it up.
+            painted = true;
+            placementDeadline = SDL_GetTicks() + kPlacementMilliseconds;
+        }
         PresentTooltip();
     }
 
@@ -808,7 +815,8 @@ private:
     // (SDL allows for the frame now that it knows it) puts the client area back; the dialog's
     // rectangle is left as asked. Returns whether the move was such a correction.
     bool UndoFramePlacement(std::int32_t x, std::int32_t y) {
-        if (!x11 || !placement || SDL_TICKS_PASSED(SDL_GetTicks(), placementDeadline)) {
+        if (!x11 || !placement ||
+            (painted && SDL_TICKS_PASSED(SDL_GetTicks(), placementDeadline))) {
             placement.reset();
             return false;
         }
@@ -1043,6 +1051,7 @@ private:
     std::optional<SDL_Point> placement;
     std::uint32_t placementDeadline = 0;
     int corrections = 0;
+    bool painted = false;  // whether the window has shown its first frame
     // The modifier keys held as of the event being handled (the backend's, shared by its
     // windows). SDL_GetModState gives them as of the last event SDL read from the display,
     // which may be ahead: Ctrl+F read in one batch with Ctrl's release would be a plain F.
