@@ -33,6 +33,7 @@
 #include "moxui/pictor/SupplierInterface.h"
 #include "moxui/render/Renderer.h"
 #include "moxui/render/ThemeChoice.h"
+#include "moxui/render/WindowFrame.h"
 #include "moxui/ui/OS_ForeignWindow.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
 #include "moxui/ui/UI_Dialog.h"
@@ -440,8 +441,8 @@ public:
             return false;
         }
         FollowDialogRect();
-        if (dialog.UI_TakeDamage()) {
-            Present();
+        if (const auto damage = dialog.UI_TakeDamage()) {
+            Present(*damage);
             if (observer) {
                 observer(dialog, ++modelessFrames);
                 dialog.UI_Invalidate();
@@ -465,8 +466,8 @@ public:
                 break;
             }
             FollowDialogRect();
-            if (dialog.UI_TakeDamage()) {
-                Present();
+            if (const auto damage = dialog.UI_TakeDamage()) {
+                Present(*damage);
                 if (observer) {
                     observer(dialog, ++frames);
                     // What the observer did may show; it sees a frame again after the next
@@ -521,10 +522,17 @@ private:
         return WaitWithHost(event, timeout);
     }
 
-    // Whether handling `event` may have changed what the dialog shows: any event of the display
-    // may (input, a window event); a wake-up for posted tasks (an event type of our own) does
-    // not, as the tasks damage what they change.
-    static bool MayShow(const SDL_Event& event) { return event.type < SDL_USEREVENT; }
+    // Whether handling `event` may have changed anything the dialog shows, so that all of it is
+    // painted again: any event of the display may (input, a window event), but for a move of
+    // the pointer with no button held, which damages what it changes (the hover, see
+    // OS_Window); a wake-up for posted tasks (an event type of our own) does not, as the tasks
+    // damage what they change.
+    static bool MayShow(const SDL_Event& event) {
+        if (event.type == SDL_MOUSEMOTION && event.motion.state == 0) {
+            return false;
+        }
+        return event.type < SDL_USEREVENT;
+    }
 
     // Whether the last wait ran work of the accessibility bridge: a client's call may have
     // changed what the window shows.
@@ -653,16 +661,17 @@ private:
         shown = rect;
     }
 
-    void Present() {
+    // Paints the damaged part of the kept frame again (WindowFrame) and shows the frame.
+    void Present(const moxcore::geom::RectF& damage) {
         if (renderer != nullptr) {
-            PresentThroughRenderer();
+            PresentThroughRenderer(damage);
             return;
         }
         SDL_Surface* target = SDL_GetWindowSurface(window);
         if (target == nullptr) {
             return;  // the window is being torn down or resized; the next frame paints it
         }
-        render::Bitmap frame = render::RenderWindow(dialog, scale);
+        render::Bitmap& frame = painted.Paint(dialog, scale, damage);
         SDL_Surface* source =
             SDL_CreateRGBSurfaceWithFormatFrom(frame.GetData(), frame.GetWidth(), frame.GetHeight(),
                                                32, frame.GetWidth() * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -697,8 +706,8 @@ private:
         tooltipWindow->Show(tooltip->text, pointer, dialog.UI_GetPalette(), scale);
     }
 
-    void PresentThroughRenderer() {
-        render::Bitmap frame = render::RenderWindow(dialog, scale);
+    void PresentThroughRenderer(const moxcore::geom::RectF& damage) {
+        const render::Bitmap& frame = painted.Paint(dialog, scale, damage);
         if (texture == nullptr || textureSize.x != frame.GetWidth() ||
             textureSize.y != frame.GetHeight()) {
             if (texture != nullptr) {
@@ -965,6 +974,7 @@ private:
     std::uint16_t& keyMods;
     int displayFd = -1;  // the X connection's descriptor, which the wait waits on
     bool bridgeWork = false;
+    render::WindowFrame painted;  // what the window shows, painted again where damaged
     std::uint64_t foreignOwner = 0;
     std::unique_ptr<X11OwnerHold> hold;
     std::unique_ptr<WaylandForeignParent> foreignParent;  // a Wayland host's toplevel as parent

@@ -96,6 +96,7 @@ public:
         std::u16string text;
     };
     void UI_SetShortenedTexts(std::vector<ShortenedText> texts) { shortened = std::move(texts); }
+    const std::vector<ShortenedText>& UI_GetShortenedTexts() const { return shortened; }
     struct Tooltip {
         std::u16string text;
         moxcore::geom::PointF pointer;  // where the pointer rested
@@ -119,7 +120,12 @@ public:
     // Damage: what must be painted again. The loop paints a window only while it is damaged,
     // and only the damaged part need change on screen; painting takes the damage. A node that
     // changes what it shows outside the loop's own input handling calls UI_Invalidate.
+    // A change of the hovered node damages the nodes it leaves and enters and the ones that show
+    // hover above them (UI_ShowsHover); a focus change, the nodes losing and gaining it, their
+    // rings included (UI_ShowsChildFocus, kFocusDamageMargin).
     void UI_Invalidate() { damage = moxcore::geom::RectF{0, 0, 1e9f, 1e9f}; }
+    // How far round a focused node its focus shows; the renderer's ring keeps within it.
+    static constexpr float kFocusDamageMargin = 4.0f;
     void UI_InvalidateRect(const moxcore::geom::RectF& rect);
     bool UI_IsDamaged() const { return damage.has_value(); }
     // The damaged region (in window coordinates), cleared; empty when there was none. A
@@ -127,6 +133,9 @@ public:
     std::optional<moxcore::geom::RectF> UI_TakeDamage();
     // How many times the window was painted; for tests and diagnostics, from any thread.
     std::uint64_t UI_GetPaintCount() const { return paintCount.load(); }
+    // The area those paints covered, in square units (each paint's damage within the window,
+    // rounded up); for tests and diagnostics, from any thread.
+    std::uint64_t UI_GetPaintedArea() const { return paintedArea.load(); }
 
     // The focused node, a node of this window or null. Setting a node that is not in this
     // window clears the focus. Each change calls UI_FocusChanged on the old and the new node.
@@ -168,8 +177,11 @@ private:
     // A new window has never been painted: all of it is damaged.
     std::optional<moxcore::geom::RectF> damage = moxcore::geom::RectF{0, 0, 1e9f, 1e9f};
     std::atomic<std::uint64_t> paintCount{0};
+    std::atomic<std::uint64_t> paintedArea{0};
 
     void SetHover(UI_Node* node);
+    void DamageHoverChange(const UI_Node* from, const UI_Node* to);
+    void DamageFocusOf(const UI_Node* node);
     void PointerRests(moxcore::geom::PointF where);
     void HideTooltip();
     void ShowTooltip();
