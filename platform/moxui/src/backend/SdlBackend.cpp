@@ -333,6 +333,8 @@ public:
         accessibility::WindowOpened(dialog);
     }
     ~ModalWindow() {
+        // The dialog's timers not run go back to it, off the backend's queue.
+        dialog.UI_GetTimers().UseQueue(nullptr);
         accessibility::WindowClosed(dialog);
         tooltipWindow.reset();
         dialog.UI_SetTooltipInOwnWindow(false);
@@ -420,6 +422,8 @@ public:
             SDL_StartTextInput();
             textInput = true;
             dialog.UI_Invalidate();  // its first frame
+            // One queue of timers for the backend and the windows it runs.
+            dialog.UI_GetTimers().UseQueue(&tasks.GetTimers());
         }
         // What a task changes on screen damages the window itself (UI_Invalidate).
         tasks.RunReady();
@@ -459,6 +463,8 @@ public:
         SDL_StartTextInput();
         std::int32_t frames = 0;
         dialog.UI_Invalidate();  // its first frame
+        // One queue of timers for the backend and the windows it runs.
+        dialog.UI_GetTimers().UseQueue(&tasks.GetTimers());
         while (dialog.IsOpen()) {
             // What a task changes on screen damages the window itself (UI_Invalidate).
             tasks.RunReady();

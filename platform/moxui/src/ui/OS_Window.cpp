@@ -56,7 +56,6 @@ void OS_Window::UI_InvalidateRect(const moxcore::geom::RectF& rect) {
 
 std::optional<moxcore::geom::RectF> OS_Window::UI_TakeDamage() {
     if (damage) {
-        ++paintCount;
         const moxcore::geom::RectF area = UI_GetLocalRectF(false);
         const float width = std::min(damage->Right(), area.width) - std::max(damage->left, 0.0f);
         const float height = std::min(damage->Bottom(), area.height) - std::max(damage->top, 0.0f);
@@ -64,6 +63,8 @@ std::optional<moxcore::geom::RectF> OS_Window::UI_TakeDamage() {
             paintedArea += static_cast<std::uint64_t>(std::ceil(width)) *
                            static_cast<std::uint64_t>(std::ceil(height));
         }
+        // After the area, so that whoever sees the paint counted sees its area too.
+        ++paintCount;
     }
     return std::exchange(damage, std::nullopt);
 }

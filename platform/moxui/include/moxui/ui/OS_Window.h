@@ -10,6 +10,7 @@
 #include "moxcore/geom/Rect.h"
 #include "moxui/render/Palette.h"
 #include "moxui/ui/TimerQueue.h"
+#include "moxui/ui/WindowTimers.h"
 #include "moxui/ui/UI_Node.h"
 
 namespace moxui::ui {
@@ -29,8 +30,9 @@ namespace moxui::ui {
 // Moves go to the node that took the mouse-down while the button is held, otherwise to the node
 // under the pointer, which becomes the hovered node.
 //
-// Timers: the window's TimerQueue holds what its nodes want done later; the backend's loop
-// runs it (UI_RunDueTimers) and sleeps no longer than its next deadline.
+// Timers: the window's timers (WindowTimers) hold what its nodes want done later, on the timer
+// queue of the backend that runs the window (on one of the window's own otherwise); the loop
+// runs them (UI_RunDueTimers) and sleeps no longer than their next deadline.
 class OS_Window : public UI_Node {
 public:
     OS_Window();
@@ -109,7 +111,7 @@ public:
     bool UI_IsTooltipInOwnWindow() const { return tooltipInOwnWindow; }
     void UI_SetTooltipInOwnWindow(bool own) { tooltipInOwnWindow = own; }
 
-    TimerQueue& UI_GetTimers() { return timers; }
+    WindowTimers& UI_GetTimers() { return timers; }
     // The time timers are scheduled and run by: the steady clock, or the clock a test set.
     TimerQueue::Clock::time_point UI_Now() const;
     using Clock = std::function<TimerQueue::Clock::time_point()>;
@@ -167,7 +169,7 @@ private:
     UI_Node* focusNode = nullptr;    // a node of this tree; cleared by ForgetSubtree
     UI_Node* captureNode = nullptr;  // the node that took the last mouse-down; same rule
     UI_Node* hoverNode = nullptr;    // the node under the pointer; same rule
-    TimerQueue timers;
+    WindowTimers timers;
     Clock clock;
     std::vector<ShortenedText> shortened;
     std::optional<Tooltip> tooltip;
