@@ -52,8 +52,8 @@ public:
         state->End();
     }
 
-    // Before it is posted: a result cancelled first is discarded by the job instead.
-    void SetDiscard(BackgroundWork::Task onDiscard) { discard = std::move(onDiscard); }
+    // For a delivery never posted (cancelled while its job ran): the job discards instead.
+    BackgroundWork::Task TakeDiscard() { return std::exchange(discard, nullptr); }
 
 private:
     std::shared_ptr<State> state;
@@ -122,21 +122,21 @@ BackgroundAction BackgroundWork::StartErased(const BackgroundOwner& owner,
                 state->End();
                 return;
             }
-            auto delivery = std::make_shared<Delivery>(state, std::move(done), Task(), work.queue,
-                                                       work.executor);
+            auto delivery = std::make_shared<Delivery>(state, std::move(done), std::move(discard),
+                                                       work.queue, work.executor);
             const std::weak_ptr<Delivery> early = delivery;
             if (!state->Post([early] {
                     if (const std::shared_ptr<Delivery> held = early.lock()) {
                         held->Run();
                     }
                 })) {
-                if (discard) {
-                    discard();  // cancelled while it ran: nobody takes the result
+                // Cancelled while it ran: nobody takes the result.
+                if (const Task late = delivery->TakeDiscard()) {
+                    late();
                 }
                 state->End();
                 return;
             }
-            delivery->SetDiscard(std::move(discard));
             Task completion = [delivery = std::move(delivery)] { delivery->Run(); };
             if (immediateCompletions) {
                 immediateCompletions->push_back(std::move(completion));
