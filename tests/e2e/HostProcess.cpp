@@ -19,7 +19,9 @@ namespace tesselhost::testing {
 
 namespace {
 
-constexpr auto kTimeout = std::chrono::seconds(60);
+// Only a guard against a host that hangs: a person's script may hold several 20 s waits, which a
+// loaded machine under the sanitizers can need in full.
+constexpr auto kTimeout = std::chrono::seconds(120);
 
 struct Pipe {
     int read = -1;

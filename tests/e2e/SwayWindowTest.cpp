@@ -191,17 +191,27 @@ protected:
         const std::string& name,
         const std::function<bool(const std::optional<TreeWindow>&)>& wanted,
         const std::string& what) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         std::optional<TreeWindow> window;
-        while (std::chrono::steady_clock::now() < deadline) {
+        if (!PollWindow(name, wanted, std::chrono::seconds(20), window)) {
+            ADD_FAILURE() << name << ": " << what << " never came";
+        }
+        return window;
+    }
+
+    // Reads the tree until the window `name` is as `wanted` says or `patience` has passed;
+    // `window` keeps its last state.
+    static bool PollWindow(const std::string& name,
+                           const std::function<bool(const std::optional<TreeWindow>&)>& wanted,
+                           std::chrono::milliseconds patience, std::optional<TreeWindow>& window) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        do {
             window = FindWindow(sway->Tree(), name);
             if (wanted(window)) {
-                return window;
+                return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << name << ": " << what << " never came";
-        return window;
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
     }
 
     static inline std::unique_ptr<Sway> sway;
@@ -224,8 +234,18 @@ TEST_F(SwayWindowTest, TheAlertFloatsOverItsDialogAndGivesTheKeyboardBack) {
         if (!AwaitWindow(kDialogTitle, focused, "the focused dialog")) {
             return;
         }
-        EXPECT_TRUE(sway->Type("-k Down"));
-        const auto alert = AwaitWindow(kAlertTitle, focused, "the focused alert");
+        // The folder is read on a worker, and this headless screen cannot be looked at: a Down
+        // pressed before the file is listed moves nothing, so Down is pressed again, as a
+        // person would once the row shows. The folder has one row: a second Down selects
+        // nothing new, and an alert ignores it.
+        std::optional<TreeWindow> alert;
+        for (int press = 0; press < 10 && !(alert && alert->focused); ++press) {
+            EXPECT_TRUE(sway->Type("-k Down"));
+            PollWindow(kAlertTitle, focused, std::chrono::seconds(2), alert);
+        }
+        if (!(alert && alert->focused)) {
+            ADD_FAILURE() << "the focused alert never came";
+        }
         EXPECT_TRUE(alert && alert->floating) << "the alert is not its dialog's child";
         const auto dialog = FindWindow(sway->Tree(), kDialogTitle);
         EXPECT_TRUE(dialog && !dialog->floating);

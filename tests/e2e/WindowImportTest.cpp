@@ -573,6 +573,7 @@ TEST_F(WindowImportTest, DraggingTheThumbToTheMiddleShowsTheMiddleRows) {
             EXPECT_TRUE(XDo(
                 display, at + "269 86 mousedown 1 " + at + "269 160 " + at + "269 245 mouseup 1"));
             XDo(display, at + "120 82 click 1");
+            EXPECT_TRUE(AwaitSourceRows(window));  // the clicked shot opens on a worker
             EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down"));
             XDo(display, "key Return");
         },
