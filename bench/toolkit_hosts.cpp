@@ -18,11 +18,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/CommandTools.h"
 
 extern char** environ;
 
@@ -32,21 +35,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kWindow = std::chrono::seconds(3);
 constexpr auto kPatience = std::chrono::seconds(30);
 
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* out = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, out) != nullptr) {
-            text += buffer;
-        }
-        pclose(out);
-    }
-    return text;
-}
-
 bool HasWindowNamed(const std::string& title) {
-    return Output("xwininfo -root -tree 2>/dev/null").find('"' + title + "\": (") !=
-           std::string::npos;
+    return testsupport::CommandOutput("xwininfo -root -tree 2>/dev/null")
+               .find('"' + title + "\": (") != std::string::npos;
 }
 
 // One host process with its tick lines' arrival times.
@@ -123,16 +114,8 @@ private:
     std::thread reader;
 };
 
-template <typename Condition>
-bool Await(Condition condition) {
-    const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+bool Await(const std::function<bool()>& condition) {
+    return testsupport::AwaitCondition(condition, kPatience);
 }
 
 double RateOver(HostProcess& host) {

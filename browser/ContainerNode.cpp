@@ -106,12 +106,18 @@ void ContainerNode::FinishListing(const ItemReading& reading) {
     if (!error) {
         error = reading.error;
     }
-    // Any other link error just ends the expansion, the entries made so far staying.
     if (error && IsServerLost(error->errorCode)) {
         if (liveRoot != nullptr) {
             liveRoot->ReopenProject();
         }
         return;
+    }
+    // Any other link error just ends the expansion, the entries made so far staying; the
+    // view hears of it.
+    if (error && liveRoot != nullptr) {
+        moxcore::filesupport::File projectFile;
+        liveRoot->GetProjectFile(projectFile);
+        liveRoot->ReportFailure({SourceTreeFailure::Step::kListing, *error, projectFile});
     }
     if (liveRoot != nullptr) {
         liveRoot->GetFilter().ChildrenListed();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "browser/ContainerNode.h"
+#include "browser/SelectedGuids.h"
 #include "browser/SourceRootNode.h"
 #include "vell/hierarchyview/TreeControlBase.h"
 
@@ -15,8 +16,7 @@ namespace {
 HierarchyEntryBase* ChildWithGuid(const HierarchyEntryBase& parent,
                                   const moxcore::utility::Guid& guid) {
     for (const HierarchyEntryBase::Ptr& child : parent.GetChildren()) {
-        const auto* node = dynamic_cast<const ViewNodeBase*>(child.get());
-        const moxcore::utility::Guid* own = node != nullptr ? node->GetItemGuid() : nullptr;
+        const moxcore::utility::Guid* own = GuidOf(child.get());
         if (own != nullptr && *own == guid) {
             return child.get();
         }
@@ -35,10 +35,22 @@ bool ChildrenPending(const HierarchyEntryBase& entry) {
 void SelectionReveal::Start(std::vector<Target> targets) {
     pending = std::move(targets);
     scrolled = false;
+    left = SelectedGuids(root.GetTreeControl());
     Continue();
 }
 
+bool SelectionReveal::PersonChoseSince() const {
+    return SelectedGuids(root.GetTreeControl()) != left;
+}
+
 void SelectionReveal::Continue() {
+    if (pending.empty()) {
+        return;
+    }
+    if (PersonChoseSince()) {
+        pending.clear();
+        return;
+    }
     // A step may expand a container listed on this thread, which comes back here: work on a
     // copy so that nothing is revealed twice.
     std::vector<Target> current = std::exchange(pending, {});
@@ -88,20 +100,13 @@ SelectionReveal::Step SelectionReveal::Advance(const Target& target, bool maySel
 
 void SelectionReveal::Select(HierarchyEntryBase& entry) {
     vell::hierarchyview::TreeControlBase* tree = root.GetTreeControl();
-    selecting = true;
     if (!tree->IsEntrySelected(&entry)) {
         tree->DoSelectEntry(&entry, tree->NumSelectedEntries() > 0);
     }
+    left = SelectedGuids(tree);
     if (!scrolled) {
         scrolled = true;
         tree->SetFocusItem(&entry, true);
-    }
-    selecting = false;
-}
-
-void SelectionReveal::SelectionChanged() {
-    if (!selecting) {
-        pending.clear();
     }
 }
 

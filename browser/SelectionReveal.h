@@ -19,8 +19,10 @@ class SourceRootNode;
 // guids of the containers from the top down to the source's parent, as the search found them.
 //
 // A path whose container or source the project no longer has is dropped. The reveal stops
-// when the person changes the selection (SelectionChanged) or the tree goes (Cancel). The root
-// calls Continue after each listing that came in. UI thread only.
+// when the person changes the selection or the tree goes (Cancel). The root calls Continue
+// after each listing that came in. Each step first compares the tree's selection with the one
+// the reveal left: a selection that differs is the person's, and ends the reveal. The reveal
+// does not listen to the selection, so its own changes are no news to it. UI thread only.
 class SelectionReveal {
 public:
     struct Target {
@@ -35,20 +37,21 @@ public:
     void Start(std::vector<Target> targets);
     void Continue();
     void Cancel() { pending.clear(); }
-    bool IsRevealing() const { return !pending.empty(); }
-    // The tree's selection changed; one this reveal did not make ends it.
-    void SelectionChanged();
+    // True while sources are still to be revealed and the selection is the one the reveal left.
+    bool IsRevealing() const { return !pending.empty() && !PersonChoseSince(); }
 
 private:
     enum class Step { kDone, kWaiting, kGone };
     // Opens the way to `target` as far as it can; selects it there only with `maySelect`.
     Step Advance(const Target& target, bool maySelect);
     void Select(vell::hierarchyview::HierarchyEntryBase& entry);
+    // The tree's selection is not the one this reveal left.
+    bool PersonChoseSince() const;
 
     SourceRootNode& root;
     std::vector<Target> pending;
-    bool selecting = false;  // this reveal changes the selection
-    bool scrolled = false;   // the first source revealed was scrolled into view
+    std::vector<moxcore::utility::Guid> left;  // the selection as the reveal last left it
+    bool scrolled = false;                     // the first source revealed was scrolled into view
 };
 
 }  // namespace tesselui

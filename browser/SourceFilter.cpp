@@ -7,6 +7,7 @@
 
 #include "browser/AddChildEntries.h"
 #include "browser/ContainerNode.h"
+#include "browser/SelectedGuids.h"
 #include "browser/ServerLoss.h"
 #include "browser/SourceRootNode.h"
 #include "browser/ViewNodeBase.h"
@@ -60,15 +61,6 @@ private:
     const std::u16string text;
 };
 
-namespace {
-
-const moxcore::utility::Guid* GuidOf(const HierarchyEntryBase* entry) {
-    const auto* node = dynamic_cast<const ViewNodeBase*>(entry);
-    return node != nullptr ? node->GetItemGuid() : nullptr;
-}
-
-}  // namespace
-
 SourceFilter::SourceFilter(SourceRootNode& root) : root(root) {}
 
 SourceFilter::~SourceFilter() = default;
@@ -94,17 +86,16 @@ void SourceFilter::SetText(const std::u16string& newText) {
 void SourceFilter::Begin() {
     reveal.Cancel();
     vell::hierarchyview::TreeControlBase* tree = root.GetTreeControl();
-    kept = SelectedGuids();
+    kept = SelectedGuids(tree);
     keptSet = {kept.begin(), kept.end()};
     heldEntries = root.GetChildren();
     heldFocus = tree != nullptr ? EntryPtr(tree->GetFocusItem()) : EntryPtr();
     holdingTree = true;
-    selecting = true;
     if (tree != nullptr) {
         tree->SetFocusItem(nullptr, false);
     }
     root.SetChildren({});
-    selecting = false;
+    NoteSelectionLeft();
 }
 
 void SourceFilter::Restore() {
@@ -112,6 +103,7 @@ void SourceFilter::Restore() {
     if (!holdingTree) {
         return;
     }
+    TakePersonsChoice();
     std::vector<SelectionReveal::Target> chosen = KeptInResults();
     ClearResults();
     holdingTree = false;
@@ -182,6 +174,7 @@ void SourceFilter::Forget() {
     heldFocus.reset();
     kept.clear();
     keptSet.clear();
+    left.clear();
     // The count goes with the entries, even when nothing is shown next (a reopen that fails).
     if (changed) {
         Notify();
@@ -228,12 +221,12 @@ void SourceFilter::ClearResults() {
     failed = false;
     foldedText.reset();
     if (holdingTree && !root.GetChildren().empty()) {
-        selecting = true;
+        TakePersonsChoice();
         if (vell::hierarchyview::TreeControlBase* tree = root.GetTreeControl()) {
             tree->SetFocusItem(nullptr, false);
         }
         root.SetChildren({});
-        selecting = false;
+        NoteSelectionLeft();
     }
 }
 
@@ -247,13 +240,19 @@ void SourceFilter::TakeBatch(const std::shared_ptr<SourceSearchRun>& from,
     }
     // The items' handles share the batch's list, as a container's children share theirs.
     const auto items = std::make_shared<const tessel::ItemList>(std::move(batch.items));
+    TakePersonsChoice();
+    std::optional<tessel::LinkError> unreadable;
     try {
         for (std::size_t i = 0; i < items->size(); ++i) {
             PlaceRecord(batch, items, i);
         }
     } catch (const tessel::LinkError& error) {
+        unreadable = error;
+    }
+    NoteSelectionLeft();
+    if (unreadable) {
         // An entry could not read its item: the search ends there, as a failed batch ends it.
-        FinishSearch(error);
+        FinishSearch(unreadable);
         return;
     }
     if (last) {
@@ -341,12 +340,10 @@ void SourceFilter::SelectKept(HierarchyEntryBase& entry) {
     if (guid == nullptr || tree == nullptr || keptSet.count(*guid) == 0) {
         return;
     }
-    selecting = true;
     tree->DoSelectEntry(&entry, tree->NumSelectedEntries() > 0);
     if (tree->GetFocusItem() == nullptr) {
         tree->SetFocusItem(&entry, false);
     }
-    selecting = false;
 }
 
 void SourceFilter::ReselectIn(const std::vector<EntryPtr>& entries) {
@@ -370,7 +367,6 @@ void SourceFilter::ReselectIn(const std::vector<EntryPtr>& entries) {
     if (tree == nullptr) {
         return;
     }
-    selecting = true;
     for (const moxcore::utility::Guid& guid : kept) {
         const auto found = byGuid.find(guid);
         if (found != byGuid.end()) {
@@ -380,37 +376,27 @@ void SourceFilter::ReselectIn(const std::vector<EntryPtr>& entries) {
             }
         }
     }
-    selecting = false;
 }
 
-void SourceFilter::SelectionChanged() {
-    if (selecting) {
+void SourceFilter::TakePersonsChoice() {
+    if (!holdingTree) {
         return;
     }
-    reveal.SelectionChanged();
-    if (!IsActive() || !holdingTree) {
+    std::vector<moxcore::utility::Guid> now = SelectedGuids(root.GetTreeControl());
+    if (now == left) {
         return;
     }
-    kept = SelectedGuids();
+    kept = now;
     keptSet = {kept.begin(), kept.end()};
+    left = std::move(now);
 }
 
-std::vector<moxcore::utility::Guid> SourceFilter::SelectedGuids() const {
-    std::vector<moxcore::utility::Guid> guids;
-    if (const vell::hierarchyview::TreeControlBase* tree = root.GetTreeControl()) {
-        for (const HierarchyEntryBase* entry : tree->SelectedEntries()) {
-            if (const moxcore::utility::Guid* guid = GuidOf(entry)) {
-                guids.push_back(*guid);
-            }
-        }
-    }
-    return guids;
+void SourceFilter::NoteSelectionLeft() {
+    left = SelectedGuids(root.GetTreeControl());
 }
 
 void SourceFilter::Notify() {
-    if (observer) {
-        observer();
-    }
+    root.Tell(SourceTreeMessage::Kind::kSearch);
 }
 
 }  // namespace tesselui

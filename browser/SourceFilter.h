@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +35,16 @@ class SourceSearchRun;
 // containers on the way to each of those entries are expanded (listed first when they never
 // were) so that it shows selected (SelectionReveal). The filter changes nothing at all while its
 // text is empty.
+//
+// The filter does not listen to the selection. Before each step that reads or drops the
+// results (a batch that comes in, another text, the clearing) it compares the tree's
+// selection with the one it left after its own last change: one that differs is a person's
+// choice among the results, and becomes the selection kept. So the filter's own selecting
+// and the selection its dropped rows take along are never mistaken for a choice.
+//
+// Whenever IsSearching, GetSourcesFound or HasFailed may have changed, the root tells
+// kSearch; a search that failed for good goes to the root as a failure (SourceRootNode::
+// SearchFailed).
 class SourceFilter {
 public:
     // `root` owns the filter; both live on the UI thread.
@@ -56,8 +65,6 @@ public:
     // True when the last search ended on a link error: what it had found stays shown. A lost
     // server first reopens the project and searches again, once; only a second loss ends it.
     bool HasFailed() const { return failed; }
-    // Called whenever IsSearching, GetSourcesFound or HasFailed may have changed.
-    void SetObserver(std::function<void()> onChange) { observer = std::move(onChange); }
 
     // The root is about to drop its entries for another project (or to open the same again):
     // the tree kept aside goes too; the text stays and applies to what the root shows next.
@@ -66,13 +73,8 @@ public:
     void ProjectChosen() { reopened = false; }
     // The root shows a project's top entries: an active text filters them.
     void ProjectShown();
-    // The tree's selection changed; one the filter did not make itself becomes the selection
-    // that is kept.
-    void SelectionChanged();
     // A container's listing came in: a selection being brought back may go on into it.
     void ChildrenListed() { reveal.Continue(); }
-    // True while a selection kept across the search is still being brought back.
-    bool IsRevealing() const { return reveal.IsRevealing(); }
 
     // For the worker's results, on the UI thread.
     // `top` is the project's top container, the root's place. The batch's items are taken.
@@ -98,7 +100,11 @@ private:
     vell::hierarchyview::HierarchyEntryBase* ParentFor(tessel::ContainerId container);
     void SelectKept(vell::hierarchyview::HierarchyEntryBase& entry);
     void ReselectIn(const std::vector<EntryPtr>& entries);
-    std::vector<moxcore::utility::Guid> SelectedGuids() const;
+    // A selection other than the one the filter left is a person's choice: it becomes the
+    // one kept. Called before each step that reads `kept` or drops the results.
+    void TakePersonsChoice();
+    // Called after each change the filter makes to the tree of results.
+    void NoteSelectionLeft();
     // Where the kept entries are among the results: their containers' guids from the top down.
     std::vector<SelectionReveal::Target> KeptInResults() const;
     void Notify();
@@ -116,10 +122,9 @@ private:
     std::shared_ptr<SourceSearchRun> run;  // null when no search is running
     std::unordered_map<tessel::ContainerId, vell::hierarchyview::HierarchyEntryBase*> placed;
     std::size_t sourcesFound = 0;
-    bool failed = false;     // the last search ended on a link error
-    bool reopened = false;   // a lost server reopened the project for this text already
-    bool selecting = false;  // the filter itself changes the selection
-    std::function<void()> observer;
+    bool failed = false;    // the last search ended on a link error
+    bool reopened = false;  // a lost server reopened the project for this text already
+    std::vector<moxcore::utility::Guid> left;  // the selection as the filter last left it
     SelectionReveal reveal{root};
     moxui::backend::BackgroundOwner backgroundOwner;  // the search's batches need the filter
     moxui::backend::BackgroundAction searchAction;    // the search of `run`

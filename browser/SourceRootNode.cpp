@@ -8,9 +8,7 @@
 #include "browser/AddChildEntries.h"
 #include "browser/PaneMessage.h"
 #include "browser/ProjectOpening.h"
-#include "browser/ServerLoss.h"
 #include "browser/SourceFilter.h"
-#include "import/shared/ErrorReporting.h"
 #include "moxui/backend/BackgroundWork.h"
 #include "tessel/Container.h"
 #include "tessel/LinkError.h"
@@ -50,10 +48,7 @@ void SourceRootNode::BuildChildList() {}
 
 void SourceRootNode::ListenToMessage(const vell::selection::SelectionChangeMessage& message) {
     filter->ProjectChosen();
-    if (projectChangeObserver) {
-        const std::function<void()> observer = projectChangeObserver;  // it may replace itself
-        observer();
-    }
+    Tell(SourceTreeMessage::Kind::kProjectChange);
     ClearTree();
     CloseProject();
     const vell::sharedui::UIShellFileNode* file = FirstSelectedFile(message.GetNodes());
@@ -193,7 +188,7 @@ void SourceRootNode::FailOpen(const tessel::LinkError& error,
     projectFile = moxcore::filesupport::File();
     RemoveAllChildren();
     paneMessage = OpenFailureMessage(error, file);
-    ReportLinkError(error, {"open project", file});
+    ReportFailure({SourceTreeFailure::Step::kOpen, error, file});
 }
 
 void SourceRootNode::NoteEmptyProject() {
@@ -254,10 +249,8 @@ void SourceRootNode::EndExpansion(std::uint64_t generation) {
     }
 }
 
-void SourceRootNode::NotifyWork() {
-    if (workObserver) {
-        workObserver();
-    }
+void SourceRootNode::ReportFailure(const SourceTreeFailure& failure) {
+    notifier.BroadcastMessage({SourceTreeMessage::Kind::kFailure, &failure});
 }
 
 bool SourceRootNode::GetProjectFile(moxcore::filesupport::File& file) const {
@@ -297,12 +290,7 @@ void SourceRootNode::AbandonProject(const tessel::Server& server) {
 }
 
 void SourceRootNode::SearchFailed(const tessel::LinkError& error) {
-    const ErrorContext context{"search project", projectFile};
-    if (IsServerLost(error.errorCode)) {
-        ReportLinkError(error, context);
-    } else {
-        RecordLinkError(error, context);
-    }
+    ReportFailure({SourceTreeFailure::Step::kSearch, error, projectFile});
 }
 
 void SourceRootNode::ClearTree() {

@@ -2,13 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "browser/KeyboardRest.h"
 #include "browser/ProjectExtensions.h"
+#include "browser/SourceTreeMessage.h"
 #include "browser/UiLink.h"
 #include "browser/ViewNodeBase.h"
 #include "moxcore/filesupport/File.h"
@@ -70,12 +70,9 @@ public:
     // that is a file node still selected in the file browser (none: nothing is opened). A
     // change made with the keys opens only once the keys have rested (KeyboardRest), and then
     // the file selected at that moment, so that walking past files opens none of them.
+    // Before the tree is cleared it tells kProjectChange (the dialog clears its search field
+    // on it).
     void ListenToMessage(const vell::selection::SelectionChangeMessage& message) override;
-    // Called (on the UI thread) when the browser's selection is about to show another project,
-    // before the tree is cleared; the dialog clears its search field on it.
-    void SetProjectChangeObserver(std::function<void()> onChange) {
-        projectChangeObserver = std::move(onChange);
-    }
     // Shows the file the browser has selected now, as a change to it would; nothing when no
     // file is selected there. For a root that starts listening after the browser's selection
     // was made.
@@ -84,7 +81,7 @@ public:
     // Opens `file` on the server that FindServerForProject gives for it and adds an entry for
     // each item of its top container. The caller clears the tree and closes any earlier project
     // first. On a link error the tree stays empty, `projectFile` empty, a project opened on the
-    // way is closed again, and the link-service alert is shown.
+    // way is closed again, and the failure is reported (kFailure, its step kOpen).
     //
     // With a current display backend the open and the reading of the items run on its workers
     // and the entries appear when the result comes back through the modal loop; meanwhile the
@@ -99,11 +96,17 @@ public:
     bool IsLoading() const;
     // True while an open is pending; `itemsRead` then says how many items it has read so far.
     bool IsOpening(std::size_t& itemsRead) const;
-    // Called (on the UI thread) whenever IsLoading may have changed; the view repaints on it.
-    void SetWorkObserver(std::function<void()> onWork) { workObserver = std::move(onWork); }
     // What the pane says instead of rows: why the chosen project could not be opened, or that
-    // it has no sources; empty otherwise. It changes only with a call of the work observer.
+    // it has no sources; empty otherwise. It changes only with a kWork message.
     const std::u16string& GetPaneMessage() const { return paneMessage; }
+
+    // Where the tree tells what changed (SourceTreeMessage): kWork whenever IsLoading or the
+    // pane message may have changed, kSearch for the filter, kProjectChange, and kFailure for
+    // a failure of the root or of any entry below it, which the view presents. The view
+    // listens; an entry never presents a failure itself.
+    SourceTreeNotifier& GetNotifier() { return notifier; }
+    void Tell(SourceTreeMessage::Kind kind) { notifier.BroadcastMessage({kind}); }
+    void ReportFailure(const SourceTreeFailure& failure);
 
     // For container entries: an expansion starts and ends. The generation names the tree an
     // expansion belongs to; one of an earlier tree is not shown.
@@ -128,8 +131,7 @@ public:
     const SourceFilter& GetFilter() const { return *filter; }
     // For the filter: the project shown (unlinked when none), whether an open is pending, the
     // shown project's extension list, and a search that failed for good (the filter reopens
-    // the project itself for a first lost server): a lost server is shown as the link-service
-    // alert, any other failure only recorded, the pane saying so.
+    // the project itself for a first lost server), reported as a failure of the kSearch step.
     const tessel::Project& GetProject() const { return project; }
     bool IsOpening() const { return pendingOpen != nullptr; }
     const ProjectExtensions& GetExtensions() const { return extensions; }
@@ -145,7 +147,7 @@ private:
                     std::optional<tessel::LinkError>& error);
     void FailOpen(const tessel::LinkError& error, const moxcore::filesupport::File& file,
                   const tessel::Server* opener);
-    void NotifyWork();
+    void NotifyWork() { Tell(SourceTreeMessage::Kind::kWork); }
     // After an open that succeeded: says so when the project shows no sources at all.
     void NoteEmptyProject();
     void AbandonOpen();
@@ -172,9 +174,8 @@ private:
     moxui::backend::BackgroundAction openAction;      // the open of pendingOpen
     std::uint64_t treeGeneration = 1;                 // changes whenever the tree is emptied
     std::size_t pendingExpansions = 0;                // of the current generation
-    std::function<void()> workObserver;
     std::u16string paneMessage;
-    std::function<void()> projectChangeObserver;
+    SourceTreeNotifier notifier;
     KeyboardRest keyboardRest;  // an open waiting for the browser's keys to rest
     std::shared_ptr<UiLink<SourceRootNode>> link = UiLink<SourceRootNode>::Make(this);
     std::unique_ptr<SourceFilter> filter;

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "browser/FailurePresentation.h"
 #include "browser/ItemNode.h"
 #include "browser/SourceFilter.h"
 #include "browser/SourceRootNode.h"
+#include "browser/SourceTreeMessage.h"
 #include "browser/ViewNodeBase.h"
 #include "moxcore/config/Localizer.h"
 #include "moxcore/utility/ReplaceInString.h"
@@ -29,12 +31,26 @@ const SourceRootNode* RootOf(const vell::hierarchyview::HierarchyEntryBase::Ptr&
 
 }  // namespace
 
+// Listens to the view's current root for the view, and passes what it heard on to the view's
+// own listeners. A member, not a base, so the view's bases stay those of the framework.
+class TesselTrackView::RootRelay : public SourceTreeListener {
+public:
+    explicit RootRelay(TesselTrackView& view) : view(view) {}
+    void ListenToMessage(const SourceTreeMessage& message) override { view.HearRoot(message); }
+
+    SourceTreeNotifier notifier;  // the view's own listeners
+
+private:
+    TesselTrackView& view;
+};
+
 TesselTrackView::TesselTrackView(ServerList& servers, vell::trackview::TrackView* trackView,
                                  vell::selection::Manager& fileSelectionManager, bool singleSelect)
     : UIShellTrackViewBase(trackView, true, true),
       servers(servers),
       fileSelectionManager(&fileSelectionManager),
-      link(UiLink<TesselTrackView>::Make(this)) {
+      link(UiLink<TesselTrackView>::Make(this)),
+      relay(std::make_unique<RootRelay>(*this)) {
     SetIsSingleSelect(singleSelect);
 }
 
@@ -44,12 +60,8 @@ TesselTrackView::~TesselTrackView() {
         timers->CancelTimer(busyTimer);
     }
     // The root may outlive this view's part of the object while the base lets it go; it must
-    // not call back into it then.
-    if (auto* root = dynamic_cast<SourceRootNode*>(GetRootEntry().get())) {
-        root->SetWorkObserver({});
-        root->GetFilter().SetObserver({});
-        root->SetProjectChangeObserver({});
-    }
+    // not call back into it then: the relay leaves the root's listeners as it goes.
+    relay.reset();
 }
 
 void TesselTrackView::OpenProject(const moxcore::filesupport::File& file) {
@@ -145,15 +157,43 @@ void TesselTrackView::SetProjectChangeObserver(std::function<void()> onChange) {
     projectChangeObserver = std::move(onChange);
 }
 
-bool TesselTrackView::IsSelectedByAll(const vell::hierarchyview::HierarchyEntryBase& entry) const {
-    return IsSourceNode(&entry);
+SourceTreeNotifier& TesselTrackView::GetSourceTreeNotifier() {
+    return relay->notifier;
 }
 
-void TesselTrackView::SelectionChanged(const vell::selection::SelectionChangeMessage& message) {
-    UIShellTrackViewBase::SelectionChanged(message);
-    if (auto* root = dynamic_cast<SourceRootNode*>(GetRootEntry().get())) {
-        root->GetFilter().SelectionChanged();
+void TesselTrackView::HearRoot(const SourceTreeMessage& message) {
+    using Kind = SourceTreeMessage::Kind;
+    switch (message.kind) {
+        case Kind::kWork:
+            FollowWork();
+            break;
+        case Kind::kSearch:
+            // Results of background work arrive between events: lay out at once so that the
+            // rows and the content size are current when the loop next paints.
+            DoUpdateLayout();
+            if (vell::trackview::TrackView* track = GetTrackView()) {
+                track->Invalidate();
+            }
+            break;
+        case Kind::kFailure:
+            PresentSourceTreeFailure(*message.failure);
+            break;
+        case Kind::kProjectChange:
+            break;
     }
+    relay->notifier.BroadcastMessage(message);
+    // A host's observer may replace itself while it runs.
+    if (message.kind == Kind::kSearch && searchObserver) {
+        const std::function<void()> observer = searchObserver;
+        observer();
+    } else if (message.kind == Kind::kProjectChange && projectChangeObserver) {
+        const std::function<void()> observer = projectChangeObserver;
+        observer();
+    }
+}
+
+bool TesselTrackView::IsSelectedByAll(const vell::hierarchyview::HierarchyEntryBase& entry) const {
+    return IsSourceNode(&entry);
 }
 
 bool TesselTrackView::DoDoubleClick(moxcore::utility::Flags<unsigned char> modifiers,
@@ -339,23 +379,11 @@ void TesselTrackView::DoBuildHierarchy() {
     const boost::intrusive_ptr<SourceRootNode> root(new SourceRootNode(
         servers, expanded, nullptr, GetSelJunction(), this, GetTrackView(), fileSelectionManager));
     fileSelectionManager->GetSelectionChangeNotifier().AddListener(root.get());
-    // Results of background work arrive between events: lay out at once so that the rows and
-    // the content size are current when the loop next paints.
-    root->SetWorkObserver([this] { FollowWork(); });
-    root->GetFilter().SetObserver([this] {
-        DoUpdateLayout();
-        if (vell::trackview::TrackView* track = GetTrackView()) {
-            track->Invalidate();
-        }
-        if (searchObserver) {
-            searchObserver();
-        }
-    });
-    root->SetProjectChangeObserver([this] {
-        if (projectChangeObserver) {
-            projectChangeObserver();
-        }
-    });
+    // A root let go that lives on elsewhere tells this view nothing more.
+    if (auto* previous = dynamic_cast<SourceRootNode*>(GetRootEntry().get())) {
+        previous->GetNotifier().RemoveListener(relay.get());
+    }
+    root->GetNotifier().AddListener(relay.get());
     SetRootEntry(root);
 }
 

@@ -62,21 +62,24 @@ SearchBar::SearchBar(moxui::ui::UI_ArchivedDialog& dialog, TesselTrackView& tree
     count = newCount.get();
     dialog.AddChild(newField);
     dialog.AddChild(newCount);
-    tree.SetSearchObserver([this] { ShowCount(); });
-    // A text typed for one project would hide another's sources without saying why.
-    tree.SetProjectChangeObserver([this] {
-        if (!field->GetText().empty()) {
-            field->SetText({});
-        }
-    });
+    tree.GetSourceTreeNotifier().AddListener(this);
     Place();
 }
 
 SearchBar::~SearchBar() {
-    // The controls and the tree outlive the bar: nothing of theirs may call it any more.
+    // The controls outlive the bar: nothing of theirs may call it any more. Its listener part
+    // leaves the tree's notifier by itself.
     field->SetChangeAction({});
-    tree.SetSearchObserver({});
-    tree.SetProjectChangeObserver({});
+}
+
+void SearchBar::ListenToMessage(const SourceTreeMessage& message) {
+    if (message.kind == SourceTreeMessage::Kind::kSearch) {
+        ShowCount();
+    } else if (message.kind == SourceTreeMessage::Kind::kProjectChange &&
+               !field->GetText().empty()) {
+        // A text typed for one project would hide another's sources without saying why.
+        field->SetText({});
+    }
 }
 
 void SearchBar::Place() {

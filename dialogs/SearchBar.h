@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/SourceTreeMessage.h"
 #include "moxui/ui/Event.h"
 
 namespace moxui::controls {
@@ -16,8 +17,9 @@ class TesselTrackView;
 
 // The dialogs' search bar: the field ("Search") that filters the source tree, and the count of
 // sources found ("SearchCount") in the button row. Made by code, the layouts stay as they are.
-// Both follow the source tree ("CompView") and neither moves another node.
-class SearchBar {
+// Both follow the source tree ("CompView") and neither moves another node: the bar listens to
+// the tree's messages, counting on kSearch and clearing the field on kProjectChange.
+class SearchBar : private SourceTreeListener {
 public:
     // Adds the two controls to `dialog`, whose node tree owns them, and follows `tree`; both
     // must outlive the bar (the dialog's members go before its nodes).
@@ -35,6 +37,7 @@ public:
     bool KeyDown(const moxui::ui::KeyEvent& event);
 
 private:
+    void ListenToMessage(const SourceTreeMessage& message) override;
     void TextChanged();
     void ShowCount();
     void GoToTree();

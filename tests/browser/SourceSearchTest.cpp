@@ -208,6 +208,57 @@ TEST_F(SourceSearchTest, ResultsComeInBatchesThatAddUp) {
     EXPECT_EQ(GetCallCount("Project.Search"), 4u);
 }
 
+// The filter selects the kept sources itself as their batches come in, and hears that change
+// as any other: its own selection of the first must not become the kept one, or the second,
+// a batch later, would not be selected.
+TEST_F(SourceSearchTest, KeptSourcesThatComeInDifferentBatchesAreAllSelected) {
+    // 520 matches at 512 a batch: Shot 1-0 comes in the second.
+    std::vector<TestItem> shots;
+    for (int shot = 0; shot < 520; ++shot) {
+        shots.push_back(Source("Shot 0-" + std::to_string(shot)));
+    }
+    Show({Bin("Bin 0", std::move(shots)), Bin("Bin 1", {Source("Shot 1-0")})});
+    ClickTwisty("Bin 0");
+    ClickRow("Bin 0/Shot 0-0");
+    ClickTwisty("Bin 0");  // collapsed: the selection stays
+    ClickTwisty("Bin 1");
+    ClickRow("Bin 1/Shot 1-0", moxui::ui::Modifiers{moxui::ui::kModControl});
+
+    Search(u"shot");
+    EXPECT_EQ(GetCallCount("Project.Search"), 2u);
+    EXPECT_EQ(SelectedNames(), (Strings{"Shot 0-0", "Shot 1-0"}));
+    Search(u"");
+    EXPECT_EQ(SelectedNames(), (Strings{"Shot 0-0", "Shot 1-0"}));
+}
+
+// Clearing brings a source chosen among the results back into view, listing the containers on
+// its way; a person who chooses another row while a listing runs has the last word.
+TEST_F(SourceSearchTest, APersonsChoiceDuringTheWayBackEndsIt) {
+    struct Case {
+        const char* name;
+        bool clickMeanwhile;
+        Strings selected;
+        bool innerExpanded;
+    } cases[] = {{"left alone", false, {"Deep Über"}, true},
+                 {"another row clicked", true, {"Opening"}, false}};
+    for (const Case& c : cases) {
+        // A project of its own for each case, never expanded.
+        tree->OpenProject(projects.Write(std::string(c.name) + ".kinemoproj", NestedProject()));
+        Settle();
+        Search(u"uber");
+        ClickRow("Titles/Inner/Deep Über");
+        tree->SetSearchText(u"");  // Titles was never listed: its listing starts now
+        EXPECT_TRUE(tree->IsLoading()) << c.name;
+        if (c.clickMeanwhile) {
+            ClickRow("Opening");
+        }
+        Settle();
+        EXPECT_EQ(SelectedNames(), c.selected) << c.name;
+        EXPECT_TRUE(EntryAt("Titles")->IsExpanded()) << c.name;
+        EXPECT_EQ(EntryAt("Titles/Inner")->IsExpanded(), c.innerExpanded) << c.name;
+    }
+}
+
 TEST_F(SourceSearchTest, ALostServerReopensTheProjectAndSearchesAgain) {
     Show();
     Inject("Project.Search", 1, tessel::errors::kServerLost);

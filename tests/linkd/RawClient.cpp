@@ -65,6 +65,15 @@ bool RawClient::ClosedByDaemon() const {
     return got == 0 || (got < 0 && errno == ECONNRESET);
 }
 
+wire::Reply RawClient::OpenProject(const std::u16string& server, const std::u16string& path) const {
+    wire::Request open;
+    open.operation = wire::Operation::kOpenProject;
+    open.server = server;
+    open.path = path;
+    SendRequest(open);
+    return Receive();
+}
+
 wire::Reply RawClient::Receive() const {
     unsigned char header[wire::kFrameHeaderBytes];
     ReadExactly(reinterpret_cast<char*>(header), sizeof header);

@@ -29,6 +29,9 @@ public:
     bool ClosedByDaemon() const;
     // The next reply frame, decoded; throws when the daemon closes the connection first.
     tessel::wire::Reply Receive() const;
+    // Asks `server` to open the project file at `path` and waits for the reply, whose number
+    // is the project's handle when its error is 0.
+    tessel::wire::Reply OpenProject(const std::u16string& server, const std::u16string& path) const;
 
 private:
     void ReadExactly(char* into, std::size_t size) const;

@@ -92,12 +92,8 @@ TEST_F(RawProtocolTest, AMessageCutShortLeavesTheOthersServed) {
 TEST_F(RawProtocolTest, ItemsOfAContainerComeInOneReplyOfFrames) {
     const Server server = SocketServer();
     RawClient client(socket);
-    wire::Request open;
-    open.operation = wire::Operation::kOpenProject;
-    open.server = u"Kinemo";
-    open.path = SampleFile("Trailer.kinemoproj").GetPath();
-    client.SendRequest(open);
-    const wire::Reply opened = client.Receive();
+    const wire::Reply opened =
+        client.OpenProject(u"Kinemo", SampleFile("Trailer.kinemoproj").GetPath());
     ASSERT_EQ(opened.error, 0) << opened.detail;
     wire::Request root;
     root.operation = wire::Operation::kGetRootItem;

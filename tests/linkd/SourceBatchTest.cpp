@@ -190,12 +190,8 @@ TEST_F(SourceBatchTest, TheDaemonsRulesCountEachSource) {
 // On the wire: one request, and the sources before a failure come before its error frame.
 TEST_F(SourceBatchTest, TheReplyRunsItemFramesThenTheFailure) {
     linkdtest::RawClient client(socket);
-    wire::Request open;
-    open.operation = wire::Operation::kOpenProject;
-    open.server = u"Kinemo";
-    open.path = SampleFile("Trailer.kinemoproj").GetPath();
-    client.SendRequest(open);
-    const wire::Reply opened = client.Receive();
+    const wire::Reply opened =
+        client.OpenProject(u"Kinemo", SampleFile("Trailer.kinemoproj").GetPath());
     ASSERT_EQ(opened.error, 0) << opened.detail;
 
     wire::Request sources;

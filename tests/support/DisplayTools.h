@@ -7,16 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "support/CommandTools.h"
+
 namespace testsupport {
 
 // What the window tests need around a virtual display: a command's output (xprop, xwininfo,
-// xdotool), a wait for what a person would see, and a window manager.
-
-// Everything `command` (run by the shell) prints on stdout; empty when it cannot run.
-std::string CommandOutput(const std::string& command);
-
-// Checks `condition` every 20 ms until it holds; false when it never did within `patience`.
-bool AwaitCondition(const std::function<bool()>& condition, std::chrono::milliseconds patience);
+// xdotool) and a wait for what a person would see (CommandTools.h), and a window manager.
 
 // openbox on the X display `display` for the object's lifetime; it dies with the test process.
 // What it says goes to a file in the test's temporary folder, shown when it fails to start.

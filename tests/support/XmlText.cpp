@@ -1,26 +1,11 @@
 #include "support/XmlText.h"
 
+#include "moxcore/xml/XmlEscape.h"
+
 namespace testsupport {
 
 std::string EscapeXmlText(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
+    return moxcore::xml::XmlEscaped(text, moxcore::xml::XmlPlace::kMarkupOnly);
 }
 
 }  // namespace testsupport

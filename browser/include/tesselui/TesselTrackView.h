@@ -27,11 +27,16 @@ class TrackView;
 namespace moxui::backend {
 class TaskQueue;
 }
+namespace vell::messaging {
+template <typename Msg>
+class Broadcaster;
+}
 
 namespace tesselui {
 
 template <class T>
 class UiLink;
+struct SourceTreeMessage;
 
 /// The tree of one project's containers and sources, as an overlay of a track view.
 ///
@@ -110,12 +115,12 @@ public:
     /// Called (on the UI thread) when the file browser's selection changes the project shown,
     /// before the tree lets the old one go; a dialog clears its search text on it.
     void SetProjectChangeObserver(std::function<void()> onChange);
+    /// What the tree tells as it changes (work, search, another project, a failure), for the
+    /// library's own dialogs: each message is passed on after the view has acted on it.
+    vell::messaging::Broadcaster<const SourceTreeMessage&>& GetSourceTreeNotifier();
 
     /// Ctrl+A selects the shown sources, never a container.
     bool IsSelectedByAll(const vell::hierarchyview::HierarchyEntryBase& entry) const override;
-
-    /// Hands the change on to the search, which keeps a selection made among its results.
-    void SelectionChanged(const vell::selection::SelectionChangeMessage& message) override;
 
     /// The base gets the double-click first; otherwise a double-click on a source row calls the
     /// installed handler and is handled. False on a container, the root, empty space, or a
@@ -144,6 +149,11 @@ private:
     vell::selection::Manager* fileSelectionManager;  ///< the file browser's; not owned
     std::unique_ptr<DoubleClickCallback> doubleClickHandler;
 
+    // The root's messages: the view lays out, repaints, or presents a failure, then passes
+    // the message on.
+    class RootRelay;
+    void HearRoot(const SourceTreeMessage& message);
+
     // The busy row: started by the root's work changes, driven by timers of the modal loop.
     void FollowWork();
     void ShowBusyRow();
@@ -161,6 +171,7 @@ private:
     std::uint32_t busyFrame = 0;
     std::u16string paintedMessage;  // the pane message as last painted or asked to be
     std::shared_ptr<UiLink<TesselTrackView>> link;
+    std::unique_ptr<RootRelay> relay;  // listens to the current root
     std::function<void()> searchObserver;
     std::function<void()> projectChangeObserver;
 };

@@ -5,6 +5,7 @@
 #include "moxcore/proplist/PropListXML.h"
 #include "moxcore/utility/Error.h"
 #include "moxcore/utility/UnicodeString.h"
+#include "moxcore/xml/XmlEscape.h"
 #include "utility/Concat.h"
 
 namespace moxcore::proplist {
@@ -137,33 +138,13 @@ void PropListWriter::WriteEscaped(std::string_view text, const std::string& key)
         ThrowUnwritable(key, "holds U+FFFE or U+FFFF, which XML cannot carry");
     }
     for (const char c : text) {
-        switch (c) {
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            // A raw CR would read back as LF; the reference keeps it.
-            case '\r':
-                out += "&#13;";
-                break;
-            default:
-                if (IsForbiddenControl(static_cast<unsigned char>(c))) {
-                    ThrowUnwritable(key, "holds a control character that XML cannot carry");
-                }
-                out += c;
+        if (IsForbiddenControl(static_cast<unsigned char>(c))) {
+            ThrowUnwritable(key, "holds a control character that XML cannot carry");
         }
     }
+    // Every reserved character as an entity, as the reference writes them; a raw CR would read
+    // back as LF, so it goes as a reference too.
+    xml::AppendXmlEscaped(out, text, xml::XmlPlace::kText);
 }
 
 void PropListWriter::Line(std::string_view text) {

@@ -284,12 +284,9 @@ void mox_node_class_init(MoxNodeClass* klass) {
 void NodeGetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
                     AtkCoordType type) {
     MoxNode* self = AsNode(component);
-    if (self->node == nullptr) {
-        ZeroExtents(x, y, width, height);
-        return;
-    }
-    const moxcore::geom::RectF screen = ToScreen(*self->node, self->node->UI_GetWindowRectF());
-    GiveExtents(*self->node, screen, NodeGetParent(ATK_OBJECT(self)), type, x, y, width, height);
+    const moxcore::geom::RectF inWindow =
+        self->node != nullptr ? self->node->UI_GetWindowRectF() : moxcore::geom::RectF{};
+    GiveExtents(self->node, inWindow, NodeGetParent(ATK_OBJECT(self)), type, x, y, width, height);
 }
 
 gboolean NodeGrabFocus(AtkComponent* component) {

@@ -143,12 +143,11 @@ const gchar* Keep(gchar*& kept, const std::string& text);
 bool ChainEnabled(const ui::UI_Node& node);
 bool ChainVisible(const ui::UI_Node& node);
 bool IsOpenWindow(const ui::OS_Window* window);
-// A rectangle in `node`'s window coordinates, on the screen (device pixels).
-moxcore::geom::RectF ToScreen(const ui::UI_Node& node, const moxcore::geom::RectF& inWindow);
-// `screen` in the coordinates ATK asks for.
-void GiveExtents(const ui::UI_Node& node, moxcore::geom::RectF screen, AtkObject* parent,
+// The extents of every component: `inWindow`, a rectangle in `node`'s window coordinates, in
+// the device pixels and coordinates ATK asks for (the screen's, the window's or `parent`'s).
+// All four are 0 without a node (it went), as for an object that shows nothing.
+void GiveExtents(const ui::UI_Node* node, const moxcore::geom::RectF& inWindow, AtkObject* parent,
                  AtkCoordType type, gint* x, gint* y, gint* width, gint* height);
-void ZeroExtents(gint* x, gint* y, gint* width, gint* height);
 AtkAttributeSet* AddAttribute(AtkAttributeSet* set, const char* name, const std::string& value);
 // UTF-16 index <-> character (code point) offset, as ATK counts.
 glong CharOffsetOf(const std::u16string& text, std::size_t units);

@@ -51,6 +51,8 @@ float ScaleOf(const ui::UI_Node& node) {
     return supplier != nullptr ? supplier->GetDisplayScale() : 1.0f;
 }
 
+namespace {
+
 // A rectangle in `node`'s window coordinates, on the screen (device pixels).
 moxcore::geom::RectF ToScreen(const ui::UI_Node& node, const moxcore::geom::RectF& inWindow) {
     const ui::OS_Window* window = node.GetWindow();
@@ -64,12 +66,26 @@ moxcore::geom::RectF ToScreen(const ui::UI_Node& node, const moxcore::geom::Rect
     return {left * scale, top * scale, inWindow.width * scale, inWindow.height * scale};
 }
 
-// `screen` in the coordinates ATK asks for.
-void GiveExtents(const ui::UI_Node& node, moxcore::geom::RectF screen, AtkObject* parent,
+void ZeroExtents(gint* x, gint* y, gint* width, gint* height) {
+    for (gint* value : {x, y, width, height}) {
+        if (value != nullptr) {
+            *value = 0;
+        }
+    }
+}
+
+}  // namespace
+
+void GiveExtents(const ui::UI_Node* node, const moxcore::geom::RectF& inWindow, AtkObject* parent,
                  AtkCoordType type, gint* x, gint* y, gint* width, gint* height) {
+    if (node == nullptr) {
+        ZeroExtents(x, y, width, height);
+        return;
+    }
+    moxcore::geom::RectF screen = ToScreen(*node, inWindow);
     if (type == ATK_XY_WINDOW) {
-        const ui::OS_Window* window = node.GetWindow();
-        const float scale = ScaleOf(node);
+        const ui::OS_Window* window = node->GetWindow();
+        const float scale = ScaleOf(*node);
         if (window != nullptr) {
             screen.left -= static_cast<float>(window->UI_GetGlobalStructureRect().left) * scale;
             screen.top -= static_cast<float>(window->UI_GetGlobalStructureRect().top) * scale;
@@ -120,14 +136,6 @@ std::size_t UnitsOf(const std::u16string& text, glong chars) {
         i += text[i] >= 0xD800 && text[i] < 0xDC00 ? 2 : 1;
     }
     return std::min(i, text.size());
-}
-
-void ZeroExtents(gint* x, gint* y, gint* width, gint* height) {
-    for (gint* value : {x, y, width, height}) {
-        if (value != nullptr) {
-            *value = 0;
-        }
-    }
 }
 
 std::u16string TextOfNode(const ui::UI_Node* node) {

@@ -141,16 +141,15 @@ void RowGetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint*
                    AtkCoordType type) {
     MoxRow* self = AsRow(component);
     AccessibleRows* rows = LiveRows(self);
-    if (rows == nullptr) {
-        ZeroExtents(x, y, width, height);
-        return;
+    const ui::UI_Node* node = rows != nullptr ? self->tree->node : nullptr;
+    moxcore::geom::RectF inWindow;
+    if (node != nullptr) {
+        inWindow = rows->GetRowRect(*self->row);
+        const moxcore::geom::PointF origin = node->ConvertToWindow({inWindow.left, inWindow.top});
+        inWindow.left = origin.x;
+        inWindow.top = origin.y;
     }
-    const ui::UI_Node& node = *self->tree->node;
-    moxcore::geom::RectF rect = rows->GetRowRect(*self->row);
-    const moxcore::geom::PointF origin = node.ConvertToWindow({rect.left, rect.top});
-    rect.left = origin.x;
-    rect.top = origin.y;
-    GiveExtents(node, ToScreen(node, rect), ATK_OBJECT(self->tree), type, x, y, width, height);
+    GiveExtents(node, inWindow, ATK_OBJECT(self->tree), type, x, y, width, height);
 }
 
 void mox_row_component_init(AtkComponentIface* iface) {

@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 
+#include "moxcore/xml/XmlEscape.h"
+
 namespace vell::sharedui {
 
 namespace {
@@ -26,30 +28,7 @@ bool IsSpace(char c) {
 }
 
 std::string Escaped(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
-    for (const char c : value) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
+    return moxcore::xml::XmlEscaped(value, moxcore::xml::XmlPlace::kAttribute);
 }
 
 // Where the value of attribute `name` is in a start tag: its offset and length inside the tag,
