@@ -91,6 +91,8 @@ BackgroundWork BackgroundWork::Current() {
 BackgroundWork::BackgroundWork(std::shared_ptr<TaskQueue> taskQueue, BackgroundExecutor* runner)
     : queue(std::move(taskQueue)), executor(runner) {}
 
+// A job holds the queue weakly: the inline executor keeps jobs on that queue, which must not
+// keep itself alive past its backend.
 BackgroundAction BackgroundWork::StartErased(const BackgroundOwner& owner,
                                              std::function<void(const Cancellation&)> job,
                                              Task done, Task discard) const {
@@ -108,7 +110,8 @@ BackgroundAction BackgroundWork::StartErased(const BackgroundOwner& owner,
     Execute(
         executor,
         [state, job = std::move(job), done = std::move(done), discard = std::move(discard),
-         work = *this, immediateCompletions]() mutable {
+         weakQueue = std::weak_ptr<TaskQueue>(queue), runner = executor,
+         immediateCompletions]() mutable {
             if (!state->Move(Phase::kWaiting, Phase::kRunning)) {
                 return;  // cancelled before it started
             }
@@ -123,7 +126,7 @@ BackgroundAction BackgroundWork::StartErased(const BackgroundOwner& owner,
                 return;
             }
             auto delivery = std::make_shared<Delivery>(state, std::move(done), std::move(discard),
-                                                       work.queue, work.executor);
+                                                       weakQueue.lock(), runner);
             const std::weak_ptr<Delivery> early = delivery;
             if (!state->Post([early] {
                     if (const std::shared_ptr<Delivery> held = early.lock()) {
@@ -140,9 +143,9 @@ BackgroundAction BackgroundWork::StartErased(const BackgroundOwner& owner,
             Task completion = [delivery = std::move(delivery)] { delivery->Run(); };
             if (immediateCompletions) {
                 immediateCompletions->push_back(std::move(completion));
-            } else {
-                work.queue->Post(std::move(completion));
-            }
+            } else if (const std::shared_ptr<TaskQueue> target = weakQueue.lock()) {
+                target->Post(std::move(completion));
+            }  // else the backend went: the delivery goes unrun, its result discarded here
         },
         BackgroundExecutor::Wait::kLeavable);
     RunImmediate(immediateCompletions);
@@ -170,7 +173,7 @@ BackgroundAction BackgroundWork::StartPosting(
     auto immediateTasks = queue ? nullptr : std::make_shared<std::vector<Task>>();
     Execute(
         executor,
-        [state, job = std::move(job), queue = queue, immediateTasks] {
+        [state, job = std::move(job), weakQueue = std::weak_ptr<TaskQueue>(queue), immediateTasks] {
             if (!state->Move(Phase::kWaiting, Phase::kRunning)) {
                 return;
             }
@@ -185,9 +188,9 @@ BackgroundAction BackgroundWork::StartPosting(
                 };
                 if (immediateTasks) {
                     immediateTasks->push_back(std::move(guarded));
-                } else {
-                    queue->Post(std::move(guarded));
-                }
+                } else if (const std::shared_ptr<TaskQueue> target = weakQueue.lock()) {
+                    target->Post(std::move(guarded));
+                }  // else the backend went: nothing is left to run it
             };
             try {
                 job(Cancellation(state), post);
