@@ -6,12 +6,16 @@
 // handlers) over the same file, read in the same pieces; the goal is at most 1.25. The open
 // reads each piece straight into expat's buffer; "open_over_expat_in_place" compares it with a
 // bare pass that does the same, so that the copy it saves is not what makes the difference.
+// The "_cpu" ratios compare the time the reading thread ran (user and system, as the thread's
+// CPU clock counts it) instead of the time that passed: on a shared machine the thread is often
+// not running, and that wait falls on either side of a ratio by chance.
 //
 // 100,000 items by default; `--huge` adds 1,000,000 (a 333 MB file, some 15 s to generate and
 // about 1.3 GB of heap for the tree read).
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -124,8 +128,15 @@ bool BareExpatPassInPlace(const moxcore::filesupport::File& file) {
     return ok;
 }
 
+double ThreadCpuSeconds() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 struct Measure {
     double seconds = 0;
+    double cpuSeconds = 0;
     std::size_t peak = 0;
     std::size_t held = 0;
 };
@@ -137,10 +148,12 @@ Measure Measured(Read read) {
     const std::size_t baseline = benchsupport::LiveHeapBytes();
     benchsupport::ResetPeakHeapBytes();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     {
         auto kept = read();
         measure.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        measure.cpuSeconds = ThreadCpuSeconds() - cpuStart;
         measure.held = benchsupport::LiveHeapBytes() - baseline;
         benchmark::DoNotOptimize(kept);
     }
@@ -160,6 +173,9 @@ void BM_StreamingOpenVersusTreeRead(benchmark::State& state) {
     double parseSeconds = 0;
     double expatSeconds = 0;
     double inPlaceSeconds = 0;
+    double openCpu = 0;
+    double expatCpu = 0;
+    double inPlaceCpu = 0;
     for (auto _ : state) {
         open = Measured([&] {
             // The server holds the project until the close below: held is what it keeps.
@@ -191,6 +207,9 @@ void BM_StreamingOpenVersusTreeRead(benchmark::State& state) {
             return 0;
         });
         expatSeconds += expat.seconds;
+        openCpu += open.cpuSeconds;
+        expatCpu += expat.cpuSeconds;
+        inPlaceCpu += inPlace.cpuSeconds;
         inPlaceSeconds += inPlace.seconds;
         openSeconds += open.seconds;
         parseSeconds += parse.seconds;
@@ -210,6 +229,8 @@ void BM_StreamingOpenVersusTreeRead(benchmark::State& state) {
     state.counters["tree_over_open_time"] = treeSeconds / openSeconds;
     state.counters["open_over_expat"] = openSeconds / expatSeconds;
     state.counters["open_over_expat_in_place"] = openSeconds / inPlaceSeconds;
+    state.counters["open_over_expat_cpu"] = openCpu / expatCpu;
+    state.counters["open_over_expat_in_place_cpu"] = openCpu / inPlaceCpu;
     state.counters["expat_ns_per_item"] = expatSeconds * 1e9 / n / iterations;
 }
 

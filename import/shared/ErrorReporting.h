@@ -14,13 +14,14 @@ struct ErrorContext {
 };
 
 // Shows the caution alert for a link-service failure: the localized "Tessel Error" title and the
-// generic error text. Nothing of the error itself (code or detail) is shown; the operation, the
-// code, the file and the error's text go to the diagnostics sink first. Internal.
+// generic error text, and below it, dimmed, the path of the context's file when there is one.
+// Nothing of the error itself (code or detail) is shown; the operation, the code, the file and
+// the error's text go to the diagnostics sink first. Internal.
 void ReportLinkError(const tessel::LinkError& error, const ErrorContext& context = {});
 
 // Shows the caution alert for any other failure under the same title: `message` unchanged, or
-// the generic error text when `message` is empty. `cause` (an exception's text, say) goes to
-// the diagnostics sink with the context first. Internal.
+// the generic error text when `message` is empty, with the file's details line as above. `cause`
+// (an exception's text, say) goes to the diagnostics sink with the context first. Internal.
 void ReportErrorMessage(const std::u16string& message, const ErrorContext& context = {},
                         const std::string& cause = {});
 

@@ -7,8 +7,14 @@
 #include <filesystem>
 #include <limits>
 
+#include "moxcore/config/Localizer.h"
 #include "moxcore/utility/UnicodeString.h"
+#include "moxui/controls/UI_EditText.h"
+#include "moxui/controls/UI_StaticText.h"
+#include "moxui/render/Bitmap.h"
+#include "moxui/render/Canvas.h"
 #include "support/ImportDialogFixture.h"
+#include "support/SourceTree.h"
 #include "vell/sharedui/ColumnHeader.h"
 
 namespace dialogs_test {
@@ -55,6 +61,8 @@ TEST_F(BrowserColumnsTest, AHeaderSortsTheRowsAndASecondClickReversesThem) {
         const Texts byName = {"Zed folder", "Edit.vireoproj", "Trailer.kinemoproj"};
         EXPECT_EQ(FolderRows(*dialog), byName) << "natural name order first";
         person.PickProject(u"Trailer.kinemoproj");
+        // Wide enough for every column to show beside the name.
+        person.driver.Resize(900, 500);
         const struct {
             std::size_t cell;
             Texts rows;
@@ -132,6 +140,68 @@ TEST_F(BrowserColumnsTest, WidthsThatCannotBeShownGiveTheDefaults) {
         c.write(settings.SetList("tesselui.browserColumns"));
         DialogPtr dialog = MakeDialog(servers);
         EXPECT_EQ(Browser(*dialog).GetColumnWidths(), c.widths);
+    }
+}
+
+// At the default size the name keeps its room and Size gives way; a wider dialog shows it again.
+// Both locales: the hint of the search field fits, and the headers leave the label alone.
+TEST_F(BrowserColumnsTest, AtTheDefaultSizeTheNameKeepsItsRoomAndTheHintFits) {
+    tesselui::ServerList servers = BuiltInServers();
+    for (const char* locale : {"", "fr_FR.txt"}) {
+        SCOPED_TRACE(locale);
+        moxcore::config::Localizer::Get().Reset();
+        if (*locale != 0) {
+            moxcore::config::Localizer::Get().LoadFile(
+                moxcore::filesupport::File(testsupport::SourceDir() / "import" / "locales" /
+                                           locale),
+                "fr_FR");
+        }
+        DialogPtr dialog = MakeDialog(servers);
+        Run(*dialog, [&](ImportDialogPerson& person) {
+            auto& browser = Browser(*dialog);
+            const auto cells = [&] { return Header(*dialog).CellRects(); };
+            EXPECT_EQ(browser.GetShownColumnWidths(), (std::vector<float>{72.0f, 0.0f}));
+            EXPECT_GE(browser.GetSharedRowWidth() - 72.0f,
+                      vell::hierarchyview::TreeControlBase::kMinNameWidth);
+            EXPECT_EQ(cells().at(2).width, 0.0f) << "no header over a column not shown";
+            EXPECT_FALSE(person.driver.Click(CellCentre(*dialog, 2)) &&
+                         browser.GetSortColumn() ==
+                             vell::sharedui::FileTypeFilter::SortColumn::kSize);
+
+            // The label's text ends before the Name header starts.
+            const auto& label =
+                dynamic_cast<const moxui::controls::UI_StaticText&>(*dialog->GetNodeForID("Stat1"));
+            moxui::render::Bitmap scratch(1, 1);
+            moxui::render::Canvas canvas(scratch);
+            moxui::render::TextStyle labelStyle;
+            labelStyle.size = label.GetFontSize();
+            const float labelEnd =
+                label.UI_GetWindowRectF().left + canvas.MeasureText(label.GetValue(), labelStyle).x;
+            EXPECT_LT(labelEnd, Header(*dialog).UI_GetWindowRectF().left + cells().at(0).left);
+
+            const auto& field =
+                dynamic_cast<const moxui::controls::UI_EditText&>(*dialog->GetNodeForID("Search"));
+            const float hintWidth =
+                field.UI_GetLocalRectF(false).width - 1 - field.GetTextLeft() - 2;
+            EXPECT_EQ(canvas.FitText(field.GetPlaceholder(), hintWidth, field.GetTextStyle()),
+                      field.GetPlaceholder());
+
+            person.driver.Resize(900, 500);
+            EXPECT_EQ(browser.GetShownColumnWidths(), (std::vector<float>{72.0f, 64.0f}));
+            EXPECT_GT(cells().at(2).width, 0.0f);
+            person.driver.Resize(595, 452);
+            EXPECT_EQ(browser.GetShownColumnWidths(), (std::vector<float>{72.0f, 0.0f}));
+
+            // Widening Modified stops where the name would lose its room, so it never vanishes
+            // under the pointer.
+            const moxcore::geom::RectF at = Header(*dialog).UI_GetWindowRectF();
+            const float edge = at.left + cells().at(1).left;
+            person.driver.Drag({edge, at.top + 5}, {edge - 300, at.top + 5});
+            const float widest =
+                browser.GetSharedRowWidth() - vell::hierarchyview::TreeControlBase::kMinNameWidth;
+            EXPECT_EQ(browser.GetColumnWidths().at(0), widest);
+            EXPECT_EQ(browser.GetShownColumnWidths().at(0), widest);
+        });
     }
 }
 

@@ -65,9 +65,6 @@ struct ThemeCase {
     const char* name;
     Palette palette;
     float scale;
-    // Text on the accent (the default button, the focused selection): the light palette keeps
-    // the accent it always had, whose white text reads at 4.47:1.
-    bool accentTextChecked;
 };
 
 void PrintTo(const ThemeCase& c, std::ostream* out) {
@@ -81,9 +78,11 @@ std::string CaseName(const ::testing::TestParamInfo<ThemeCase>& info) {
 class ThemeContrastTest : public ImportDialogTest, public ::testing::WithParamInterface<ThemeCase> {
 protected:
     // The picture of the dialog with Trailer's sources shown, "Opening Shot" selected in the
-    // focused source tree, and the rectangles that the checks look at.
+    // focused source tree, the same with the pointer over OK, and the rectangles that the checks
+    // look at.
     struct Seen {
         Bitmap picture{1, 1};
+        Bitmap okHovered{1, 1};
         RectF selectedText;
         RectF plainText;
         RectF projectRow;
@@ -114,6 +113,9 @@ protected:
             seen.projectRow = {origin.x, origin.y, std::min(r.width, 100.0f), r.height};
             seen.focusedView = dialog->GetNodeForID("CompView")->UI_GetWindowRectF();
             seen.picture = moxui::render::RenderWindow(*dialog, GetParam().scale);
+            const RectF ok = dialog->GetNodeForID("OkButton")->UI_GetWindowRectF();
+            p.driver.MouseMove({ok.left + ok.width / 2, ok.top + ok.height / 2}, false);
+            seen.okHovered = moxui::render::RenderWindow(*dialog, GetParam().scale);
         });
         return seen;
     }
@@ -131,21 +133,31 @@ TEST_P(ThemeContrastTest, TextReadsAgainstWhatLiesBehindIt) {
         const char* what;
         RectF area;
     };
-    std::vector<Place> places = {
+    const std::vector<Place> places = {
         {"label on the window", rect(*shape, "Stat1")},
         {"server label", rect(*shape, "ServerStatic")},
         {"server popup", Inset(rect(*shape, "ServerPopup"), 3)},
         {"Cancel", Inset(rect(*shape, "CancelButton"), 3)},
         {"project file row", seen.projectRow},
         {"source row", seen.plainText},
+        {"OK, the default button", Inset(rect(*shape, "OkButton"), 3)},
+        {"selected row of the focused tree", seen.selectedText},
     };
-    if (GetParam().accentTextChecked) {
-        places.push_back({"OK, the default button", Inset(rect(*shape, "OkButton"), 3)});
-        places.push_back({"selected row of the focused tree", seen.selectedText});
-    }
     for (const Place& place : places) {
         EXPECT_GE(TextContrast(seen.picture, scale, place.area), 4.5) << place.what;
     }
+}
+
+TEST_P(ThemeContrastTest, TheDefaultButtonUnderThePointerStillReads) {
+    const Seen seen = Look();
+    const float scale = GetParam().scale;
+    tesselui::ServerList servers = BuiltInServers();
+    DialogPtr shape = MakeDialog(servers);
+    const RectF ok = Inset(shape->GetNodeForID("OkButton")->UI_GetWindowRectF(), 3);
+    // The face is the hover's own colour, so the measure is of the hovered look.
+    EXPECT_EQ(Background(seen.okHovered, scale, ok), GetParam().palette.accentHover | 0xFF000000);
+    EXPECT_NE(Background(seen.picture, scale, ok), Background(seen.okHovered, scale, ok));
+    EXPECT_GE(TextContrast(seen.okHovered, scale, ok), 4.5);
 }
 
 TEST_P(ThemeContrastTest, FocusRingStandsOutFromTheWindowAndTheView) {
@@ -175,16 +187,20 @@ const Palette kDimText =
     Palette::FromColors({0xFF303030, 0xFF505050, 0xFF282828, 0xFF3A3A3A, 0xFF353545});
 const Palette kHostLight =
     Palette::FromColors({0xFFEFEFEF, 0xFF202020, 0xFFFFFFFF, 0xFF308CC6, 0xFF308CC6});
+// An accent whose white text only just reads: a hover lighter still would not.
+const Palette kPaleAccent =
+    Palette::FromColors({0xFFECECEC, 0xFF1E1E1E, 0xFFFFFFFF, 0xFF2F6BCE, 0xFF3A74CC});
 
 INSTANTIATE_TEST_SUITE_P(Themes, ThemeContrastTest,
-                         ::testing::Values(ThemeCase{"light", Palette::Light(), 1.0f, false},
-                                           ThemeCase{"light", Palette::Light(), 2.0f, false},
-                                           ThemeCase{"dark", Palette::Dark(), 1.0f, true},
-                                           ThemeCase{"dark", Palette::Dark(), 2.0f, true},
-                                           ThemeCase{"fusion_dark", kFusionDark, 1.0f, true},
-                                           ThemeCase{"gtk_dark", kGtkDark, 2.0f, true},
-                                           ThemeCase{"dim_text", kDimText, 1.0f, true},
-                                           ThemeCase{"host_light", kHostLight, 1.0f, true}),
+                         ::testing::Values(ThemeCase{"light", Palette::Light(), 1.0f},
+                                           ThemeCase{"light", Palette::Light(), 2.0f},
+                                           ThemeCase{"dark", Palette::Dark(), 1.0f},
+                                           ThemeCase{"dark", Palette::Dark(), 2.0f},
+                                           ThemeCase{"fusion_dark", kFusionDark, 1.0f},
+                                           ThemeCase{"gtk_dark", kGtkDark, 2.0f},
+                                           ThemeCase{"dim_text", kDimText, 1.0f},
+                                           ThemeCase{"host_light", kHostLight, 1.0f},
+                                           ThemeCase{"host_pale_accent", kPaleAccent, 1.0f}),
                          CaseName);
 
 }  // namespace

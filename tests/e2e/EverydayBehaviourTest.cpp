@@ -80,8 +80,8 @@ protected:
         }
         Write("D good.kinemoproj", testsupport::ProjectFromOutline(kOutline));
     }
-    // The files whose open failed, in order, from the host's diagnostics (the alert itself
-    // names no file).
+    // The files whose open failed, in order, from the host's diagnostics (the alert's text
+    // names no file; its details line does).
     static std::vector<std::string> FailedOpens(const HostRun& run) {
         std::vector<std::string> files;
         std::istringstream lines(run.stderrText);
@@ -137,7 +137,15 @@ TEST_F(BrokenFiles, TheFileTheKeysRestOnOpensAndAlertsAsAClickWould) {
         const auto run = Run(c.script + "tree\ncancel\n");
         ExpectClean(run);
         EXPECT_EQ(FailedOpens(run), c.alerted) << c.what;
-        EXPECT_EQ(run.Events("alert").size(), c.alerted.size()) << c.what;
+        // Each alert keeps the generic text and names, below it, the file that failed.
+        std::vector<std::string> named;
+        for (const auto& alert : run.Events("alert")) {
+            EXPECT_EQ(alert["message"], "An Orvane Tessel error occurred.") << c.what;
+            const std::filesystem::path details = alert.value("details", std::string());
+            EXPECT_EQ(details.parent_path(), root.Path()) << c.what;
+            named.push_back(details.filename().string());
+        }
+        EXPECT_EQ(named, c.alerted) << c.what;
     }
 }
 

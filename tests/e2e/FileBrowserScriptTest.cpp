@@ -364,6 +364,26 @@ TEST_F(TypedLocation, TildeTabAndReturnSelectTheFileAndOpenItsProject) {
     EXPECT_TRUE(run.Events("script-error").empty()) << run.stdoutText;
 }
 
+TEST_F(TypedLocation, AHiddenPathTypedInFullIsShownWhileOtherHiddenEntriesStayHidden) {
+    made.Folder(made.home() / ".cache");
+    made.Folder(made.home() / ".stash");
+    fs::copy_file(tesselhost::testing::Samples() / "Trailer.kinemoproj",
+                  made.home() / ".stash" / "Trailer.kinemoproj");
+    const HostRun run =
+        made.Run({}, "type \"~/.stash/Trailer.kinemoproj\"\nkey Return\nfiles\ntree\ncancel\n");
+    const json files = run.Single("files");
+    EXPECT_EQ(Selected(files), std::vector<std::string>{"2 Trailer.kinemoproj"}) << files;
+    std::vector<std::string> hidden;
+    for (const json& entry : files.at("entries")) {
+        if (entry.at("name").get<std::string>().starts_with(".")) {
+            hidden.push_back(entry.at("name"));
+        }
+    }
+    EXPECT_EQ(hidden, std::vector<std::string>{".stash"}) << files;
+    EXPECT_FALSE(run.Single("tree").at("entries").empty()) << "the chosen project shows";
+    EXPECT_TRUE(run.Events("script-error").empty()) << run.stdoutText;
+}
+
 TEST_F(TypedLocation, CtrlLOpensAnEmptyFieldAndAFolderIsSelectedWithItsAncestorsExpanded) {
     const std::string folder = (made.home() / "Videos" / "Shot Reel").string();
     const HostRun run =

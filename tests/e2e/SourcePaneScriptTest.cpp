@@ -125,7 +125,7 @@ TEST(SearchField, ItsHintInBothDialogsAndLocales) {
     const fs::path script = scripts.Write("script.txt", "dump\ncancel\n");
     for (const auto& [locale, hint] :
          {std::pair<std::string, std::string>{"en_US", "Search sources"},
-          {"fr_FR", "Rechercher des sources"}}) {
+          {"fr_FR", "Rechercher"}}) {
         SCOPED_TRACE(locale);
         const HostRun import =
             projects.Import("dump\nsearch Shot\ndump\ncancel\n", {"--locale", locale});

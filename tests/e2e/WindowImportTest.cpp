@@ -431,9 +431,18 @@ TEST_F(WindowImportTest, ClickingTheSizeHeaderPutsTheSmallestFileFirst) {
     std::filesystem::copy_file(Samples() / "Odd.kinemoproj", folder / "B smaller.kinemoproj");
     const auto run = RunWithPerson(
         [&](const std::string& window) {
-            // The Size header: the last 64 units of the header row over the browser, which
-            // ends before the scroll bar's room (from 16 to 263, at 50, 19 high).
-            EXPECT_TRUE(XDo(display, "mousemove --sync --window " + window + " 231 59 click 1"));
+            // At the default size the Size column gives way to the names: a person widens the
+            // window until its header shows. It is the last 64 units of the header row over the
+            // browser, which ends before the scroll bar's room (from 16 to 415, at 50, 19 high).
+            EXPECT_TRUE(XDo(display, "windowsize --sync " + window + " 900 500"));
+            const auto [left, top, width, height] = WindowGeometry(window);
+            (void)width;
+            (void)height;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::chrono::steady_clock::now() < deadline &&
+                   xserver->Capture().CountColours(left + 356, top + 52, 56, 15) < 3) {
+            }
+            EXPECT_TRUE(XDo(display, "mousemove --sync --window " + window + " 383 59 click 1"));
             EXPECT_TRUE(XDo(display, "key --delay 30 Down"));
             EXPECT_TRUE(AwaitSourceRows(window));
             EXPECT_TRUE(XDo(display, "key --delay 30 Tab Tab Down"));
@@ -489,7 +498,7 @@ TEST_F(WindowImportTest, CtrlFTypeDownAndReturnImportTheFirstMatch) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline &&
                CountExactly(xserver->Capture(), WindowGeometry(window), 120, 73 + 5 * 18 + 2, 100,
-                            14, 0x3875D7) < 500) {
+                            14, 0x2F6BCE) < 500) {
         }
         treeShown = awaitTree([&](const testsupport::ScreenPixels& screen) {
             return countInTree(screen, [](std::uint32_t pixel) { return pixel < 0x404040; }) > 50;
@@ -865,6 +874,7 @@ TEST_F(WindowImportTest, ArrowKeysPassBrokenFilesWithoutAnAlertAndTheRestingOneA
     std::filesystem::copy_file(Samples() / "Trailer.kinemoproj", files / "D.kinemoproj");
     bool alertDuringWalk = false;
     bool alertAtRest = false;
+    int detailsInk = 0;
     const auto run = RunWithPerson(
         [&](const std::string& window) {
             const auto shownAlert = [&] {
@@ -901,6 +911,9 @@ TEST_F(WindowImportTest, ArrowKeysPassBrokenFilesWithoutAnAlertAndTheRestingOneA
             const std::string alert = shownAlert();
             if (!alert.empty()) {
                 AwaitFocus(display, alert);
+                // Below its text the alert names the file on a dimmed line of its own.
+                detailsInk = CountExactly(xserver->Capture(), WindowGeometry(alert), 76, 70, 324,
+                                          16, 0x6B6B6B);
             }
             XDo(display, "key Return");
             const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -913,7 +926,9 @@ TEST_F(WindowImportTest, ArrowKeysPassBrokenFilesWithoutAnAlertAndTheRestingOneA
         files.Path(), "project");
     EXPECT_FALSE(alertDuringWalk) << run.stdoutText;
     EXPECT_TRUE(alertAtRest) << run.stdoutText;
+    EXPECT_GT(detailsInk, 10) << "no details line in the alert's window";
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
-    EXPECT_EQ(run.Events("alert").size(), 1u) << run.stdoutText;
+    ASSERT_EQ(run.Events("alert").size(), 1u) << run.stdoutText;
+    EXPECT_EQ(run.Events("alert")[0].value("details", ""), (files / "C.kinemoproj").string());
     EXPECT_EQ(run.lines.back()["open_projects"], 0);
 }

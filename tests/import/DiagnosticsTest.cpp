@@ -97,10 +97,11 @@ TEST_F(SinkTest, TheCauseGoesToTheSinkWhileTheAlertKeepsItsOwnTexts) {
                     {"open project", File(u"/p/a.kinemoproj")});
     ReportErrorMessage(u"", {"clip data import of a project", File(u"/p/b.kinemoproj")},
                        "Guid text is malformed");
-    // The alerts, with nothing to show them on, went to stderr: the causes did not.
+    // The alerts, with nothing to show them on, went to stderr with the files they name: the
+    // causes did not.
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "Tessel Error: An Orvane Tessel error occurred.\n"
-              "Tessel Error: An Orvane Tessel error occurred.\n");
+              "Tessel Error: An Orvane Tessel error occurred. (/p/a.kinemoproj)\n"
+              "Tessel Error: An Orvane Tessel error occurred. (/p/b.kinemoproj)\n");
 
     ASSERT_EQ(sink.seen.size(), 2u);
     EXPECT_EQ(sink.seen[0].operation, "open project");

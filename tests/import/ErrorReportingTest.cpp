@@ -66,6 +66,41 @@ TEST_F(ErrorReportingTest, MessageIsShownUnchangedOrReplacedWhenEmpty) {
     }
 }
 
+TEST_F(ErrorReportingTest, TheFileConcernedIsTheDetailsLineAndTheTextStaysAsItIs) {
+    struct Case {
+        const char* what;
+        moxcore::filesupport::File file;
+        std::u16string details;
+    };
+    const std::vector<Case> cases = {
+        {"no file", {}, u""},
+        {"a project file",
+         moxcore::filesupport::File(std::filesystem::path("/srv/Ana/Cut 3.kinemoproj")),
+         u"/srv/Ana/Cut 3.kinemoproj"},
+        // A name that is not UTF-8 is shown as the browser shows it, with its bad byte replaced.
+        // A path longer than any file system allows keeps its end, with its file's name.
+        {"an endless path",
+         moxcore::filesupport::File(u"/" + std::u16string(100000, u'p') + u"/Cut.kinemoproj"),
+         u"\u2026" + std::u16string(4096 - 1 - 15, u'p') + u"/Cut.kinemoproj"},
+        {"a name of bytes",
+         moxcore::filesupport::File(std::filesystem::path("/srv/Bad\xff.kinemoproj")),
+         u"/srv/Bad\uFFFD.kinemoproj"},
+    };
+    for (const Case& c : cases) {
+        const ErrorContext context{"open project", c.file};
+        ReportLinkError(tessel::LinkError(tessel::errors::kFileNotFound), context);
+        ReportErrorMessage(u"Disk full.", context, "ENOSPC");
+        const std::vector<AlertRecord> alerts = AlertLog::Take();
+        ASSERT_EQ(alerts.size(), 2u) << c.what;
+        EXPECT_EQ(alerts[0].message, kGeneric) << c.what;
+        EXPECT_EQ(alerts[1].message, u"Disk full.") << c.what;
+        for (const AlertRecord& alert : alerts) {
+            EXPECT_EQ(alert.title, kTitle) << c.what;
+            EXPECT_EQ(alert.details, c.details) << c.what;
+        }
+    }
+}
+
 TEST_F(ErrorReportingTest, TextsComeFromTheLoadedLocale) {
     const std::filesystem::path locales = SourceDir() / "import" / "locales";
     moxcore::config::Localizer::Get().LoadFile(moxcore::filesupport::File(locales / "fr_FR.txt"),

@@ -1,4 +1,6 @@
-// The one expat owner: its hardening, its chunked feed, and exceptions kept out of expat.
+// The expat owner and the bare hardened parser: their hardening, its chunked feed, and exceptions
+// kept out of expat.
+#include <expat.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "moxcore/proplist/PropListXML.h"
 #include "moxcore/utility/Error.h"
 #include "moxcore/xml/AbstractDocParser.h"
+#include "moxcore/xml/HardenedExpat.h"
 #include "xml/ExpatParser.h"
 
 namespace {
@@ -200,6 +203,46 @@ TEST_P(ExpatParserRefuses, ForbiddenBeforeAnyExpansion) {
     EXPECT_EQ(parser.ParseAll(GetParam().document), Status::Forbidden);
     // Refused in the DOCTYPE, so the document element is never even started.
     EXPECT_THAT(events.lines, testing::IsEmpty());
+}
+
+// A bare parser, handled by a reader of its own, drawn from the same hardening.
+struct BareReader {
+    static BareReader& Of(void* parser) {
+        return *static_cast<BareReader*>(XML_GetUserData(static_cast<XML_Parser>(parser)));
+    }
+    static void XMLCALL Start(void* parser, const XML_Char* name, const XML_Char**) {
+        Of(parser).lines.push_back(std::string("<") + name + ">");
+    }
+    static void XMLCALL End(void*, const XML_Char*) {}
+    static void XMLCALL Text(void* parser, const XML_Char* text, int length) {
+        Of(parser).lines.push_back("text:" + std::string(text, std::size_t(length)));
+    }
+
+    // Whether expat took the whole document.
+    bool Parse(const std::string& document) {
+        const moxcore::xml::ExpatParserHandle parser = moxcore::xml::MakeHardenedExpatParser();
+        XML_SetUserData(parser.get(), this);
+        XML_SetElementHandler(parser.get(), &Start, &End);
+        XML_SetCharacterDataHandler(parser.get(), &Text);
+        return XML_Parse(parser.get(), document.data(), static_cast<int>(document.size()), 1) ==
+               XML_STATUS_OK;
+    }
+
+    std::vector<std::string> lines;
+};
+
+TEST_P(ExpatParserRefuses, ByABareHardenedParserToo) {
+    BareReader reader;
+    EXPECT_FALSE(reader.Parse(GetParam().document));
+    EXPECT_THAT(reader.lines, testing::IsEmpty());
+}
+
+TEST(ExpatParser, ABareHardenedParserGivesItsHandlersTheirReaderAndDecodes) {
+    BareReader reader;
+    EXPECT_TRUE(
+        reader.Parse("<?xml version='1.0' encoding='ISO-8859-1'?>"
+                     "<!DOCTYPE a [<!ELEMENT a ANY>]><a>caf\xE9</a>"));
+    EXPECT_THAT(reader.lines, ElementsAre("<a>", "text:caf\xC3\xA9"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -49,10 +49,67 @@ TEST(CautionAlertTest, ShowsTheSignTheTitleTheMessageAndADefaultOk) {
               ok.width * ok.height * 0.5f);
     EXPECT_LE(ok.Bottom(), picture.GetHeight());
     EXPECT_EQ(alert->UI_GetTitle(), u"Tessel Error");
-    if (const char* keep = std::getenv("RENDER_SNAPSHOT_DIR")) {
-        moxui::render::SnapshotToPng(*alert, std::string(keep) + "/caution-alert.png");
+    EXPECT_EQ(alert->GetNodeForID("AlertDetails"), nullptr) << "no details, no line";
+}
+
+// The details line, in both themes: below the message and above OK, dimmed yet readable, a long
+// path kept inside the alert. RENDER_SNAPSHOT_DIR keeps the pictures the docs show.
+struct DetailsCase {
+    const char* name;
+    const moxui::render::Palette* palette;
+    float scale;
+};
+
+class CautionAlertDetailsTest : public ::testing::TestWithParam<DetailsCase> {};
+
+TEST_P(CautionAlertDetailsTest, NameTheFileOnADimmedLineOfItsOwn) {
+    const moxui::render::Palette& palette = *GetParam().palette;
+    const float scale = GetParam().scale;
+    const std::u16string message = u"An Orvane Tessel error occurred.";
+    const std::u16string path =
+        u"/home/ana/Projects/Documentary 2026/Interviews/Second Unit/Rushes Day 14/"
+        u"Harbour Interview v12.kinemoproj";
+    const auto plain = CautionAlert::Make(u"Tessel Error", message);
+    const auto alert = CautionAlert::Make(u"Tessel Error", message, path);
+    alert->UI_SetPalette(palette);
+
+    const RectF details = RectOf(*alert, "AlertDetails");
+    EXPECT_GE(details.top, RectOf(*alert, "AlertMessage").Bottom());
+    EXPECT_LE(details.Bottom(), RectOf(*alert, "OkButton").top);
+    EXPECT_GE(alert->UI_GetGlobalStructureRect().height,
+              plain->UI_GetGlobalStructureRect().height + details.height);
+    EXPECT_EQ(RectOf(*alert, "AlertMessage"), RectOf(*plain, "AlertMessage"))
+        << "the message stays where it was";
+
+    const Bitmap picture = RenderWindow(*alert, scale);
+    const RectF inPixels{details.left * scale, details.top * scale, details.width * scale,
+                         details.height * scale};
+    // Drawn in the dimmed colour, not the text's; its strokes read at 4.5:1 on the window.
+    EXPECT_GT(CountNear(picture, inPixels, palette.hintText, 6), 10);
+    EXPECT_EQ(CountNear(picture, inPixels, palette.text, 6), 0);
+    EXPECT_GE(moxui::render::ContrastRatio(palette.hintText, palette.windowBackground), 4.5);
+    // Shortened to fit: no ink beyond the line's box, though the path is far wider.
+    const std::optional<RectF> ink = InkBounds(
+        picture, {inPixels.left, inPixels.top, picture.GetWidth() - inPixels.left, inPixels.height},
+        palette.windowBackground);
+    ASSERT_TRUE(ink);
+    EXPECT_LE(ink->Right(), inPixels.Right());
+    EXPECT_GT(ink->Right(), inPixels.Right() - 40 * scale) << "the line uses its width";
+    if (const char* keep = std::getenv("RENDER_SNAPSHOT_DIR"); keep != nullptr && scale == 1.0f) {
+        const std::string name = palette.dark ? "/caution-alert-dark.png" : "/caution-alert.png";
+        const auto shown =
+            CautionAlert::Make(u"Tessel Error", message, u"/home/ana/Projects/Harbour.kinemoproj");
+        shown->UI_SetPalette(palette);
+        moxui::render::SnapshotToPng(*shown, std::string(keep) + name);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Themes, CautionAlertDetailsTest,
+    ::testing::Values(DetailsCase{"light", &moxui::render::Palette::Light(), 1},
+                      DetailsCase{"dark", &moxui::render::Palette::Dark(), 1},
+                      DetailsCase{"dark_2x", &moxui::render::Palette::Dark(), 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CautionAlertTest, GrowsWithItsMessageUpToALimitAndKeepsTheTextInside) {
     const std::u16string sentence =

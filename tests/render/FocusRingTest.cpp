@@ -43,10 +43,10 @@ TEST(FocusRingContrast, TheRingColourStandsOutOfEveryBackgroundItLiesOn) {
               3.0);
     EXPECT_NEAR(Contrast(moxui::render::Palette::Light().focusRing,
                          moxui::render::Palette::Light().windowBackground),
-                3.79, 0.01);
+                4.32, 0.01);
     EXPECT_NEAR(Contrast(moxui::render::Palette::Light().focusRing,
                          moxui::render::Palette::Light().viewBackground),
-                4.47, 0.01);
+                5.10, 0.01);
 }
 
 // The window of the tree picture tests, with nothing in its tree.

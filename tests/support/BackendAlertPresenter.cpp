@@ -17,4 +17,10 @@ void BackendAlertPresenter::Present(vell::uisupport::AlertKind, const std::u16st
     backend.ShowAlert(title, message);
 }
 
+void BackendAlertPresenter::PresentDetailed(vell::uisupport::AlertKind, const std::u16string& title,
+                                            const std::u16string& message,
+                                            const std::u16string& details, moxui::ui::UI_Node*) {
+    backend.ShowDetailedAlert(title, message, details);
+}
+
 }  // namespace testsupport

@@ -22,6 +22,9 @@ public:
 
     void Present(vell::uisupport::AlertKind kind, const std::u16string& title,
                  const std::u16string& message, moxui::ui::UI_Node* parent) override;
+    void PresentDetailed(vell::uisupport::AlertKind kind, const std::u16string& title,
+                         const std::u16string& message, const std::u16string& details,
+                         moxui::ui::UI_Node* parent) override;
 
 private:
     moxui::backend::DisplayBackend& backend;    // not owned; outlives the presenter

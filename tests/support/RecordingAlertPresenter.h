@@ -15,6 +15,9 @@ class RecordingAlertPresenter : public vell::uisupport::AlertPresenter {
 public:
     void Present(vell::uisupport::AlertKind kind, const std::u16string& title,
                  const std::u16string& message, moxui::ui::UI_Node* parent) override;
+    void PresentDetailed(vell::uisupport::AlertKind kind, const std::u16string& title,
+                         const std::u16string& message, const std::u16string& details,
+                         moxui::ui::UI_Node* parent) override;
 
     std::vector<vell::uisupport::AlertRecord> shown;
     std::vector<moxui::ui::UI_Node*> parents;  // not owned; compared, never followed

@@ -136,4 +136,50 @@ TEST_F(AlertTest, WithNeitherPresenterNorBackendTheAlertGoesToStderr) {
     EXPECT_EQ(AlertLog::Get().size(), 2u);
 }
 
+// A details line travels with the alert to wherever it goes; a presenter written before details
+// existed still shows the alert, without them.
+class OnlyPresent : public vell::uisupport::AlertPresenter {
+public:
+    void Present(AlertKind, const std::u16string& title, const std::u16string& message,
+                 moxui::ui::UI_Node*) override {
+        shown.push_back(title + u": " + message);
+    }
+    std::vector<std::u16string> shown;
+};
+
+TEST_F(AlertTest, DetailsReachThePresenterTheBackendTheLogAndStderr) {
+    RecordingAlertPresenter recording;
+    Alert::SetPresenter(&recording);
+    Alert::ShowCaution(u"Tessel Error", u"Generic.", u"/srv/Cut.kinemoproj", nullptr);
+    Alert::ShowCaution(u"Tessel Error", u"Generic.", u"", nullptr);
+    EXPECT_EQ(
+        recording.shown,
+        (std::vector<AlertRecord>{
+            {AlertKind::kCaution, u"Tessel Error", u"Generic.", false, u"/srv/Cut.kinemoproj"},
+            {AlertKind::kCaution, u"Tessel Error", u"Generic.", false}}));
+
+    OnlyPresent older;
+    Alert::SetPresenter(&older);
+    Alert::ShowCaution(u"Tessel Error", u"Generic.", u"/srv/Cut.kinemoproj", nullptr);
+    EXPECT_EQ(older.shown, std::vector<std::u16string>{u"Tessel Error: Generic."});
+
+    moxui::backend::HeadlessBackend backend;
+    {
+        vell::uisupport::DisplayBackendAlertPresenter presenter;
+        moxui::backend::ScopedDisplayBackend current(backend);
+        Alert::ShowCaution(u"Tessel Error", u"Generic.", u"/srv/Cut.kinemoproj", nullptr);
+    }
+    ASSERT_EQ(backend.GetAlerts().size(), 1u);
+    EXPECT_EQ(backend.GetAlerts()[0].message, u"Generic.");
+    EXPECT_EQ(backend.GetAlerts()[0].details, u"/srv/Cut.kinemoproj");
+
+    Alert::SetPresenter(nullptr);
+    ::testing::internal::CaptureStderr();
+    Alert::ShowCaution(u"Tessel Error", u"Generic.", u"/srv/Cut.kinemoproj", nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Tessel Error: Generic. (/srv/Cut.kinemoproj)\n");
+    ASSERT_EQ(AlertLog::Get().size(), 1u);
+    EXPECT_EQ(AlertLog::Get()[0].details, u"/srv/Cut.kinemoproj");
+}
+
 }  // namespace

@@ -13,11 +13,14 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "moxcore/utility/UnicodeString.h"
 #include "moxui/backend/HeadlessBackend.h"
 #include "moxui/backend/TaskQueue.h"
 #include "support/TreeFixture.h"
+#include "vell/sharedui/FileFacts.h"
 #include "vell/sharedui/UIShellFileNode.h"
 #include "vell/sharedui/UIShellFolderNode.h"
 #include "vell/sharedui/UIShellTrackView.h"
@@ -230,6 +233,58 @@ TEST_F(BackgroundListingTest, RevealingAPathDeepInTheTreeFindsItAtOnce) {
     EXPECT_EQ(file->GetFile(), target);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(browser->RevealFile(target), file) << "the finished reading keeps the entry";
+}
+
+// A sort by Size reads the sizes on a worker: the sort call returns with the rows as they were,
+// the UI thread never waits on the disk, and the rows take their order once the sizes are in.
+TEST_F(BackgroundListingTest, SortingBySizeReadsTheSizesOnAWorkerAndSortsWhatWasRead) {
+    std::ofstream(path / "big.kinemoproj") << std::string(3000, 'x');
+    std::ofstream(path / "mid.kinemoproj") << std::string(200, 'x');
+    UIShellFolderNode& root = RootFolder(*browser);
+    browser->ExpandNode(&root);
+    ASSERT_TRUE(Settle());
+    const Texts byName = Rows(*browser);
+
+    std::mutex mutex;
+    std::vector<std::thread::id> readers;
+    root.SetFactsHook([&] {
+        {
+            std::lock_guard lock(mutex);
+            readers.push_back(std::this_thread::get_id());
+        }
+        gate.Pass();
+    });
+    browser->SetSortOrder(vell::sharedui::FileTypeFilter::SortColumn::kSize, true);
+    EXPECT_EQ(Rows(*browser), byName) << "nothing sorted before the sizes are read";
+    EXPECT_TRUE(root.IsReadingFacts());
+    gate.Open();
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(root.IsReadingFacts());
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(readers.size(), 1u) << "one reading for the whole folder";
+        EXPECT_NE(readers[0], std::this_thread::get_id());
+    }
+    // Folders first either way, then the biggest files; the rest, of one size, keep name order.
+    const Texts sorted = Rows(*browser);
+    const auto firstFile = std::find_if(
+        sorted.begin() + 1, sorted.end(),
+        [](const std::string& row) { return row.find(".kinemoproj") != std::string::npos; });
+    ASSERT_NE(firstFile, sorted.end());
+    EXPECT_EQ(*firstFile, "  big.kinemoproj");
+    EXPECT_EQ(*(firstFile + 1), "  mid.kinemoproj");
+    Texts rest(firstFile + 2, sorted.end());
+    Texts restByName;
+    std::copy_if(byName.begin(), byName.end(), std::back_inserter(restByName),
+                 [](const std::string& row) {
+                     return row.find(".kinemoproj") != std::string::npos &&
+                            row != "  big.kinemoproj" && row != "  mid.kinemoproj";
+                 });
+    EXPECT_EQ(rest, restByName);
+    // The rows show the sizes the sort went by.
+    std::u16string size;
+    root.FindChildFile(u"big.kinemoproj")->GetNodeText(2, size);
+    EXPECT_EQ(size, vell::sharedui::SizeText(3000));
 }
 
 }  // namespace

@@ -297,6 +297,49 @@ TEST_F(FileBrowserTest, DotEntriesStayHiddenUntilCtrlHShowsThemAndComeBackWithTh
     EXPECT_EQ(heard.size(), 2u);
 }
 
+// While hidden entries are hidden, a path named directly (typed, a file to select, a selection
+// restored) brings its own hidden entries into view, and only those; a folder merely left open
+// stays hidden.
+TEST_F(FileBrowserTest, AHiddenPathNamedDirectlyShowsItsOwnEntriesAndNoOthers) {
+    temp.Make(".config/app/cut.kinemoproj");
+    temp.Make(".cache/old.kinemoproj");
+    temp.Make(".draft.kinemoproj");
+    temp.Make(".notes.txt");
+    UIShellFolderNode& root = Reveal("");
+    UIShellFileNode* cut =
+        browser->RevealFile(File(temp.path / ".config" / "app" / "cut.kinemoproj"));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_NE(browser->RevealFile(File(temp.path / ".draft.kinemoproj")), nullptr);
+    EXPECT_EQ(browser->RevealFile(File(temp.path / ".notes.txt")), nullptr) << "not of the types";
+    EXPECT_EQ(browser->RevealFolder(Dir(temp.path / ".cache"), false), nullptr);
+    const Texts shown = {".config", "a", "b", "c", ".draft.kinemoproj", "top.kinemoproj"};
+    EXPECT_EQ(ChildTexts(root), shown);
+    EXPECT_FALSE(browser->GetShowHidden());
+    ASSERT_TRUE(Click(*browser, *cut));
+
+    // Showing and hiding the hidden entries again keeps what was named, and its selection.
+    browser->SetShowHidden(true);
+    browser->SetShowHidden(false);
+    EXPECT_EQ(ChildTexts(root), shown);
+    EXPECT_EQ(SelectedPaths(*browser),
+              (std::vector<std::u16string>{PathOf(".config/app/cut.kinemoproj")}));
+
+    // Restored: the selected file comes back with its hidden folders, the open .cache does not.
+    moxcore::proplist::PropList settings;
+    settings.SetUStringArray(UIShellTrackView::kExpandedFoldersKey, {PathOf(".cache")});
+    settings.SetUStringArray(UIShellTrackView::kSelectedFilesKey,
+                             {PathOf(".config/app/cut.kinemoproj")});
+    vell::trackview::TrackView otherTrack;
+    UIShellTrackView* restored = MakeBrowser(otherTrack);
+    restored->SetFolderSettings(&settings);
+    restored->RestoreSelectionState();
+    EXPECT_EQ(SelectedPaths(*restored),
+              (std::vector<std::u16string>{PathOf(".config/app/cut.kinemoproj")}));
+    EXPECT_EQ(ChildTexts(RootFolder(*restored)),
+              (Texts{".config", "a", "b", "c", "top.kinemoproj"}));
+    EXPECT_TRUE(testsupport::TreeInvariantChecker::Check(*restored));
+}
+
 // Roots: the home folder and "/" unless a host set others.
 class FileBrowserRootsTest : public ::testing::Test {
 protected:

@@ -17,6 +17,7 @@
 
 #include "LoadedProject.h"
 #include "ProjectReader.h"
+#include "ProjectXmlReader.h"
 #include "moxcore/utility/UnicodeString.h"
 #include "tessel/ErrorCodes.h"
 #include "tessel/LinkError.h"
@@ -84,6 +85,16 @@ void CheckReadable(const moxcore::filesupport::File& file, const ProjectLimits& 
 
 LoadedProject LoadProject(const moxcore::filesupport::File& file, const ProjectLimits& limits) {
     CheckReadable(file, limits);
+    try {
+        std::optional<LoadedProject> read = ProjectXmlReader(limits).Read(file);
+        if (read) {
+            return std::move(*read);
+        }
+    } catch (const std::exception&) {
+        // left to the general reader, as anything else it does not take
+    }
+    // Not a project as projects are written: the general reader says what is wrong with it,
+    // or reads what is only unusual.
     try {
         return ProjectReader(limits).Read(file);
     } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "moxcore/utility/TextFolding.h"
 
@@ -108,6 +109,37 @@ void LoadedProject::MakeSearchOrder() const {
         }
         folded.push_back(moxcore::utility::FoldForMatching(name));
     }
+}
+
+void NumberContainers(std::vector<ItemList>& lists, ContainerId rootList, LoadedProject& project) {
+    struct Visit {
+        ContainerId list;
+        ContainerId id;
+        std::size_t next;
+    };
+    std::vector<Visit> stack;
+    const auto enter = [&](ContainerId list) {
+        project.containers.push_back(nullptr);
+        const ContainerId id = project.containers.size();
+        stack.push_back(Visit{list, id, 0});
+        return id;
+    };
+    project.root = enter(rootList);
+    while (!stack.empty()) {
+        const Visit visit = stack.back();
+        ItemList& entries = lists[visit.list - 1];
+        if (visit.next == entries.size()) {
+            project.containers[visit.id - 1] = std::make_shared<const ItemList>(std::move(entries));
+            stack.pop_back();
+            continue;
+        }
+        ++stack.back().next;
+        ItemRecord& item = entries[visit.next];
+        if (item.type == kItemTypeContainer) {
+            item.children = enter(item.children);
+        }
+    }
+    lists.clear();
 }
 
 }  // namespace tessel

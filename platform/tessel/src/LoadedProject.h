@@ -77,4 +77,12 @@ private:
     std::unique_ptr<SourceIndex> sourceIndex = std::make_unique<SourceIndex>();
 };
 
+// Gives `project` its containers from `lists`, the lists a reader made with ids in the order it
+// read them (from 1; items' `children` name those): renumbered depth first in child-index
+// order, each when it is entered, as a project's container ids must be. `rootList` is the top
+// container's list. Empties `lists`. Internal to libtessel: kept out of its exported symbols.
+#pragma GCC visibility push(hidden)
+void NumberContainers(std::vector<ItemList>& lists, ContainerId rootList, LoadedProject& project);
+#pragma GCC visibility pop
+
 }  // namespace tessel

@@ -339,7 +339,7 @@ void ProjectReader::EndTop() {
     } else if (top.root == Field::Good && top.rootError) {
         failure = std::move(top.rootError);
     } else if (top.root == Field::Good) {
-        Link(top.rootList);
+        NumberContainers(lists, top.rootList, project);
     }
     // else: a project without a top container
     lists.clear();
@@ -361,37 +361,6 @@ void ProjectReader::Refuse(std::string why) {
     items = {};
     childLists = {};
     path = {};
-}
-
-// Numbers the containers depth first in child-index order, each when it is entered.
-void ProjectReader::Link(ContainerId rootList) {
-    struct Visit {
-        ContainerId list;
-        ContainerId id;
-        std::size_t next;
-    };
-    std::vector<Visit> stack;
-    const auto enter = [&](ContainerId list) {
-        project.containers.push_back(nullptr);
-        const ContainerId id = project.containers.size();
-        stack.push_back(Visit{list, id, 0});
-        return id;
-    };
-    project.root = enter(rootList);
-    while (!stack.empty()) {
-        const Visit visit = stack.back();
-        ItemList& entries = lists[visit.list - 1];
-        if (visit.next == entries.size()) {
-            project.containers[visit.id - 1] = std::make_shared<const ItemList>(std::move(entries));
-            stack.pop_back();
-            continue;
-        }
-        ++stack.back().next;
-        ItemRecord& item = entries[visit.next];
-        if (item.type == kItemTypeContainer) {
-            item.children = enter(item.children);
-        }
-    }
 }
 
 ContainerId ProjectReader::AddList(ItemList list) {

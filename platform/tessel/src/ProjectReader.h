@@ -96,7 +96,6 @@ private:
     void CountItem(std::uint32_t index);
     void Refuse(std::string why);
     LoadedProject Finish(moxcore::filesupport::File file);
-    void Link(ContainerId rootList);
 
     moxcore::proplist::PropListReadLimits ReadLimits() const;
     ContainerId AddList(ItemList list);
@@ -119,7 +118,7 @@ private:
     std::size_t skipDepth = 0;
     // The child numbers leading to the item being read, for error messages.
     std::vector<std::uint32_t> path;
-    // Every container's items, numbered as read (ids from 1); renumbered by Link.
+    // Every container's items, numbered as read (ids from 1); renumbered by NumberContainers.
     std::vector<ItemList> lists;
     // Why the project is refused; thrown once the property list has been read to its end, so
     // that a fault of the file itself is reported first.

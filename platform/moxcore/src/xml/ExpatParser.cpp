@@ -6,20 +6,61 @@
 #include <new>
 #include <type_traits>
 
+#include "moxcore/xml/HardenedExpat.h"
+
 namespace moxcore::xml {
 
 static_assert(std::is_same_v<XML_Char, char>, "moxcore reads expat's UTF-8 interface");
 
-#ifdef MOXCORE_EXPAT_AMPLIFICATION_GUARD
 namespace {
 
+#ifdef MOXCORE_EXPAT_AMPLIFICATION_GUARD
 // Amplification is what expat's entity expansion may multiply the input by. Entity declarations
 // are refused anyway; the guard stays on in case a document slips one past that rule.
 constexpr float kMaxAmplification = 10.0f;
 constexpr unsigned long long kAmplificationThreshold = 1024ull * 1024ull;
+#endif
+
+// What every parser of this library refuses to load, whoever handles its entities.
+void LimitEntities(XML_Parser p) {
+    XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
+#ifdef MOXCORE_EXPAT_AMPLIFICATION_GUARD
+    XML_SetBillionLaughsAttackProtectionMaximumAmplification(p, kMaxAmplification);
+    XML_SetBillionLaughsAttackProtectionActivationThreshold(p, kAmplificationThreshold);
+#endif
+}
+
+// For a bare parser, whose handlers get the parser as their argument.
+void XMLCALL StopAtEntityDecl(void* parser, const XML_Char*, int, const XML_Char*, int,
+                              const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
+    XML_StopParser(static_cast<XML_Parser>(parser), XML_FALSE);
+}
+
+int XMLCALL RefuseExternalEntity(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*,
+                                 const XML_Char*) {
+    return XML_STATUS_ERROR;
+}
 
 }  // namespace
-#endif
+
+void ExpatParserFree::operator()(XML_ParserStruct* p) const {
+    XML_ParserFree(p);
+}
+
+ExpatParserHandle MakeHardenedExpatParser() {
+    ExpatParserHandle parser(XML_ParserCreate(nullptr));
+    if (!parser) {
+        throw std::bad_alloc();
+    }
+    XML_Parser p = parser.get();
+    // Before any user data is set: XML_SetUserData moves the handler argument along with the
+    // user data while the two are the same.
+    XML_UseParserAsHandlerArg(p);
+    XML_SetEntityDeclHandler(p, &StopAtEntityDecl);
+    XML_SetExternalEntityRefHandler(p, &RefuseExternalEntity);
+    LimitEntities(p);
+    return parser;
+}
 
 struct ExpatParser::Callbacks {
     static ExpatParser& Of(void* self) { return *static_cast<ExpatParser*>(self); }
@@ -75,11 +116,7 @@ void ExpatParser::Harden() {
     XML_SetEntityDeclHandler(p, &Callbacks::EntityDecl);
     XML_SetExternalEntityRefHandler(p, &Callbacks::ExternalEntity);
     XML_SetExternalEntityRefHandlerArg(p, this);
-    XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
-#ifdef MOXCORE_EXPAT_AMPLIFICATION_GUARD
-    XML_SetBillionLaughsAttackProtectionMaximumAmplification(p, kMaxAmplification);
-    XML_SetBillionLaughsAttackProtectionActivationThreshold(p, kAmplificationThreshold);
-#endif
+    LimitEntities(p);
 }
 
 ExpatParser::Status ExpatParser::Feed(std::string_view piece, bool last) {

@@ -26,10 +26,11 @@ protected:
     ~ExpatEvents() = default;
 };
 
-// The one owner of an expat parser in this library, hardened in one place: the document's
-// encoding declaration decides its encoding (UTF-8 when it names none), a DOCTYPE that declares
-// entities is refused, external entities and parameter entities are never loaded, and expat's
-// own amplification guard is on where the library has one. Events stop at the first failure.
+// The owner of an expat parser for this library's readers, hardened as the bare parsers of
+// MakeHardenedExpatParser are (one set of limits for both): the document's encoding declaration
+// decides its encoding (UTF-8 when it names none), a DOCTYPE that declares entities is refused,
+// external entities and parameter entities are never loaded, and expat's own amplification
+// guard is on where the library has one. Events stop at the first failure.
 class ExpatParser {
 public:
     enum class Status {

@@ -20,6 +20,8 @@ constexpr float kTextLeft = kMargin + kIconSide + 16.0f;
 constexpr float kTitleHeight = 20.0f;
 constexpr float kTitleSize = 13.0f;
 constexpr float kMessageSize = 11.0f;
+constexpr float kDetailsGap = 4.0f;
+constexpr float kDetailsHeight = 16.0f;
 constexpr float kButtonWidth = 80.0f;
 constexpr float kButtonHeight = 19.0f;
 
@@ -47,19 +49,30 @@ boost::intrusive_ptr<controls::UI_StaticText> MakeLabel(const std::string& id,
 }  // namespace
 
 boost::intrusive_ptr<CautionAlert> CautionAlert::Make(const std::u16string& title,
-                                                      const std::u16string& message) {
+                                                      const std::u16string& message,
+                                                      const std::u16string& details) {
     boost::intrusive_ptr<CautionAlert> alert(new CautionAlert);
-    alert->Build(title, message);
+    alert->Build(title, message, details);
     return alert;
 }
 
-void CautionAlert::Build(const std::u16string& title, const std::u16string& message) {
+void CautionAlert::Build(const std::u16string& title, const std::u16string& message,
+                         const std::u16string& details) {
     UI_SetTitle(title);
     const float textWidth = kWidth - kTextLeft - kMargin;
     const float messageTop = kMargin + kTitleHeight + 6.0f;
     const float messageHeight =
         std::clamp(MessageHeight(message, textWidth), kIconSide - kTitleHeight, kMaxMessageHeight);
-    const float buttonTop = std::max(messageTop + messageHeight, kMargin + kIconSide) + 16.0f;
+    float textBottom = messageTop + messageHeight;
+    if (!details.empty()) {
+        auto line = MakeLabel("AlertDetails", details, kMessageSize, false);
+        line->SetTruncation(controls::UI_StaticText::Truncation::kPathEllipsis);
+        line->SetDimmed(true);
+        line->UI_SetLocalRectF({kTextLeft, textBottom + kDetailsGap, textWidth, kDetailsHeight});
+        AddChild(line);
+        textBottom += kDetailsGap + kDetailsHeight;
+    }
+    const float buttonTop = std::max(textBottom, kMargin + kIconSide) + 16.0f;
     const float height = buttonTop + kButtonHeight + kMargin;
 
     boost::intrusive_ptr<CautionIcon> icon(new CautionIcon);

@@ -60,6 +60,11 @@ void DisplayBackend::OpenModeless(ui::UI_Dialog& dialog, std::function<void()> c
 
 void DisplayBackend::EndModeless(ui::UI_Dialog&) {}
 
+void DisplayBackend::ShowDetailedAlert(const std::u16string& title, const std::u16string& message,
+                                       const std::u16string&) {
+    ShowAlert(title, message);
+}
+
 void CallFromLoop(std::function<void()> call) {
     GSource* idle = g_idle_source_new();
     g_source_set_callback(

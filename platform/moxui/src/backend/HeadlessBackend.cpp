@@ -71,7 +71,12 @@ std::int32_t HeadlessBackend::RunModal(ui::UI_Dialog& dialog) {
 }
 
 void HeadlessBackend::ShowAlert(const std::u16string& title, const std::u16string& message) {
-    Alert alert{title, message};
+    ShowDetailedAlert(title, message, {});
+}
+
+void HeadlessBackend::ShowDetailedAlert(const std::u16string& title, const std::u16string& message,
+                                        const std::u16string& details) {
+    Alert alert{title, message, details};
     if (alertObserver) {
         alertObserver(alert);
     }

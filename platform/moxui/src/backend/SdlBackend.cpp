@@ -1248,7 +1248,12 @@ void SdlBackend::HandleOwnerEvent(const SDL_SysWMmsg& message) {
 }
 
 void SdlBackend::ShowAlert(const std::u16string& title, const std::u16string& message) {
-    boost::intrusive_ptr<CautionAlert> alert = CautionAlert::Make(title, message);
+    ShowDetailedAlert(title, message, {});
+}
+
+void SdlBackend::ShowDetailedAlert(const std::u16string& title, const std::u16string& message,
+                                   const std::u16string& details) {
+    boost::intrusive_ptr<CautionAlert> alert = CautionAlert::Make(title, message, details);
     // Painted as the dialog it comes over, or as the host's theme says when none runs.
     alert->UI_SetPalette(running.empty() ? render::ResolveProcessPalette()
                                          : running.back()->GetDialog().UI_GetPalette());

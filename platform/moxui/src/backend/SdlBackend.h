@@ -34,6 +34,8 @@ public:
     void OpenModeless(ui::UI_Dialog& dialog, std::function<void()> closed) override;
     void EndModeless(ui::UI_Dialog& dialog) override;
     void ShowAlert(const std::u16string& title, const std::u16string& message) override;
+    void ShowDetailedAlert(const std::u16string& title, const std::u16string& message,
+                           const std::u16string& details) override;
     const pictor::SupplierInterface* GetDrawSupplier() const override;
     // The system clipboard, through SDL.
     std::u16string GetClipboardText() const override;

@@ -251,7 +251,9 @@ void PaintContextMenu(const controls::UI_ContextMenu& menu, Canvas& canvas) {
 TextStyle LabelStyle(const controls::UI_StaticText& label, bool enabled, const Palette& palette) {
     TextStyle style;
     style.size = label.GetFontSize();
-    style.color = enabled ? palette.text : palette.disabledText;
+    style.color = !enabled           ? palette.disabledText
+                  : label.IsDimmed() ? palette.hintText
+                                     : palette.text;
     style.multiLine = label.IsMultiLine();
     switch (label.GetAlignment()) {
         case controls::UI_StaticText::Alignment::kLeftTop:

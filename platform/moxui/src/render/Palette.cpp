@@ -45,6 +45,8 @@ Color WithContrast(Color color, Color toward, std::initializer_list<Color> again
     return color;
 }
 
+// White text on the accent and on its hover reads at 4.5:1 at least (5.1:1 and 4.65:1), so the
+// default button and the focused selection keep their text legible.
 Palette MakeLight() {
     Palette p;
     p.name = "light";
@@ -63,17 +65,17 @@ Palette MakeLight() {
     p.controlDisabled = 0xFFF4F4F4;
     p.controlBorder = 0xFFA8A8A8;
     p.controlDisabledBorder = 0xFFD0D0D0;
-    p.accent = 0xFF3875D7;
-    p.accentHover = 0xFF4A86E6;
+    p.accent = 0xFF2F6BCE;
+    p.accentHover = 0xFF3672D4;
     p.accentPressed = 0xFF2559AE;
     p.accentBorder = 0xFF2A5DB0;
     p.accentText = 0xFFFFFFFF;
     p.accentInnerEdge = 0xC0FFFFFF;
-    p.focusRing = 0xFF3875D7;
+    p.focusRing = 0xFF2F6BCE;
     p.viewBackground = 0xFFFFFFFF;
     p.viewBorder = 0xFFA8A8A8;
     p.viewText = 0xFF000000;
-    p.selection = 0xFF3875D7;
+    p.selection = 0xFF2F6BCE;
     p.selectionText = 0xFFFFFFFF;
     p.inactiveSelection = 0xFFD0D8E4;
     p.rowHover = 0xFFE8F0FC;
@@ -217,7 +219,10 @@ Palette Palette::FromColors(const PaletteColors& colors) {
     p.controlDisabledBorder = MixColors(window, ink, 0.12);
     p.accent = accent;
     p.accentText = TextOn(accent);
-    p.accentHover = MixColors(accent, kWhite, 0.1);
+    // Lighter on hover, as far as its text keeps 4.5:1 (the other way when the text is white
+    // and the accent only just reaches it).
+    p.accentHover =
+        WithContrast(MixColors(accent, kWhite, 0.1), TextOn(p.accentText), {p.accentText}, 4.5);
     p.accentPressed = MixColors(accent, kBlack, 0.2);
     p.accentBorder = MixColors(accent, kBlack, 0.25);
     p.focusRing = WithContrast(accent, ink, {window, base}, 3.0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "moxui/render/Theme.h"
 #include "moxui/utility/TextMatching.h"
 #include "vell/hierarchyview/DynamicHierarchyEntry.h"
 #include "vell/hierarchyview/TreePainter.h"
@@ -338,6 +339,27 @@ void TreeControlBase::SetColumnWidths(std::vector<float> widths) {
     if (trackview::TrackView* track = GetTrackView()) {
         track->Invalidate();
     }
+}
+
+float TreeControlBase::GetSharedRowWidth() const {
+    // The rows' columns end before the scroll bar's room, as the painter draws them.
+    return GetViewPort().width - (moxui::render::theme::kScrollBarWidth + 4.0f);
+}
+
+std::vector<float> TreeControlBase::GetShownColumnWidths() const {
+    const float rowWidth = GetSharedRowWidth();
+    std::vector<float> shown = columnWidths;
+    float used = 0.0f;
+    for (float& width : shown) {
+        width = std::max(0.0f, width);
+        used += width;
+    }
+    for (auto column = shown.rbegin(); column != shown.rend() && rowWidth - used < kMinNameWidth;
+         ++column) {
+        used -= *column;
+        *column = 0.0f;
+    }
+    return shown;
 }
 
 bool TreeControlBase::IsEntrySelected(HierarchyEntryBase* entry) const {

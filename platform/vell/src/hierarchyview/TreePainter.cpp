@@ -94,7 +94,7 @@ void TreePainter::PaintRow(moxui::render::Canvas& canvas, const HierarchyGeometr
 
 float TreePainter::PaintColumns(moxui::render::Canvas& canvas, const HierarchyEntryBase& entry,
                                 const RectF& rowRect, const RectF& clip, bool onAccent) const {
-    const std::vector<float>& widths = tree.GetColumnWidths();
+    const std::vector<float> widths = tree.GetShownColumnWidths();
     float right = clip.Right() - kTextRightMargin;
     moxui::render::TextStyle style;
     const moxui::render::Palette& palette = canvas.GetPalette();
@@ -102,7 +102,10 @@ float TreePainter::PaintColumns(moxui::render::Canvas& canvas, const HierarchyEn
                   : onAccent        ? palette.selectionText
                                     : palette.hintText;
     for (std::size_t i = widths.size(); i > 0; --i) {
-        const float width = std::max(0.0f, widths[i - 1]);
+        const float width = widths[i - 1];
+        if (width <= 0.0f) {
+            continue;  // given way to the name
+        }
         right -= width;
         std::u16string text;
         entry.GetNodeText(static_cast<std::uint32_t>(i), text);

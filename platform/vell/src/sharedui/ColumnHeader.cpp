@@ -28,7 +28,8 @@ std::string ColumnHeader::DefaultAdapterName() const {
 
 std::vector<RectF> ColumnHeader::CellRects() const {
     const RectF own = UI_GetLocalRectF(false);
-    const std::vector<float>& widths = browser->GetColumnWidths();
+    // A column that gave way to the name has an empty cell at its place.
+    const std::vector<float> widths = browser->GetShownColumnWidths();
     std::vector<RectF> cells(widths.size() + 1);
     float right = own.width;
     for (std::size_t i = widths.size(); i > 0; --i) {
@@ -47,7 +48,7 @@ SortColumn ColumnHeader::ColumnOfCell(std::size_t cell) const {
 int ColumnHeader::EdgeAt(float x) const {
     const std::vector<RectF> cells = CellRects();
     for (std::size_t i = 1; i < cells.size(); ++i) {
-        if (std::abs(x - cells[i].left) <= kEdgeGrip) {
+        if (cells[i].width > 0.0f && std::abs(x - cells[i].left) <= kEdgeGrip) {
             return static_cast<int>(i - 1);
         }
     }
@@ -64,7 +65,7 @@ bool ColumnHeader::UI_MouseDown(const moxui::ui::MouseEvent& event) {
     }
     const std::vector<RectF> cells = CellRects();
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (cells[i].Contains(event.where)) {
+        if (cells[i].width > 0.0f && cells[i].Contains(event.where)) {
             pressedCell = static_cast<int>(i);
             return true;
         }
@@ -77,9 +78,18 @@ bool ColumnHeader::UI_MouseMoved(const moxui::ui::MouseEvent& event) {
         return false;
     }
     std::vector<float> widths = browser->GetColumnWidths();
+    const auto column = static_cast<std::size_t>(dragged);
+    // No wider than leaves the name its room: the columns after this one give way first, so
+    // only those before it count.
+    float before = 0.0f;
+    for (std::size_t i = 0; i < column; ++i) {
+        before += std::max(0.0f, widths[i]);
+    }
+    const float room =
+        browser->GetSharedRowWidth() - hierarchyview::TreeControlBase::kMinNameWidth - before;
     // The edge is the column's left: dragging it left widens the column.
-    widths[static_cast<std::size_t>(dragged)] =
-        std::clamp(widthAtStart + dragStart - event.where.x, kMinWidth, kMaxWidth);
+    widths[column] = std::clamp(widthAtStart + dragStart - event.where.x, kMinWidth,
+                                std::max(kMinWidth, std::min(kMaxWidth, room)));
     browser->SetColumnWidths(widths);
     return true;
 }
@@ -108,6 +118,9 @@ void ColumnHeader::PaintContent(moxui::render::Canvas& canvas) const {
     const std::vector<RectF> cells = CellRects();
     for (std::size_t i = 0; i < cells.size() && i < titles.size(); ++i) {
         const RectF& cell = cells[i];
+        if (cell.width <= 0.0f) {
+            continue;
+        }
         if (i > 0) {
             canvas.FillRect({cell.left, cell.top + 3, 1, cell.height - 6},
                             canvas.GetPalette().viewBorder);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <ctime>
+#include <filesystem>
 #include <unordered_map>
 
 #include "moxcore/utility/UnicodeString.h"
@@ -67,6 +68,10 @@ std::u16string UIShellFolderNode::GetNodeTooltip() const {
 
 void UIShellFolderNode::BuildChildList() {
     order = FileNameOrder::ForCurrentLocale();
+    // A new reading: the times and sizes are read again, as the entries may have changed.
+    factsReading.Cancel();
+    readingFacts = false;
+    loadedFacts.clear();
     FolderListing::Entries first;
     pendingListing = FolderListing::Start(
         folder, order, KeyWantedNow(), first,
@@ -175,6 +180,93 @@ UIShellHierarchyEntryBase* UIShellFolderNode::AddKnownEntry(
     return FindChildFile(entry.name);
 }
 
+void UIShellFolderNode::RevealHidden(const std::u16string& name) {
+    if (std::find(revealedHidden.begin(), revealedHidden.end(), name) != revealedHidden.end()) {
+        return;
+    }
+    revealedHidden.push_back(name);
+    if (ChildrenFetched()) {
+        MakeChildren();
+    }
+}
+
+bool UIShellFolderNode::Shows(const moxcore::filesupport::Dir::Entry& entry) const {
+    if (fileTypes == nullptr || fileTypes->Shows(entry.name, entry.isFolder)) {
+        return true;
+    }
+    const bool revealed =
+        std::find(revealedHidden.begin(), revealedHidden.end(), entry.name) != revealedHidden.end();
+    return revealed && (entry.isFolder || fileTypes->MatchesName(entry.name));
+}
+
+bool UIShellFolderNode::SortNeedsFacts() const {
+    return fileTypes != nullptr && fileTypes->GetSortColumn() != FileTypeFilter::SortColumn::kName;
+}
+
+const FileFacts* UIShellFolderNode::LoadedFacts(const Ptr& entry) const {
+    const auto* file = dynamic_cast<const UIShellFileNode*>(entry.get());
+    const std::u16string name =
+        file != nullptr ? file->GetFile().GetName()
+                        : static_cast<const UIShellFolderNode*>(entry.get())->folder.GetName();
+    const auto found = loadedFacts.find(name);
+    return found != loadedFacts.end() ? &found->second : nullptr;
+}
+
+void UIShellFolderNode::ReadMissingFacts(const std::vector<const KeyedEntry*>& shown) {
+    if (readingFacts) {
+        return;
+    }
+    struct Wanted {
+        std::u16string name;
+        std::filesystem::path path;
+        bool isFolder;
+    };
+    std::vector<Wanted> wanted;
+    for (const KeyedEntry* keyed : shown) {
+        const auto& entry = keyed->entry;
+        if (!loadedFacts.contains(entry.name)) {
+            wanted.push_back({entry.name,
+                              entry.isFolder ? folder.GetChildDir(entry.name).GetFSPath()
+                                             : folder.GetChildFile(entry.name).GetFSPath(),
+                              entry.isFolder});
+        }
+    }
+    if (wanted.empty()) {
+        return;
+    }
+    using Read = std::vector<std::pair<std::u16string, FileFacts>>;
+    readingFacts = true;
+    // Without a backend the reading and TakeFacts run before Start returns.
+    factsReading = moxui::backend::BackgroundWork::Current().Start<Read>(
+        factsOwner,
+        [wanted = std::move(wanted),
+         hook = factsHook](const moxui::backend::BackgroundWork::Cancellation& cancellation) {
+            if (hook) {
+                hook();
+            }
+            Read read;
+            read.reserve(wanted.size());
+            for (const Wanted& one : wanted) {
+                if (cancellation.IsCancelled()) {
+                    break;
+                }
+                read.emplace_back(one.name, ReadFileFacts(one.path, one.isFolder));
+            }
+            return read;
+        },
+        [this](Read& read) { TakeFacts(read); });
+}
+
+void UIShellFolderNode::TakeFacts(std::vector<std::pair<std::u16string, FileFacts>>& read) {
+    readingFacts = false;
+    for (auto& [name, known] : read) {
+        loadedFacts[name] = known;
+    }
+    if (ChildrenFetched()) {
+        MakeChildren();
+    }
+}
+
 void UIShellFolderNode::SortShown(std::vector<Ptr>& entries) const {
     using SortColumn = FileTypeFilter::SortColumn;
     if (fileTypes == nullptr) {
@@ -182,19 +274,17 @@ void UIShellFolderNode::SortShown(std::vector<Ptr>& entries) const {
     }
     const SortColumn column = fileTypes->GetSortColumn();
     const bool descending = fileTypes->IsSortDescending();
-    const auto facts = [](const Ptr& entry) -> const FileFacts& {
-        if (const auto* file = dynamic_cast<const UIShellFileNode*>(entry.get())) {
-            return file->GetFacts();
-        }
-        return static_cast<const UIShellFolderNode*>(entry.get())->GetFacts();
-    };
-    // An entry that cannot be read sorts as the smallest and oldest.
+    // Only what was read counts: an entry not read yet, or that cannot be read, sorts as the
+    // smallest and oldest.
     const auto key = [&](const Ptr& entry) -> std::int64_t {
-        const FileFacts& known = facts(entry);
-        if (column == SortColumn::kModified) {
-            return known.modified.value_or(INT64_MIN);
+        const FileFacts* known = LoadedFacts(entry);
+        if (known == nullptr) {
+            return column == SortColumn::kModified ? INT64_MIN : -1;
         }
-        return known.size ? static_cast<std::int64_t>(*known.size) : -1;
+        if (column == SortColumn::kModified) {
+            return known->modified.value_or(INT64_MIN);
+        }
+        return known->size ? static_cast<std::int64_t>(*known->size) : -1;
     };
     if (column != SortColumn::kName) {
         // Stable: equal keys keep the name order, ascending either way.
@@ -210,7 +300,7 @@ std::vector<const KeyedEntry*> UIShellFolderNode::ShownEntries() {
     std::vector<const KeyedEntry*> shown;
     bool keysMade = false;
     for (KeyedEntry& keyed : listing) {
-        if (fileTypes != nullptr && !fileTypes->Shows(keyed.entry.name, keyed.entry.isFolder)) {
+        if (!Shows(keyed.entry)) {
             continue;
         }
         // Made once, here for an entry the reading did not expect to show (the file types
@@ -241,7 +331,8 @@ void UIShellFolderNode::MakeChildren() {
     }
     std::vector<Ptr> shownFolders;
     std::vector<Ptr> shownFiles;
-    for (const KeyedEntry* keyed : ShownEntries()) {
+    const std::vector<const KeyedEntry*> shown = ShownEntries();
+    for (const KeyedEntry* keyed : shown) {
         const auto& entry = keyed->entry;
         auto& known = entry.isFolder ? folders : files;
         if (auto found = known.find(entry.name); found != known.end()) {
@@ -256,10 +347,29 @@ void UIShellFolderNode::MakeChildren() {
                 GetTrackView(), folder.GetChildFile(entry.name), fileTypes));
         }
     }
+    GiveLoadedFacts(shownFolders);
+    GiveLoadedFacts(shownFiles);
     SortShown(shownFolders);
     SortShown(shownFiles);
     shownFolders.insert(shownFolders.end(), shownFiles.begin(), shownFiles.end());
     SetChildren(std::move(shownFolders));
+    if (SortNeedsFacts()) {
+        ReadMissingFacts(shown);
+    }
+}
+
+void UIShellFolderNode::GiveLoadedFacts(const std::vector<Ptr>& entries) const {
+    for (const Ptr& entry : entries) {
+        const FileFacts* known = LoadedFacts(entry);
+        if (known == nullptr) {
+            continue;
+        }
+        if (auto* file = dynamic_cast<UIShellFileNode*>(entry.get())) {
+            file->SetFacts(*known);
+        } else {
+            static_cast<UIShellFolderNode*>(entry.get())->SetFacts(*known);
+        }
+    }
 }
 
 }  // namespace vell::sharedui

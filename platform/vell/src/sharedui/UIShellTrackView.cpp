@@ -175,7 +175,9 @@ void UIShellTrackView::RestoreSelectionState() {
     }
     if (const auto* expanded = folderSettings->GetUStringArray(kExpandedFoldersKey)) {
         for (const std::u16string& path : *expanded) {
-            if (UIShellFolderNode* folder = RevealFolder(Dir(PathFromSettings(path)))) {
+            // A hidden folder left open stays hidden while hidden entries are: only what was
+            // selected is brought back regardless.
+            if (UIShellFolderNode* folder = RevealFolder(Dir(PathFromSettings(path)), false)) {
                 ExpandNode(folder);
             }
         }
@@ -201,7 +203,7 @@ bool UIShellTrackView::CanList(const Dir& folder) {
     return true;
 }
 
-UIShellFolderNode* UIShellTrackView::RevealFolder(const Dir& folder) {
+UIShellFolderNode* UIShellTrackView::RevealFolder(const Dir& folder, bool revealHidden) {
     const std::u16string& path = folder.GetPath();
     UIShellFolderNode* current = FindRootFor(path);
     if (current == nullptr) {
@@ -212,6 +214,10 @@ UIShellFolderNode* UIShellTrackView::RevealFolder(const Dir& folder) {
         ExpandNode(current);
         current->FinishListing();
         UIShellFolderNode* child = current->FindChildFolder(name);
+        if (child == nullptr && revealHidden && FileTypeFilter::IsHiddenName(name)) {
+            current->RevealHidden(name);
+            child = current->FindChildFolder(name);
+        }
         if (child == nullptr && !CanList(current->GetFolder()) &&
             current->GetFolder().GetChildDir(name).Exists()) {
             child = dynamic_cast<UIShellFolderNode*>(current->AddKnownEntry({name, true}));
@@ -232,6 +238,10 @@ UIShellFileNode* UIShellTrackView::RevealFile(const File& file) {
     ExpandNode(folder);
     folder->FinishListing();
     UIShellFileNode* found = folder->FindChildFile(file.GetName());
+    if (found == nullptr && FileTypeFilter::IsHiddenName(file.GetName())) {
+        folder->RevealHidden(file.GetName());
+        found = folder->FindChildFile(file.GetName());
+    }
     if (found == nullptr && !CanList(folder->GetFolder()) && file.Exists()) {
         found = dynamic_cast<UIShellFileNode*>(folder->AddKnownEntry({file.GetName(), false}));
     }

@@ -15,11 +15,22 @@ std::atomic<AlertPresenter*> installedPresenter{nullptr};
 
 void Alert::ShowCaution(const std::u16string& title, const std::u16string& message,
                         moxui::ui::UI_Node* parent) {
+    ShowCaution(title, message, {}, parent);
+}
+
+void Alert::ShowCaution(const std::u16string& title, const std::u16string& message,
+                        const std::u16string& details, moxui::ui::UI_Node* parent) {
     if (AlertPresenter* presenter = installedPresenter.load()) {
-        presenter->Present(AlertKind::kCaution, title, message, parent);
+        // A presenter made before details existed keeps working: without details, Present.
+        if (details.empty()) {
+            presenter->Present(AlertKind::kCaution, title, message, parent);
+        } else {
+            presenter->PresentDetailed(AlertKind::kCaution, title, message, details, parent);
+        }
         return;
     }
-    ShowUnpresentedAlert(AlertRecord{AlertKind::kCaution, title, message, parent != nullptr});
+    ShowUnpresentedAlert(
+        AlertRecord{AlertKind::kCaution, title, message, parent != nullptr, details});
 }
 
 AlertPresenter* Alert::SetPresenter(AlertPresenter* presenter) {

@@ -11,11 +11,15 @@ namespace vell::uisupport {
 void ShowUnpresentedAlert(const AlertRecord& record) {
     AlertLog::Add(record);
     if (moxui::backend::DisplayBackend* backend = moxui::backend::DisplayBackend::GetCurrent()) {
-        backend->ShowAlert(record.title, record.message);
+        backend->ShowDetailedAlert(record.title, record.message, record.details);
         return;
     }
-    const std::string line = moxcore::utility::UTF16to8(record.title) + ": " +
-                             moxcore::utility::UTF16to8(record.message) + "\n";
+    std::string line = moxcore::utility::UTF16to8(record.title) + ": " +
+                       moxcore::utility::UTF16to8(record.message);
+    if (!record.details.empty()) {
+        line += " (" + moxcore::utility::UTF16to8(record.details) + ")";
+    }
+    line += "\n";
     std::fputs(line.c_str(), stderr);
 }
 

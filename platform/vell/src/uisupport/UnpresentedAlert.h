@@ -8,7 +8,8 @@
 namespace vell::uisupport {
 
 // An alert that no presenter takes: recorded in AlertLog, then shown on the current display
-// backend, or written to stderr as "title: message" when there is none, so it is never lost.
+// backend, or written to stderr as "title: message" (with " (details)" when it has them) when
+// there is none, so it is never lost.
 void ShowUnpresentedAlert(const AlertRecord& record);
 
 }  // namespace vell::uisupport

@@ -60,6 +60,10 @@ public:
     virtual void EndModeless(ui::UI_Dialog& dialog);
     // Shows a caution alert and returns when it is dismissed.
     virtual void ShowAlert(const std::u16string& title, const std::u16string& message) = 0;
+    // The same with a details line below the message (the file concerned, say), dimmed. The
+    // base shows the alert without it.
+    virtual void ShowDetailedAlert(const std::u16string& title, const std::u16string& message,
+                                   const std::u16string& details);
     virtual const pictor::SupplierInterface* GetDrawSupplier() const = 0;
     // The clipboard's text, for cut, copy and paste. The base keeps it in the backend (the
     // headless backend's); a backend with a display uses the system clipboard.

@@ -31,6 +31,7 @@ public:
     struct Alert {
         std::u16string title;
         std::u16string message;
+        std::u16string details{};  // empty for an alert without a details line
     };
     using AlertObserver = std::function<void(const Alert&)>;
 
@@ -52,6 +53,8 @@ public:
     std::vector<moxcore::geom::Rect32> GetScreens() const override;
     std::int32_t RunModal(ui::UI_Dialog& dialog) override;
     void ShowAlert(const std::u16string& title, const std::u16string& message) override;
+    void ShowDetailedAlert(const std::u16string& title, const std::u16string& message,
+                           const std::u16string& details) override;
     const pictor::SupplierInterface* GetDrawSupplier() const override;
 
 private:

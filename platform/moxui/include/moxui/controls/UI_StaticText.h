@@ -35,6 +35,10 @@ public:
     // own behind the text, framed, with the text inset from the frame. Off by default.
     bool HasPanel() const { return panel; }
     void SetPanel(bool on) { panel = on; }
+    // Secondary text (a details line) in the palette's dimmed colour, which still reads at
+    // 4.5:1 on the window. Off by default.
+    bool IsDimmed() const { return dimmed; }
+    void SetDimmed(bool on) { dimmed = on; }
 
     void ReadArchive(const ui::NodeArchive& archive) override;
     // Its own name, else its text.
@@ -50,6 +54,7 @@ private:
     float fontSize = 11;
     bool multiLine = false;
     bool panel = false;
+    bool dimmed = false;
 };
 
 }  // namespace moxui::controls

@@ -171,6 +171,15 @@ public:
     // alone, as every tree without columns.
     void SetColumnWidths(std::vector<float> widths);
     const std::vector<float>& GetColumnWidths() const { return columnWidths; }
+    // The name keeps at least this much of a row (its indent included): a column that would
+    // leave it less gives way, the last first, and shows again once the rows are wide enough.
+    static constexpr float kMinNameWidth = 150.0f;
+    // The columns' widths as the rows show them at the view port's width now: 0 for a column
+    // that gives way. The painter and the columns' headers both go by it.
+    std::vector<float> GetShownColumnWidths() const;
+    // What the name and the columns share of a row: the view port's width less the scroll
+    // bar's room.
+    float GetSharedRowWidth() const;
     // Whether a change of the rows waits for its layout (the content size).
     bool IsLayoutPending() const { return layoutPending; }
     // Hears a TreeChangeMessage after each change the tree took in.

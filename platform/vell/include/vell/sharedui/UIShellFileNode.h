@@ -28,8 +28,10 @@ public:
     // part ("~" for the home folder), and its whole path as its tooltip, so two files of one
     // name differ.
     void SetShowsFolder(bool show) { showsFolder = show; }
-    // When the file was modified and its size, read once, when first asked for.
+    // When the file was modified and its size, read once, when first asked for, unless its
+    // folder read them already (SetFacts).
     const FileFacts& GetFacts() const;
+    void SetFacts(const FileFacts& known) { facts = known; }
 
     // The file's name (column 0; bytes that are not UTF-8 show as U+FFFD), when it was
     // modified (1) and its size (2).

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "moxcore/filesupport/Dir.h"
@@ -27,6 +31,11 @@ class UIShellFileNode;
 // batch put in its place, so the final children are those a listing on this thread gives.
 // Collapsing the folder while it is read abandons the reading and drops what came so far (the next
 // expansion reads anew); so does destroying it.
+//
+// Sorted by Modified or Size, the folder sorts the times and sizes it has read: those of its
+// shown entries that it has not read yet are read on the backend's workers (at once, without a
+// backend), the entries keeping their order meanwhile, and sorted when they come back; the rows
+// show the values read.
 class UIShellFolderNode : public UIShellHierarchyEntryBase {
 public:
     // A root folder shows its whole path; others show their name. `fileTypes` is the
@@ -43,8 +52,10 @@ public:
     // icon of its kind; its tooltip gives its path.
     void SetPlace(std::u16string label, Place::Kind kind);
     bool IsRoot() const { return isRoot; }
-    // When the folder was modified (its size stays unknown), read once, when first asked for.
+    // When the folder was modified (its size stays unknown), read once, when first asked for,
+    // unless its parent read it already (SetFacts).
     const FileFacts& GetFacts() const;
+    void SetFacts(const FileFacts& known) { facts = known; }
 
     void GetNodeText(const std::uint32_t& column, std::u16string& out) const override;
     ImagePtr GetNodeImage() const override;
@@ -60,6 +71,10 @@ public:
     void FinishListing();
     // Worker thread, after each batch but the last: lets a test hold the reading there.
     void SetListingHook(FolderListing::BatchHook hook) { listingHook = std::move(hook); }
+    // Worker thread, before the entries' times and sizes are read: lets a test hold it there.
+    void SetFactsHook(std::function<void()> hook) { factsHook = std::move(hook); }
+    // Whether the times and sizes of shown entries are being read for the sort.
+    bool IsReadingFacts() const { return readingFacts; }
 
     // Applies the filter as it is now to the fetched listing.
     void RefilterFiles();
@@ -69,6 +84,9 @@ public:
     // not read, mode 711): added to the listing in its place, and shown if the filter lets it.
     // The entry's node, or null when it does not show.
     UIShellHierarchyEntryBase* AddKnownEntry(const moxcore::filesupport::Dir::Entry& entry);
+    // A hidden entry named directly (a typed path, a file to select): shown from now on although
+    // hidden entries are not, as file choosers do; a file still only when of the file types.
+    void RevealHidden(const std::u16string& name);
 
 private:
     void MakeChildren();
@@ -76,6 +94,16 @@ private:
     void SortShown(std::vector<Ptr>& entries) const;
     // The folders and the files that show, in FileNameOrder, their keys made where missing.
     std::vector<const KeyedEntry*> ShownEntries();
+    bool Shows(const moxcore::filesupport::Dir::Entry& entry) const;
+    bool SortNeedsFacts() const;
+    // Starts reading the facts of the shown entries not read yet, unless a reading runs (what it
+    // misses is asked for when it is back).
+    void ReadMissingFacts(const std::vector<const KeyedEntry*>& shown);
+    void TakeFacts(std::vector<std::pair<std::u16string, FileFacts>>& read);
+    // The facts read for `entry`'s name; null when not read yet.
+    const FileFacts* LoadedFacts(const Ptr& entry) const;
+    // The rows show the values the sort went by.
+    void GiveLoadedFacts(const std::vector<Ptr>& entries) const;
     FolderListing::KeyWanted KeyWantedNow() const;
     void TakeBatch(FolderListing::Entries&& batch, bool last);
     void AbandonListing();
@@ -89,7 +117,14 @@ private:
     FolderListing::Entries listing;                         // in the directory's order
     std::shared_ptr<FolderListing> pendingListing;          // while read in the background
     FolderListing::BatchHook listingHook;
+    std::vector<std::u16string> revealedHidden;  // a few names at most
     mutable std::optional<FileFacts> facts;
+    // The entries' facts read for the sort, by name, since the folder was last read.
+    std::unordered_map<std::u16string, FileFacts> loadedFacts;
+    std::function<void()> factsHook;
+    bool readingFacts = false;
+    moxui::backend::BackgroundOwner factsOwner;
+    moxui::backend::BackgroundAction factsReading;
 };
 
 }  // namespace vell::sharedui

@@ -101,8 +101,10 @@ public:
 
     // Expands the folders down to `folder` and gives its entry; null when it is under no root
     // or does not show. In a folder that may be entered but not listed (mode 711), an entry
-    // that the path names and that exists is added.
-    UIShellFolderNode* RevealFolder(const moxcore::filesupport::Dir& folder);
+    // that the path names and that exists is added. A hidden entry on the way is shown, named
+    // as it is, while hidden entries are not, unless `revealHidden` is false.
+    UIShellFolderNode* RevealFolder(const moxcore::filesupport::Dir& folder,
+                                    bool revealHidden = true);
     // The same for a file (its folder expanded); null when it does not show.
     UIShellFileNode* RevealFile(const moxcore::filesupport::File& file);
     std::vector<moxcore::filesupport::File> SelectedFiles() const;

@@ -14,6 +14,8 @@ struct AlertRecord {
     std::u16string title;
     std::u16string message;
     bool hadParent = false;
+    // The dimmed line below the message (the file concerned); empty when there is none.
+    std::u16string details{};
 
     friend bool operator==(const AlertRecord&, const AlertRecord&) = default;
 };

@@ -19,6 +19,8 @@ public:
 
     void Present(AlertKind kind, const std::u16string& title, const std::u16string& message,
                  moxui::ui::UI_Node* parent) override;
+    void PresentDetailed(AlertKind kind, const std::u16string& title, const std::u16string& message,
+                         const std::u16string& details, moxui::ui::UI_Node* parent) override;
 
 private:
     AlertPresenter* previous;  // not owned; reinstalled on destruction
