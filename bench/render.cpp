@@ -4,6 +4,9 @@
 // BM_TreeFrame: each iteration paints both windows (a 600 x 400 dialog whose tree view shows
 // twenty rows, scrolled to the middle of its tree); "ratio" is the large tree's time over the
 // small one's (target <= 1.3: only the rows that show are painted).
+// BM_HoverFrame: the pointer goes on and off a button of the 100-row dialog; each iteration
+// paints the frame after each move again where it was damaged (what the window backend does)
+// and whole (what it did); "ratio" is the damaged region's time over the whole frame's.
 // BM_FirstFrame/headless and /window: RunModal of the import layout's dialog until its first
 // frame is painted (headless: the driver paints it; window: a real SDL window on the display,
 // skipped without one). "first_frame_ms" is the figure to report (target < 100 ms).
@@ -19,6 +22,7 @@
 #include "moxui/backend/HeadlessBackend.h"
 #include "moxui/backend/WindowBackend.h"
 #include "moxui/controls/UI_ScrollView.h"
+#include "moxui/controls/UI_TextButton.h"
 #include "moxui/render/Renderer.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
 #include "moxui/utility/MemoryResourceManager.h"
@@ -133,6 +137,44 @@ void BM_TreeFrame(benchmark::State& state) {
     state.counters["ratio"] = largeTime / smallTime;
 }
 BENCHMARK(BM_TreeFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_HoverFrame(benchmark::State& state) {
+    TreeDialog shown(100);
+    boost::intrusive_ptr<moxui::controls::UI_TextButton> button{new moxui::controls::UI_TextButton};
+    button->SetText(u"Cancel");
+    button->UI_SetLocalRectF({500, 384, 80, 14});
+    shown.dialog->AddChild(button);
+    moxui::render::Bitmap frame = moxui::render::RenderWindow(*shown.dialog);
+    shown.dialog->UI_TakeDamage();
+    double regionTime = 0;
+    double wholeTime = 0;
+    bool over = false;
+    for (auto _ : state) {
+        over = !over;
+        moxui::ui::MouseEvent move;
+        move.where = over ? moxcore::geom::PointF{540, 390} : moxcore::geom::PointF{300, 392};
+        shown.dialog->UI_DispatchMouseMoved(move);
+        const auto damage = shown.dialog->UI_TakeDamage();
+        if (!damage) {
+            state.SkipWithError("the move damaged nothing");
+            return;
+        }
+        const Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(
+            moxui::render::RepaintWindowRegion(*shown.dialog, frame, 1.0f, *damage));
+        const Clock::time_point middle = Clock::now();
+        benchmark::DoNotOptimize(moxui::render::RenderWindow(*shown.dialog));
+        const Clock::time_point end = Clock::now();
+        regionTime += Seconds(middle - start);
+        wholeTime += Seconds(end - middle);
+        state.SetIterationTime(Seconds(end - start));
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["region_ms"] = 1000 * regionTime / n;
+    state.counters["whole_ms"] = 1000 * wholeTime / n;
+    state.counters["ratio"] = regionTime / wholeTime;
+}
+BENCHMARK(BM_HoverFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 std::string ImportLayout() {
     const std::filesystem::path file =

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <optional>
 
 #include "moxcore/filesupport/File.h"
@@ -14,50 +11,20 @@
 
 namespace tesselui {
 
-// The open that OK makes of the chosen project, run off the UI thread. The source tree holds
-// the project open already, so the server shares what it loaded and this ends at once; a file
-// changed since is read again, and the dialog stays responsive meanwhile.
-//
-// Abandoned (Cancel, the dialog destroyed) before its result is taken, the project is closed by
-// whichever side comes second: the worker when it finishes after the abandonment, Abandon when
-// the result was already waiting.
-class ChosenProjectOpening {
-public:
-    ChosenProjectOpening(ServerList serverList, moxcore::filesupport::File projectFile);
+// The open that OK makes of the chosen project, and what it gave. The source tree holds the
+// project open already, so the server shares what it loaded and this ends at once; a file
+// changed since is read again. PendingOk runs it as a background action, whose discard step
+// (Close) closes a project nobody took.
+struct ChosenProjectOpening {
+    // Any thread; never throws: what goes wrong is in the outcome.
+    static ChosenProjectOpening Open(ServerList servers, const moxcore::filesupport::File& file);
+    // Closes the project it opened, if any; link errors are dropped (nobody saw the project).
+    void Close();
 
-    // A worker, or the UI thread when there is no backend. Never throws.
-    void Run();
-    // UI thread: waits up to `limit` for Run to end; true when it has.
-    bool WaitFor(std::chrono::milliseconds limit);
-    // UI thread, once Run has ended: true for the one taker of the outcome below, false once
-    // abandoned.
-    bool Take();
-    // Any thread; nothing once the result was taken.
-    void Abandon();
-
-    // The outcome, read by its taker.
-    const tessel::Server& GetServer() const { return server; }
-    const tessel::Project& GetProject() const { return project; }
-    const std::optional<tessel::LinkError>& GetError() const { return error; }
-    // Anything else the lookup or the open threw, to be thrown again on the UI thread.
-    std::exception_ptr GetOtherError() const { return otherError; }
-
-private:
-    void CloseQuietly();
-
-    ServerList servers;  // FindServerForProject takes them mutable
-    const moxcore::filesupport::File file;
-
-    std::mutex mutex;  // guards finished, taken and abandoned
-    std::condition_variable ended;
-    bool finished = false;
-    bool taken = false;
-    bool abandoned = false;
-
-    // Written by Run before `finished`, read after it.
     tessel::Server server;
     tessel::Project project;
     std::optional<tessel::LinkError> error;
+    // Anything else the lookup or the open threw, to be thrown again on the UI thread.
     std::exception_ptr otherError;
 };
 

@@ -1,8 +1,9 @@
 #include "dialogs/PendingOk.h"
 
 #include <chrono>
+#include <memory>
+#include <utility>
 
-#include "dialogs/ChosenProjectOpening.h"
 #include "moxui/backend/BackgroundWork.h"
 #include "tesselui/TesselTrackView.h"
 
@@ -10,40 +11,45 @@ namespace tesselui {
 
 namespace {
 
-// How long OK waits for its project to open before the dialog shows it busy: an open of a
-// project the tree holds open already ends well within it.
+// How long OK waits for its project to open on a worker before the dialog shows it busy: an
+// open of a project the tree holds open already ends well within it.
 constexpr std::chrono::milliseconds kOkOpensAtOnce{150};
 
 }  // namespace
 
-PendingOk::PendingOk(const ServerList& servers, TesselTrackView* tree) {
+PendingOk::PendingOk(const ServerList& serverList, TesselTrackView* tree) : servers(serverList) {
     if (tree != nullptr) {
         tree->GetSourceData(projectFile, chosen);
     }
-    opening = std::make_shared<ChosenProjectOpening>(servers, projectFile);
 }
 
 PendingOk::~PendingOk() {
-    opening->Abandon();
+    open.Cancel();
+    if (outcome) {
+        outcome->Close();
+    }
 }
 
 bool PendingOk::Start(std::function<void()> completion) {
-    // Without a backend the open and its completion run inside Start: the caller completes it
-    // then, from the true it gets, not the completion from within this call.
+    // The completion that runs inside Start (no backend, or within the moment waited) leaves the
+    // outcome for the caller, which completes from the true it gets.
     auto starting = std::make_shared<bool>(true);
-    open = moxui::backend::BackgroundWork::Current().Start<bool>(
+    open = moxui::backend::BackgroundWork::Current().Start<ChosenProjectOpening>(
         owner,
-        [opening = opening](const moxui::backend::BackgroundWork::Cancellation&) {
-            opening->Run();
-            return true;
+        [servers = servers,
+         file = projectFile](const moxui::backend::BackgroundWork::Cancellation&) {
+            return ChosenProjectOpening::Open(servers, file);
         },
-        [starting, completion = std::move(completion)](bool&) {
+        [this, starting, completion = std::move(completion)](ChosenProjectOpening& opened) {
+            outcome = std::move(opened);
             if (!*starting) {
                 completion();
             }
-        });
+        },
+        [](ChosenProjectOpening& late) { late.Close(); });
+    const bool ended = open.CompleteWithin(kOkOpensAtOnce);
     *starting = false;
-    return !open.IsPending() || opening->WaitFor(kOkOpensAtOnce);
+    return ended;
 }
 
 }  // namespace tesselui

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <memory>
+#include <optional>
+#include <utility>
 
+#include "dialogs/ChosenProjectOpening.h"
 #include "moxcore/filesupport/File.h"
 #include "moxui/backend/BackgroundAction.h"
 #include "moxui/backend/BackgroundOwner.h"
@@ -10,14 +12,14 @@
 
 namespace tesselui {
 
-class ChosenProjectOpening;
 class TesselTrackView;
 
 // An OK of the import dialog while its project opens: the choice gathered from the source tree
-// when OK was pressed, and the open of that project on a worker (ChosenProjectOpening). The
-// choice reaches the dialog's outputs only once the project is open, so a link error leaves them
-// as they were and the dialog open. Destroyed before its open ends (Cancel, the dialog gone),
-// it abandons the open, which then closes its project itself, and its completion never runs.
+// when OK was pressed, and the open of that project as a background action
+// (ChosenProjectOpening). The choice reaches the dialog's outputs only once the project is open,
+// so a link error leaves them as they were and the dialog open. Destroyed before its open ends
+// (Cancel, the dialog gone), it cancels the action, whose late project is closed, and its
+// completion never runs; an outcome it got and nobody took is closed with it.
 class PendingOk {
 public:
     // Gathers the tree's project file and selected sources; `tree` may be null (no choice).
@@ -27,21 +29,23 @@ public:
     PendingOk& operator=(const PendingOk&) = delete;
 
     // Starts the open. True when it has ended already: at once without a display backend, or
-    // within a moment (a project the tree holds open already); the caller completes it then.
-    // Either way `completion` runs on the UI thread once the open ends, unless this has gone
-    // first: after a true, too, when it is still there then.
+    // within a moment on a worker (a project the tree holds open already); the caller completes
+    // it then. Otherwise `completion` runs on the UI thread once the open ends, unless this has
+    // gone first.
     bool Start(std::function<void()> completion);
 
-    // The open, once ended; see ChosenProjectOpening::Take for its one taker.
-    ChosenProjectOpening& GetOpening() const { return *opening; }
+    // UI thread: the outcome once the open has ended, for its one taker; empty before, and after
+    // it was taken.
+    std::optional<ChosenProjectOpening> TakeOutcome() { return std::exchange(outcome, {}); }
     const moxcore::filesupport::File& GetProjectFile() const { return projectFile; }
     // The sources chosen, to be handed over.
     SourceSelection& GetChosen() { return chosen; }
 
 private:
+    ServerList servers;
     moxcore::filesupport::File projectFile;
     SourceSelection chosen;
-    std::shared_ptr<ChosenProjectOpening> opening;  // shared with the worker
+    std::optional<ChosenProjectOpening> outcome;
     // The completion runs only while this lives; the open goes with it.
     moxui::backend::BackgroundOwner owner;
     moxui::backend::BackgroundAction open;

@@ -302,22 +302,21 @@ void TesselImportDialog::DefaultCloseOk() {
 
 void TesselImportDialog::CompleteOk() {
     const std::unique_ptr<PendingOk> pending = std::move(pendingOk);
-    if (!pending->GetOpening().Take()) {
+    std::optional<ChosenProjectOpening> opening = pending->TakeOutcome();
+    if (!opening) {
         return;
     }
     ShowOkBusy(false);
-    const ChosenProjectOpening& opening = pending->GetOpening();
-    if (opening.GetOtherError()) {
-        std::rethrow_exception(opening.GetOtherError());
+    if (opening->otherError) {
+        std::rethrow_exception(opening->otherError);
     }
-    if (opening.GetError()) {
-        ReportLinkError(*opening.GetError(),
-                        {"open the chosen project", pending->GetProjectFile()});
+    if (opening->error) {
+        ReportLinkError(*opening->error, {"open the chosen project", pending->GetProjectFile()});
         return;
     }
     selection.splice(selection.end(), pending->GetChosen());
-    server = opening.GetServer();
-    project = opening.GetProject();
+    server = opening->server;
+    project = opening->project;
     RecentProjectsRoot::Remember(pending->GetProjectFile());
     AbandonTreeWork();
     UI_ArchivedDialog::DefaultCloseOk();

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "moxui/accessibility/Accessibility.h"
+#include "moxui/backend/HeadlessBackend.h"
+#include "moxui/backend/TaskQueue.h"
 #include "moxui/controls/UI_EditText.h"
 #include "moxui/controls/UI_Popup.h"
 #include "moxui/controls/UI_StaticText.h"
@@ -183,6 +185,21 @@ TEST_F(DialogObjectsTest, APressRunsAfterTheCallAndNotOnADisabledButton) {
     EXPECT_FALSE(atk_action_do_action(ATK_ACTION(Object(*ok)), 0));
     RunDeferred();
     EXPECT_EQ(oks, 0);
+}
+
+// Under a backend the press waits on the backend's task queue, with the loop's other deferred
+// work, not on GLib's: the loop that runs the dialog runs it on its next turn.
+TEST_F(DialogObjectsTest, UnderABackendAPressWaitsOnItsTaskQueue) {
+    moxui::backend::HeadlessBackend backend;
+    const moxui::backend::ScopedDisplayBackend current(backend);
+    int cancels = 0;
+    cancel->SetAction([&cancels] { ++cancels; });
+    EXPECT_TRUE(atk_action_do_action(ATK_ACTION(Object(*cancel)), 0));
+    RunDeferred();
+    EXPECT_EQ(cancels, 0) << "ran from GLib's context";
+    EXPECT_TRUE(backend.GetTaskQueue()->HasPendingWork());
+    EXPECT_EQ(backend.GetTaskQueue()->RunReady(), 1u);
+    EXPECT_EQ(cancels, 1);
 }
 
 TEST_F(DialogObjectsTest, ThePopupsValueAndMenu) {

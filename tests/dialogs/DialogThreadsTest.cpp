@@ -25,6 +25,7 @@ using testsupport::PollUntil;
 
 class DialogThreadsTest : public ImportDialogTest {
 protected:
+    DialogThreadsTest() { backend.UseWorkerThreads(); }
     std::size_t Workers() const { return CountThreadsNamed(WorkerPool::kThreadName); }
     bool NoWorkerLeft() { return backend.GetWorkers().CountThreads() == 0 && Workers() == 0; }
 

@@ -102,6 +102,7 @@ TEST_F(SearchFieldTest, EscapeClearsTheFieldFirstAndCancelsOnlyThen) {
 }
 
 TEST_F(SearchFieldTest, TheLastTextWinsWhileTheServerIsSlow) {
+    backend.UseWorkerThreads();  // typing goes on while a request is at the server
     tessel::faults::Load("Project.Search@*=delay:50");
     DialogPtr dialog = MakeDialog(servers);
     Texts rows;
@@ -131,6 +132,7 @@ TEST_F(SearchFieldTest, TheLastTextWinsWhileTheServerIsSlow) {
 }
 
 TEST_F(SearchFieldTest, CancelDuringASlowSearchLeavesNothingRunningOrOpen) {
+    backend.UseWorkerThreads();  // Cancel comes while a request is at the server
     tessel::faults::Load("Project.Search@*=delay:200");
     DialogPtr dialog = MakeDialog(servers);
     const std::int32_t response = Run(*dialog, [&](ImportDialogPerson& p) {

@@ -367,6 +367,7 @@ TEST(BackgroundWorkBackendTest, OnlyCleanupIsWaitedForWhenTheBackendGoes) {
     for (const LaneCase& c : cases) {
         auto gate = std::make_shared<Gate>();
         auto backend = std::make_unique<HeadlessBackend>();
+        backend->UseWorkerThreads();
         BackgroundOwner owner;
         BackgroundAction action;
         {
@@ -397,6 +398,155 @@ TEST(BackgroundWorkBackendTest, OnlyCleanupIsWaitedForWhenTheBackendGoes) {
         std::unique_lock lock(gate->mutex);
         ASSERT_TRUE(gate->changed.wait_for(lock, 30s, [&] { return gate->finished; })) << c.name;
     }
+}
+
+// The headless backend's executor: each job runs on the UI thread on the loop's next turn, its
+// completion on the turn after, so what a driver sees is the order the work was given in.
+TEST(BackgroundWorkUiThreadTest, AJobRunsOnTheNextTurnAndItsCompletionOnTheOneAfter) {
+    HeadlessBackend backend;
+    const ScopedDisplayBackend current(backend);
+    const BackgroundWork work = BackgroundWork::Current();
+    EXPECT_TRUE(work.RunsInBackground());
+    TaskQueue& queue = *backend.GetTaskQueue();
+    BackgroundOwner owner;
+    std::vector<std::string> steps;
+    const std::thread::id uiThread = std::this_thread::get_id();
+    BackgroundAction action = work.Start<int>(
+        owner,
+        [&](const BackgroundWork::Cancellation&) {
+            EXPECT_EQ(std::this_thread::get_id(), uiThread);
+            steps.emplace_back("job");
+            return 7;
+        },
+        [&](int& result) { steps.push_back("done " + std::to_string(result)); });
+    BackgroundAction posting = work.StartPosting(
+        owner, [&](const BackgroundWork::Cancellation&, const BackgroundWork::Poster& post) {
+            steps.emplace_back("posting job");
+            post([&] { steps.emplace_back("batch"); });
+        });
+    EXPECT_TRUE(steps.empty()) << "ran inside Start";
+    EXPECT_TRUE(action.IsPending());
+    EXPECT_TRUE(queue.HasPendingWork());
+    queue.RunReady();
+    EXPECT_EQ(steps, (std::vector<std::string>{"job", "posting job"}));
+    EXPECT_TRUE(action.IsPending()) << "the completion waits for the next turn";
+    queue.RunReady();
+    EXPECT_EQ(steps, (std::vector<std::string>{"job", "posting job", "done 7", "batch"}));
+    EXPECT_FALSE(action.IsPending());
+    EXPECT_FALSE(posting.IsPending());
+    EXPECT_FALSE(queue.HasPendingWork());
+    EXPECT_EQ(backend.GetWorkers().CountThreads(), 0u) << "no worker was needed";
+}
+
+// Cancelled before its turn, a job never runs; on its turn a cancelled result is discarded.
+TEST(BackgroundWorkUiThreadTest, CancelBeforeTheTurnStopsTheJobAndAfterItDiscardsTheResult) {
+    for (const int turnsBeforeCancel : {0, 1}) {
+        SCOPED_TRACE(turnsBeforeCancel);
+        HeadlessBackend backend;
+        const ScopedDisplayBackend current(backend);
+        BackgroundOwner owner;
+        auto seen = std::make_shared<Seen>();
+        BackgroundAction action = StartCounting(BackgroundWork::Current(), owner, seen);
+        for (int turn = 0; turn < turnsBeforeCancel; ++turn) {
+            backend.GetTaskQueue()->RunReady();
+        }
+        action.Cancel();
+        ASSERT_TRUE(backend.GetTaskQueue()->WaitForIdle(TaskQueue::Clock::now() + 30s));
+        EXPECT_EQ(seen->started.load(), turnsBeforeCancel > 0);
+        EXPECT_FALSE(seen->done);
+        EXPECT_EQ(seen->discarded.load(), turnsBeforeCancel > 0 ? 1 : 0);
+    }
+}
+
+// A backend that goes before its loop ran the work: cleanup runs all the same (a project
+// nobody took is closed), the rest is dropped unrun.
+TEST(BackgroundWorkUiThreadTest, CleanupStillWaitingWhenTheBackendGoesRunsAndTheRestIsDropped) {
+    auto backend = std::make_unique<HeadlessBackend>();
+    BackgroundExecutor& executor = backend->GetExecutor();
+    BackgroundOwner owner;
+    std::vector<std::string> ran;
+    BackgroundAction action;
+    BackgroundAction posting;
+    {
+        const ScopedDisplayBackend current(*backend);
+        const BackgroundWork work = BackgroundWork::Current();
+        action = work.Start<int>(
+            owner,
+            [&](const BackgroundWork::Cancellation&) {
+                ran.emplace_back("job");
+                return 0;
+            },
+            [&](int&) { ran.emplace_back("done"); });
+        posting = work.StartPosting(
+            owner, [&](const BackgroundWork::Cancellation&, const BackgroundWork::Poster&) {
+                ran.emplace_back("posting");
+            });
+        work.RunAhead([&] { ran.emplace_back("ahead"); });
+        work.RunCleanup([&] {
+            ran.emplace_back("cleanup");
+            // Cleanup that gives cleanup: that runs too.
+            BackgroundWork(nullptr, &executor).RunCleanup([&] {
+                ran.emplace_back("more cleanup");
+            });
+        });
+    }
+    backend.reset();
+    EXPECT_EQ(ran, (std::vector<std::string>{"cleanup", "more cleanup"}));
+}
+
+struct ExecutorCase {
+    const char* name;
+    bool onWorkers;
+    // Whether CompleteWithin sees the quick job end: a worker runs it meanwhile; the UI thread
+    // cannot while it waits.
+    bool quickEndsWithin;
+};
+
+// An owner that would rather not show work ending in a moment: on a worker, the completion of a
+// quick job runs inside CompleteWithin, once; a slow one, or any job on the UI thread, completes
+// later from the queue, once.
+TEST(BackgroundWorkCompleteWithinTest, AQuickJobCompletesAtOnceOnWorkersAndLaterOnTheUiThread) {
+    const ExecutorCase cases[] = {{"workers", true, true}, {"UI thread", false, false}};
+    for (const ExecutorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessBackend backend;
+        if (c.onWorkers) {
+            backend.UseWorkerThreads();
+        }
+        const ScopedDisplayBackend current(backend);
+        BackgroundOwner owner;
+        int completions = 0;
+        BackgroundAction quick = BackgroundWork::Current().Start<int>(
+            owner, [](const BackgroundWork::Cancellation&) { return 1; },
+            [&](int&) { ++completions; });
+        const auto before = std::chrono::steady_clock::now();
+        EXPECT_EQ(quick.CompleteWithin(10s), c.quickEndsWithin);
+        EXPECT_EQ(completions, c.quickEndsWithin ? 1 : 0);
+        if (!c.onWorkers) {
+            EXPECT_LT(std::chrono::steady_clock::now() - before, 5s) << "waited for nothing";
+        }
+        ASSERT_TRUE(backend.GetTaskQueue()->WaitForIdle(TaskQueue::Clock::now() + 30s));
+        EXPECT_EQ(completions, 1);
+        EXPECT_TRUE(quick.CompleteWithin(0ms)) << "over";
+    }
+}
+
+TEST(BackgroundWorkCompleteWithinTest, AJobPastTheLimitCompletesLaterFromTheQueueOnce) {
+    HeadlessBackend backend;
+    backend.UseWorkerThreads();
+    const ScopedDisplayBackend current(backend);
+    BackgroundOwner owner;
+    auto gate = std::make_shared<Gate>();
+    auto seen = std::make_shared<Seen>();
+    BackgroundAction slow = StartCounting(BackgroundWork::Current(), owner, seen, gate);
+    ASSERT_TRUE(gate->WaitEntered());
+    EXPECT_FALSE(slow.CompleteWithin(20ms));
+    EXPECT_FALSE(seen->done);
+    gate->Open();
+    ASSERT_TRUE(backend.GetTaskQueue()->WaitForIdle(TaskQueue::Clock::now() + 30s));
+    EXPECT_TRUE(seen->done);
+    EXPECT_EQ(seen->discarded.load(), 0);
+    EXPECT_FALSE(slow.IsPending());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <boost/intrusive_ptr.hpp>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -536,6 +537,44 @@ TEST_F(WindowBackendTest, AnIdleDialogPaintsNothingAndAHoverPaintsOnce) {
     EXPECT_EQ(afterIdleTask, afterRest) << "a task that changed nothing painted";
     EXPECT_EQ(afterChangingTask, afterIdleTask + 1);
     EXPECT_EQ(dialog->UI_GetHover(), Button("CancelButton"));
+}
+
+// A pointer move paints only the buttons whose hover changed, not the window.
+TEST_F(WindowBackendTest, AHoverPaintsOnlyTheButtonsItConcerns) {
+    const moxcore::geom::RectF cancel = Button("CancelButton")->UI_GetWindowRectF();
+    const moxcore::geom::RectF window = dialog->UI_GetLocalRectF(false);
+    const double cancelArea = std::ceil(cancel.width) * std::ceil(cancel.height);
+    std::uint64_t areaBefore = 0;
+    std::uint64_t areaAfter = 0;
+    std::thread person([&] {
+        // Idle first: the window's first frames (mapped, exposed, focused) have been painted.
+        ASSERT_TRUE(testsupport::PollUntil([&] { return dialog->UI_GetPaintCount() >= 1; }));
+        for (std::uint64_t seen = 0; seen != dialog->UI_GetPaintCount();) {
+            seen = dialog->UI_GetPaintCount();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        const std::uint64_t paints = dialog->UI_GetPaintCount();
+        areaBefore = dialog->UI_GetPaintedArea();
+        const moxcore::geom::PointF over = Centre("CancelButton");
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = Window();
+        motion.motion.x = static_cast<int>(over.x);
+        motion.motion.y = static_cast<int>(over.y);
+        SDL_PushEvent(&motion);
+        backend->GetTaskQueue()->Post([] {});  // wakes the loop's wait, as in the test above
+        EXPECT_TRUE(testsupport::PollUntil([&] { return dialog->UI_GetPaintCount() > paints; }));
+        areaAfter = dialog->UI_GetPaintedArea();
+        backend->GetTaskQueue()->Post([this] { dialog->DefaultCloseCancel(); });
+    });
+    Watchdog watchdog(10000);
+    dialog->RunModal();
+    person.join();
+    ASSERT_EQ(dialog->UI_GetHover(), Button("CancelButton"));
+    const double painted = static_cast<double>(areaAfter - areaBefore);
+    EXPECT_GE(painted, cancelArea);
+    EXPECT_LE(painted, 2 * cancelArea) << "more than the button was painted";
+    EXPECT_LT(painted, 0.1 * window.width * window.height);
 }
 
 TEST_F(WindowBackendTest, ClosingTheWindowCancelsTheDialog) {

@@ -59,6 +59,8 @@ private:
 class BackgroundListingTest : public ::testing::Test {
 protected:
     BackgroundListingTest() {
+        // The listing waits at the gate on a worker while the test reads what came before it.
+        backend.UseWorkerThreads();
         path = fs::temp_directory_path() / ("vell-listing-" + std::to_string(::getpid()) + "-" +
                                             std::to_string(std::random_device()()));
         // More entries than one batch holds, in names the directory does not hand out sorted;

@@ -25,6 +25,8 @@
 #include "accessibility/AtkObjects.h"
 #include "accessibility/AtkRegistryWatch.h"
 #include "backend/SessionBus.h"
+#include "moxui/backend/DisplayBackend.h"
+#include "moxui/backend/TaskQueue.h"
 #include "moxui/ui/OS_Window.h"
 
 // GLib's type macros cast between function types by design.
@@ -477,6 +479,13 @@ const std::vector<ui::OS_Window*>& OpenWindows() {
 }
 
 void RunSoon(std::function<void()> action) {
+    // On the backend's queue, with the rest of the loop's deferred work: the loop runs it on
+    // its next turn, however busy a client keeps the connection.
+    if (backend::DisplayBackend* current = backend::DisplayBackend::GetCurrent()) {
+        current->GetTaskQueue()->Post(std::move(action));
+        return;
+    }
+    // No backend runs a loop of ours (objects asked for by a test): GLib's loop then.
     auto* held = new std::function<void()>(std::move(action));
     // At the D-Bus connection's own priority: an idle one waits for as long as a client keeps
     // the connection busy (a client polling for the action's effect would wait forever).

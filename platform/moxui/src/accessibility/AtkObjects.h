@@ -43,8 +43,9 @@ AtkObject* MakeRootObject();
 AtkObject* ObjectForNode(ui::UI_Node* node);  // null for null; not a new reference
 AtkObject* GetRoot();
 const std::vector<ui::OS_Window*>& OpenWindows();
-// Runs `action` once the current ATK call has returned (on the loop's next dispatch), so a
-// client that presses a button is answered before the dialog goes on (a modal alert, a close).
+// Runs `action` once the current ATK call has returned (on the loop's next turn: the current
+// backend's task queue, GLib's default context without one), so a client that presses a button
+// is answered before the dialog goes on (a modal alert, a close).
 void RunSoon(std::function<void()> action);
 
 // A tree's rows: told of the tree's changes through AccessibleRows' observer.

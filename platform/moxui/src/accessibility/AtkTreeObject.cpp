@@ -1,5 +1,7 @@
 #if MOXUI_HAVE_ATK
 
+#include <memory>
+
 #include "accessibility/AtkObjectParts.h"
 #include "moxui/ui/OS_Window.h"
 
@@ -193,20 +195,16 @@ void TreeSelectionChanged(AtkObject* object) {
         return;
     }
     tree->selectionPending = TRUE;
-    // At the D-Bus connection's own priority: an idle one waits for as long as a client keeps
-    // the connection busy.
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-            AtkObject* pending = ATK_OBJECT(data);
-            AsNode(pending)->selectionPending = FALSE;
-            if (RowsOf(AsNode(pending)) != nullptr) {
-                TreeRowStatesChanged(pending);
-                g_signal_emit_by_name(pending, "selection-changed");
-            }
-            return G_SOURCE_REMOVE;
-        },
-        g_object_ref(object), g_object_unref);
+    // Held until the task has run or been dropped with its queue.
+    const std::shared_ptr<AtkObject> pending(ATK_OBJECT(g_object_ref(object)),
+                                             [](AtkObject* held) { g_object_unref(held); });
+    RunSoon([pending] {
+        AsNode(pending.get())->selectionPending = FALSE;
+        if (RowsOf(AsNode(pending.get())) != nullptr) {
+            TreeRowStatesChanged(pending.get());
+            g_signal_emit_by_name(pending.get(), "selection-changed");
+        }
+    });
 }
 
 void TreeRowsGone(AtkObject* object) {

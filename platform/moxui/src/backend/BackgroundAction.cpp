@@ -1,5 +1,7 @@
 #include "moxui/backend/BackgroundAction.h"
 
+#include <functional>
+#include <mutex>
 #include <utility>
 
 #include "BackgroundActionState.h"
@@ -63,6 +65,29 @@ bool BackgroundAction::IsPending() const {
     }
     std::lock_guard lock(state->mutex);
     return state->phase != State::Phase::kOver;
+}
+
+bool BackgroundAction::CompleteWithin(std::chrono::milliseconds limit) {
+    if (!state) {
+        return true;
+    }
+    std::function<void()> deliver;
+    {
+        std::unique_lock lock(state->mutex);
+        const auto ended = [&] {
+            return state->phase == State::Phase::kOver || state->deliverNow != nullptr;
+        };
+        if (!state->jobOnUiThread) {
+            state->changed.wait_for(lock, limit, ended);
+        }
+        if (state->phase == State::Phase::kPosted) {
+            deliver = state->deliverNow;
+        }
+    }
+    if (deliver) {
+        deliver();
+    }
+    return !IsPending();
 }
 
 }  // namespace moxui::backend

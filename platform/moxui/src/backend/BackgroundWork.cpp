@@ -36,8 +36,11 @@ public:
     Delivery(const Delivery&) = delete;
     Delivery& operator=(const Delivery&) = delete;
 
-    // UI thread.
+    // UI thread; once, from the queue or ahead of it (CompleteWithin).
     void Run() {
+        if (settled) {
+            return;
+        }
         settled = true;
         const bool take = *state->owner && state->Move(Phase::kPosted, Phase::kOver);
         if (take) {
@@ -48,6 +51,9 @@ public:
         }
         state->End();
     }
+
+    // For a delivery never posted (cancelled while its job ran): the job discards instead.
+    BackgroundWork::Task TakeDiscard() { return std::exchange(discard, nullptr); }
 
 private:
     std::shared_ptr<State> state;
@@ -63,8 +69,13 @@ void Execute(BackgroundExecutor* executor, BackgroundExecutor::Job job,
              BackgroundExecutor::Wait wait) {
     if (executor != nullptr) {
         executor->Execute(std::move(job), wait);
-    } else {
-        InlineExecutor().Execute(std::move(job), wait);
+        return;
+    }
+    // No backend, so no loop to come back to: at once, on this thread.
+    try {
+        job();
+    } catch (...) {
+        // As on a worker: a job reports its own failures through its result.
     }
 }
 
@@ -72,7 +83,7 @@ void Execute(BackgroundExecutor* executor, BackgroundExecutor::Job job,
 
 BackgroundWork BackgroundWork::Current() {
     if (DisplayBackend* backend = DisplayBackend::GetCurrent()) {
-        return BackgroundWork(backend->GetTaskQueue(), &backend->GetWorkers());
+        return BackgroundWork(backend->GetTaskQueue(), &backend->GetExecutor());
     }
     return BackgroundWork(nullptr, nullptr);
 }
@@ -80,23 +91,27 @@ BackgroundWork BackgroundWork::Current() {
 BackgroundWork::BackgroundWork(std::shared_ptr<TaskQueue> taskQueue, BackgroundExecutor* runner)
     : queue(std::move(taskQueue)), executor(runner) {}
 
+// A job holds the queue weakly: the inline executor keeps jobs on that queue, which must not
+// keep itself alive past its backend.
 BackgroundAction BackgroundWork::StartErased(const BackgroundOwner& owner,
                                              std::function<void(const Cancellation&)> job,
                                              Task done, Task discard) const {
     auto state = std::make_shared<State>();
     state->owner = owner.GetMark();
     state->discardsLateResult = static_cast<bool>(discard);
+    state->jobOnUiThread = executor != nullptr && executor->RunsOnUiThread();
     if (queue) {
         state->token = queue->BeginWork();
     }
     BackgroundAction action(state);
-    // Inline, the completion waits here for the job to return, and runs outside the executor,
+    // Immediate, the completion waits here for the job to return, and runs outside the executor,
     // so that what it throws reaches the caller as a completion's does the loop.
-    auto inlineCompletions = queue ? nullptr : std::make_shared<std::vector<Task>>();
+    auto immediateCompletions = queue ? nullptr : std::make_shared<std::vector<Task>>();
     Execute(
         executor,
         [state, job = std::move(job), done = std::move(done), discard = std::move(discard),
-         work = *this, inlineCompletions]() mutable {
+         weakQueue = std::weak_ptr<TaskQueue>(queue), runner = executor,
+         immediateCompletions]() mutable {
             if (!state->Move(Phase::kWaiting, Phase::kRunning)) {
                 return;  // cancelled before it started
             }
@@ -106,28 +121,38 @@ BackgroundAction BackgroundWork::StartErased(const BackgroundOwner& owner,
             } catch (...) {
                 made = false;  // a job reports its failures in its result; this one gave none
             }
-            if (!made || !state->Move(Phase::kRunning, Phase::kPosted)) {
-                if (made && discard) {
-                    discard();  // cancelled while it ran: nobody takes the result
+            if (!made) {
+                state->End();
+                return;
+            }
+            auto delivery = std::make_shared<Delivery>(state, std::move(done), std::move(discard),
+                                                       weakQueue.lock(), runner);
+            const std::weak_ptr<Delivery> early = delivery;
+            if (!state->Post([early] {
+                    if (const std::shared_ptr<Delivery> held = early.lock()) {
+                        held->Run();
+                    }
+                })) {
+                // Cancelled while it ran: nobody takes the result.
+                if (const Task late = delivery->TakeDiscard()) {
+                    late();
                 }
                 state->End();
                 return;
             }
-            Task completion = [delivery = std::make_shared<Delivery>(
-                                   state, std::move(done), std::move(discard), work.queue,
-                                   work.executor)] { delivery->Run(); };
-            if (inlineCompletions) {
-                inlineCompletions->push_back(std::move(completion));
-            } else {
-                work.queue->Post(std::move(completion));
-            }
+            Task completion = [delivery = std::move(delivery)] { delivery->Run(); };
+            if (immediateCompletions) {
+                immediateCompletions->push_back(std::move(completion));
+            } else if (const std::shared_ptr<TaskQueue> target = weakQueue.lock()) {
+                target->Post(std::move(completion));
+            }  // else the backend went: the delivery goes unrun, its result discarded here
         },
         BackgroundExecutor::Wait::kLeavable);
-    RunInline(inlineCompletions);
+    RunImmediate(immediateCompletions);
     return action;
 }
 
-void BackgroundWork::RunInline(const std::shared_ptr<std::vector<Task>>& completions) {
+void BackgroundWork::RunImmediate(const std::shared_ptr<std::vector<Task>>& completions) {
     if (!completions) {
         return;
     }
@@ -145,10 +170,10 @@ BackgroundAction BackgroundWork::StartPosting(
         state->token = queue->BeginWork();
     }
     BackgroundAction action(state);
-    auto inlineTasks = queue ? nullptr : std::make_shared<std::vector<Task>>();
+    auto immediateTasks = queue ? nullptr : std::make_shared<std::vector<Task>>();
     Execute(
         executor,
-        [state, job = std::move(job), queue = queue, inlineTasks] {
+        [state, job = std::move(job), weakQueue = std::weak_ptr<TaskQueue>(queue), immediateTasks] {
             if (!state->Move(Phase::kWaiting, Phase::kRunning)) {
                 return;
             }
@@ -161,11 +186,11 @@ BackgroundAction BackgroundWork::StartPosting(
                         task();
                     }
                 };
-                if (inlineTasks) {
-                    inlineTasks->push_back(std::move(guarded));
-                } else {
-                    queue->Post(std::move(guarded));
-                }
+                if (immediateTasks) {
+                    immediateTasks->push_back(std::move(guarded));
+                } else if (const std::shared_ptr<TaskQueue> target = weakQueue.lock()) {
+                    target->Post(std::move(guarded));
+                }  // else the backend went: nothing is left to run it
             };
             try {
                 job(Cancellation(state), post);
@@ -174,7 +199,7 @@ BackgroundAction BackgroundWork::StartPosting(
             }
         },
         BackgroundExecutor::Wait::kLeavable);
-    RunInline(inlineTasks);
+    RunImmediate(immediateTasks);
     return action;
 }
 

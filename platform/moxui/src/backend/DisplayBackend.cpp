@@ -37,6 +37,10 @@ WorkerPool& DisplayBackend::GetWorkers() {
     return *workers;
 }
 
+BackgroundExecutor& DisplayBackend::GetExecutor() {
+    return GetWorkers();
+}
+
 void DisplayBackend::StopWorkers() {
     workers.reset();
 }

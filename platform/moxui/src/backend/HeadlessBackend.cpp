@@ -3,7 +3,9 @@
 #include <string>
 
 #include "moxcore/utility/Error.h"
+#include "moxui/backend/BackgroundExecutor.h"
 #include "moxui/backend/DisplayScale.h"
+#include "moxui/backend/WorkerPool.h"
 #include "moxui/pictor/SupplierInterface.h"
 #include "moxui/ui/UI_Dialog.h"
 
@@ -32,12 +34,20 @@ float CheckedScale(float scale) {
 }  // namespace
 
 HeadlessBackend::HeadlessBackend(float scale)
-    : supplier(std::make_unique<HeadlessSupplier>(CheckedScale(scale))) {}
+    : supplier(std::make_unique<HeadlessSupplier>(CheckedScale(scale))),
+      loopJobs(std::make_unique<InlineExecutor>(GetTaskQueue())) {}
 
 HeadlessBackend::~HeadlessBackend() {
     if (GetCurrent() == this) {
         SetCurrent(nullptr);
     }
+}
+
+BackgroundExecutor& HeadlessBackend::GetExecutor() {
+    if (jobsOnWorkers) {
+        return GetWorkers();
+    }
+    return *loopJobs;
 }
 
 std::vector<moxcore::geom::Rect32> HeadlessBackend::GetScreens() const {

@@ -38,6 +38,7 @@
 #include "moxui/pictor/SupplierInterface.h"
 #include "moxui/render/Renderer.h"
 #include "moxui/render/ThemeChoice.h"
+#include "moxui/render/WindowFrame.h"
 #include "moxui/ui/OS_ForeignWindow.h"
 #include "moxui/ui/UI_ArchivedDialog.h"
 #include "moxui/ui/UI_Dialog.h"
@@ -365,6 +366,8 @@ public:
         accessibility::WindowOpened(dialog);
     }
     ~ModalWindow() {
+        // The dialog's timers not run go back to it, off the backend's queue.
+        dialog.UI_GetTimers().UseQueue(nullptr);
         accessibility::WindowClosed(dialog);
         tooltipWindow.reset();
         dialog.UI_SetTooltipInOwnWindow(false);
@@ -456,6 +459,8 @@ public:
             SDL_StartTextInput();
             textInput = true;
             dialog.UI_Invalidate();  // its first frame
+            // One queue of timers for the backend and the windows it runs.
+            dialog.UI_GetTimers().UseQueue(&tasks.GetTimers());
         }
         // What a task changes on screen damages the window itself (UI_Invalidate).
         tasks.RunReady();
@@ -477,8 +482,8 @@ public:
             return false;
         }
         FollowDialogRect();
-        if (dialog.UI_TakeDamage()) {
-            Present();
+        if (const auto damage = dialog.UI_TakeDamage()) {
+            Present(*damage);
             if (observer) {
                 observer(dialog, ++modelessFrames);
                 dialog.UI_Invalidate();
@@ -495,6 +500,8 @@ public:
         SDL_StartTextInput();
         std::int32_t frames = 0;
         dialog.UI_Invalidate();  // its first frame
+        // One queue of timers for the backend and the windows it runs.
+        dialog.UI_GetTimers().UseQueue(&tasks.GetTimers());
         while (dialog.IsOpen()) {
             // What a task changes on screen damages the window itself (UI_Invalidate).
             tasks.RunReady();
@@ -502,8 +509,8 @@ public:
                 break;
             }
             FollowDialogRect();
-            if (dialog.UI_TakeDamage()) {
-                Present();
+            if (const auto damage = dialog.UI_TakeDamage()) {
+                Present(*damage);
                 if (observer) {
                     observer(dialog, ++frames);
                     // What the observer did may show; it sees a frame again after the next
@@ -558,10 +565,17 @@ private:
         return WaitWithHost(event, timeout);
     }
 
-    // Whether handling `event` may have changed what the dialog shows: any event of the display
-    // may (input, a window event); a wake-up for posted tasks (an event type of our own) does
-    // not, as the tasks damage what they change.
-    static bool MayShow(const SDL_Event& event) { return event.type < SDL_USEREVENT; }
+    // Whether handling `event` may have changed anything the dialog shows, so that all of it is
+    // painted again: any event of the display may (input, a window event), but for a move of
+    // the pointer with no button held, which damages what it changes (the hover, see
+    // OS_Window); a wake-up for posted tasks (an event type of our own) does not, as the tasks
+    // damage what they change.
+    static bool MayShow(const SDL_Event& event) {
+        if (event.type == SDL_MOUSEMOTION && event.motion.state == 0) {
+            return false;
+        }
+        return event.type < SDL_USEREVENT;
+    }
 
     // Whether the last wait ran work of the accessibility bridge: a client's call may have
     // changed what the window shows.
@@ -690,25 +704,27 @@ private:
         shown = rect;
     }
 
-    void Present() {
+    // Paints the damaged part of the kept frame again (WindowFrame) and shows the frame.
+    void Present(const moxcore::geom::RectF& damage) {
 #if defined(MOXUI_HAVE_WAYLAND)
         if (shmFrames) {
             // The tooltip's surface first: its change shows with the dialog's frame.
             PresentTooltipSurface();
-            shmFrames->Present(render::RenderWindow(dialog, scale),
+            shmFrames->Present(painted.Paint(dialog, scale, damage),
                                dialog.UI_GetPalette().windowBackground);
+            shownFirstFrame = true;
             return;
         }
 #endif
         if (renderer != nullptr) {
-            PresentThroughRenderer();
+            PresentThroughRenderer(damage);
             return;
         }
         SDL_Surface* target = SDL_GetWindowSurface(window);
         if (target == nullptr) {
             return;  // the window is being torn down or resized; the next frame paints it
         }
-        render::Bitmap frame = render::RenderWindow(dialog, scale);
+        render::Bitmap& frame = painted.Paint(dialog, scale, damage);
         SDL_Surface* source =
             SDL_CreateRGBSurfaceWithFormatFrom(frame.GetData(), frame.GetWidth(), frame.GetHeight(),
                                                32, frame.GetWidth() * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -722,11 +738,11 @@ private:
         SDL_BlitSurface(source, nullptr, target, nullptr);
         SDL_FreeSurface(source);
         SDL_UpdateWindowSurface(window);
-        if (!painted) {
+        if (!shownFirstFrame) {
             // The window manager's framing move may come at any time before the first frame is
             // up: the time in which it is taken back runs from that frame, so a slow first
             // frame (a loaded machine) does not use it up.
-            painted = true;
+            shownFirstFrame = true;
             placementDeadline = SDL_GetTicks() + kPlacementMilliseconds;
         }
         PresentTooltip();
@@ -784,8 +800,8 @@ private:
     static constexpr void* TooltipSurface() { return nullptr; }
 #endif
 
-    void PresentThroughRenderer() {
-        render::Bitmap frame = render::RenderWindow(dialog, scale);
+    void PresentThroughRenderer(const moxcore::geom::RectF& damage) {
+        const render::Bitmap& frame = painted.Paint(dialog, scale, damage);
         if (texture == nullptr || textureSize.x != frame.GetWidth() ||
             textureSize.y != frame.GetHeight()) {
             if (texture != nullptr) {
@@ -816,7 +832,7 @@ private:
     // rectangle is left as asked. Returns whether the move was such a correction.
     bool UndoFramePlacement(std::int32_t x, std::int32_t y) {
         if (!x11 || !placement ||
-            (painted && SDL_TICKS_PASSED(SDL_GetTicks(), placementDeadline))) {
+            (shownFirstFrame && SDL_TICKS_PASSED(SDL_GetTicks(), placementDeadline))) {
             placement.reset();
             return false;
         }
@@ -1051,13 +1067,14 @@ private:
     std::optional<SDL_Point> placement;
     std::uint32_t placementDeadline = 0;
     int corrections = 0;
-    bool painted = false;  // whether the window has shown its first frame
+    bool shownFirstFrame = false;  // whether the window has shown its first frame
     // The modifier keys held as of the event being handled (the backend's, shared by its
     // windows). SDL_GetModState gives them as of the last event SDL read from the display,
     // which may be ahead: Ctrl+F read in one batch with Ctrl's release would be a plain F.
     std::uint16_t& keyMods;
     int displayFd = -1;  // the X connection's descriptor, which the wait waits on
     bool bridgeWork = false;
+    render::WindowFrame painted;  // what the window shows, painted again where damaged
     std::uint64_t foreignOwner = 0;
     std::unique_ptr<X11OwnerHold> hold;
     std::unique_ptr<WaylandForeignParent> foreignParent;  // a Wayland host's toplevel as parent

@@ -413,11 +413,13 @@ void PaintFocusRing(const ui::OS_Window& window, Canvas& canvas) {
     // A view scrolled inside a scroll view shows as the scroll view: the ring goes round that,
     // so an empty list shows its focus too.
     const ui::UI_Node* ringed = focused;
-    if (dynamic_cast<const controls::UI_ScrollView*>(focused->GetParent()) != nullptr) {
+    if (focused->GetParent() != nullptr && focused->GetParent()->UI_ShowsChildFocus()) {
         ringed = focused->GetParent();
     }
     const RectF rect = ringed->UI_GetWindowRectF();
     const float out = theme::kFocusRingOutset;
+    static_assert(theme::kFocusRingOutset <= ui::OS_Window::kFocusDamageMargin,
+                  "a focus change damages no more than this round the focused node");
     const auto* button = dynamic_cast<const controls::UI_Button*>(ringed);
     const float radius = button != nullptr ? button->GetAppearance().cornerRadius + out : 0.0f;
     canvas.StrokeRoundedRect(

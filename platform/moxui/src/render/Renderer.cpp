@@ -1,6 +1,8 @@
 #include "moxui/render/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ControlLooks.h"
 #include "moxcore/utility/Error.h"
@@ -80,6 +82,53 @@ Bitmap RenderWindow(ui::OS_Window& window, float scale) {
         PaintWindow(window, canvas);
     }
     return bitmap;
+}
+
+moxcore::geom::Rect32 RepaintWindowRegion(ui::OS_Window& window, Bitmap& frame, float scale,
+                                          const moxcore::geom::RectF& region) {
+    if (!(scale > 0.0f)) {
+        moxcore::utility::ThrowError("RepaintWindowRegion: the scale must be above zero");
+    }
+    // Outward to device pixels, so that every pixel the region touches is painted whole.
+    const auto clampX = [&](double x) {
+        return static_cast<std::int32_t>(std::clamp(x, 0.0, double(frame.GetWidth())));
+    };
+    const auto clampY = [&](double y) {
+        return static_cast<std::int32_t>(std::clamp(y, 0.0, double(frame.GetHeight())));
+    };
+    const std::int32_t left = clampX(std::floor(double(region.left) * scale));
+    const std::int32_t top = clampY(std::floor(double(region.top) * scale));
+    const std::int32_t right = clampX(std::ceil(double(region.Right()) * scale));
+    const std::int32_t bottom = clampY(std::ceil(double(region.Bottom()) * scale));
+    if (right <= left || bottom <= top) {
+        return {};
+    }
+    const moxcore::geom::Rect32 pixels{left, top, right - left, bottom - top};
+    // The same rectangle in units; the canvas puts a clip on device pixel edges, so this one
+    // falls back on exactly `pixels`.
+    const moxcore::geom::RectF units{float(left / double(scale)), float(top / double(scale)),
+                                     float(pixels.width / double(scale)),
+                                     float(pixels.height / double(scale))};
+    std::vector<ui::OS_Window::ShortenedText> kept;
+    for (const ui::OS_Window::ShortenedText& text : window.UI_GetShortenedTexts()) {
+        if (!text.rect.Intersects(units)) {
+            kept.push_back(text);
+        }
+    }
+    {
+        Canvas canvas(frame, scale);
+        canvas.ClipRect(units);
+        PaintWindow(window, canvas);
+    }
+    // A node painted again for a corner in the region reports all its texts: those outside it
+    // are kept already.
+    for (const ui::OS_Window::ShortenedText& text : window.UI_GetShortenedTexts()) {
+        if (text.rect.Intersects(units)) {
+            kept.push_back(text);
+        }
+    }
+    window.UI_SetShortenedTexts(std::move(kept));
+    return pixels;
 }
 
 moxcore::geom::PointF TooltipPictureSize(const std::u16string& text) {

@@ -56,6 +56,14 @@ void OS_Window::UI_InvalidateRect(const moxcore::geom::RectF& rect) {
 
 std::optional<moxcore::geom::RectF> OS_Window::UI_TakeDamage() {
     if (damage) {
+        const moxcore::geom::RectF area = UI_GetLocalRectF(false);
+        const float width = std::min(damage->Right(), area.width) - std::max(damage->left, 0.0f);
+        const float height = std::min(damage->Bottom(), area.height) - std::max(damage->top, 0.0f);
+        if (width > 0 && height > 0) {
+            paintedArea += static_cast<std::uint64_t>(std::ceil(width)) *
+                           static_cast<std::uint64_t>(std::ceil(height));
+        }
+        // After the area, so that whoever sees the paint counted sees its area too.
         ++paintCount;
     }
     return std::exchange(damage, std::nullopt);
@@ -213,6 +221,39 @@ void OS_Window::PointerRests(moxcore::geom::PointF where) {
     });
 }
 
+void OS_Window::DamageHoverChange(const UI_Node* from, const UI_Node* to) {
+    // Below the deepest node both ways share, each node's "the pointer is over it" changed.
+    const UI_Node* shared = from;
+    while (shared != nullptr && !IsInSubtree(to, shared)) {
+        shared = shared->GetParent();
+    }
+    for (const UI_Node* end : {from, to}) {
+        for (const UI_Node* node = end; node != nullptr && node != shared && node != this;
+             node = node->GetParent()) {
+            if (node == end || node->UI_ShowsHover()) {
+                UI_InvalidateRect(node->UI_GetWindowRectF());
+            }
+        }
+    }
+}
+
+void OS_Window::DamageFocusOf(const UI_Node* node) {
+    if (node == nullptr || node == this) {
+        return;
+    }
+    const auto ringed = [](const UI_Node& shown) {
+        moxcore::geom::RectF rect = shown.UI_GetWindowRectF();
+        return moxcore::geom::RectF{rect.left - kFocusDamageMargin, rect.top - kFocusDamageMargin,
+                                    rect.width + 2 * kFocusDamageMargin,
+                                    rect.height + 2 * kFocusDamageMargin};
+    };
+    UI_InvalidateRect(ringed(*node));
+    if (const UI_Node* parent = node->GetParent();
+        parent != nullptr && parent != this && parent->UI_ShowsChildFocus()) {
+        UI_InvalidateRect(ringed(*parent));
+    }
+}
+
 void OS_Window::HideTooltip() {
     timers.Cancel(tooltipTimer);
     tooltipTimer = 0;
@@ -246,7 +287,7 @@ void OS_Window::SetHover(UI_Node* node) {
     }
     UI_Node* old = hoverNode;
     hoverNode = node;
-    UI_Invalidate();
+    DamageHoverChange(old, node);
     if (old != nullptr) {
         const UI_Node::Ptr keep = HoldForHandler(old);
         old->UI_HoverChanged(false);
@@ -280,7 +321,8 @@ void OS_Window::UI_SetFocus(UI_Node* node) {
     }
     UI_Node* old = focusNode;
     focusNode = node;
-    UI_Invalidate();
+    DamageFocusOf(old);
+    DamageFocusOf(node);
     if (old != nullptr) {
         old->UI_FocusChanged(false);
     }

@@ -21,6 +21,18 @@ bool TimerQueue::Cancel(TimerID id) {
     return true;
 }
 
+std::optional<TimerQueue::Task> TimerQueue::Take(TimerID id) {
+    const auto found = deadlines.find(id);
+    if (found == deadlines.end()) {
+        return std::nullopt;
+    }
+    const auto task = tasks.find(std::make_pair(found->second, id));
+    Task taken = std::move(task->second);
+    tasks.erase(task);
+    deadlines.erase(found);
+    return taken;
+}
+
 bool TimerQueue::IsScheduled(TimerID id) const {
     return deadlines.count(id) != 0;
 }

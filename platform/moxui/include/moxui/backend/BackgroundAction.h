@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace moxui::backend {
@@ -41,6 +42,11 @@ public:
     // True from the start until the completion has run, the action was cancelled, or its owner
     // went; false for an empty handle.
     bool IsPending() const;
+    // UI thread: waits up to `limit` for a job on a worker to end and then runs its completion
+    // at once, ahead of the queue, for an owner that would rather not show work that ends in a
+    // moment. A job that runs on the UI thread (the inline executor) is not waited for: it runs
+    // on the loop's next turn all the same. True when the action is over by the return.
+    bool CompleteWithin(std::chrono::milliseconds limit);
 
 private:
     std::shared_ptr<State> state;

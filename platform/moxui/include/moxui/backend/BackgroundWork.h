@@ -16,16 +16,18 @@ class TaskQueue;
 
 // The one way the toolkit and the libraries above it run slow work off the UI thread.
 //
-// A job runs on the current display backend's workers; what it gives back runs later on the UI
-// thread, from the backend's task queue, never inside the call that started it, and only while
-// the owner that started it lives and the action was not cancelled (see BackgroundAction,
-// BackgroundOwner). Every action counts as pending work on the queue (TaskQueue::BeginWork)
-// until its completion has run or it was cancelled, so the script player and tests wait for it.
+// A job runs on the current display backend's executor: the workers of a window backend, or
+// the UI thread itself on the loop's next turn for the headless backend (InlineExecutor). What
+// it gives back runs later on the UI thread, from the backend's task queue, never inside the
+// call that started it, and only while the owner that started it lives and the action was not
+// cancelled (see BackgroundAction, BackgroundOwner). Every action counts as pending work on the
+// queue (TaskQueue::BeginWork) until its completion has run or it was cancelled, so the script
+// player and tests wait for it. The callers' code is the same on either executor.
 //
 // Without a current backend there is neither a worker nor a loop to come back to: the job runs
-// at once on the calling thread (InlineExecutor) and its completion (or the tasks it posted)
-// right after it returns, before Start does, so callers have one code path either way. A
-// completion must therefore not expect the handle Start returns to be assigned yet.
+// at once on the calling thread and its completion (or the tasks it posted) right after it
+// returns, before Start does. A completion must therefore not expect the handle Start returns
+// to be assigned yet.
 //
 // When the backend goes, it waits for cleanup (RunCleanup) but not for any other job: one not
 // started is dropped, one running is left to finish on its own, so a job holds (shared) all it
@@ -41,13 +43,13 @@ public:
     // the order they were sent, each only while the owner lives and the action is not cancelled.
     using Poster = std::function<void(Task)>;
 
-    // UI thread: the current backend's workers and queue, or the inline executor.
+    // UI thread: the current backend's executor and queue, or the immediate form.
     static BackgroundWork Current();
     // Jobs run on `executor` and completions come back through `queue`; both null for the
-    // inline form.
+    // immediate form.
     BackgroundWork(std::shared_ptr<TaskQueue> queue, BackgroundExecutor* executor);
 
-    // Whether jobs run on other threads (false for the inline executor).
+    // Whether a job ends after the call that starts it (false for the immediate form).
     bool RunsInBackground() const { return queue != nullptr; }
 
     // Runs `job` in the background, then `done` with its result on the UI thread. `discard`,
@@ -85,11 +87,11 @@ private:
     BackgroundAction StartErased(const BackgroundOwner& owner,
                                  std::function<void(const Cancellation&)> job, Task done,
                                  Task discard) const;
-    // Inline: the completions a job left, run once it has returned.
-    static void RunInline(const std::shared_ptr<std::vector<Task>>& completions);
+    // Immediate: the completions a job left, run once it has returned.
+    static void RunImmediate(const std::shared_ptr<std::vector<Task>>& completions);
 
-    std::shared_ptr<TaskQueue> queue;  // null with the inline executor
-    BackgroundExecutor* executor;      // the backend's (valid on the UI thread); null: inline
+    std::shared_ptr<TaskQueue> queue;  // null in the immediate form
+    BackgroundExecutor* executor;      // the backend's (valid on the UI thread); null: immediate
 };
 
 }  // namespace moxui::backend

@@ -17,6 +17,7 @@ class UI_Dialog;
 
 namespace moxui::backend {
 
+class BackgroundExecutor;
 class TaskQueue;
 class WorkerPool;
 
@@ -41,6 +42,9 @@ public:
     const std::shared_ptr<TaskQueue>& GetTaskQueue() const { return taskQueue; }
     // UI thread; the pool is made on first use.
     WorkerPool& GetWorkers();
+    // UI thread: where background jobs run (BackgroundWork::Current); the workers unless the
+    // backend says otherwise.
+    virtual BackgroundExecutor& GetExecutor();
 
     // The screens' rectangles in screen pixels; the first is the main screen.
     virtual std::vector<moxcore::geom::Rect32> GetScreens() const = 0;

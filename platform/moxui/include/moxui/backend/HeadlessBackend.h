@@ -9,6 +9,8 @@
 
 namespace moxui::backend {
 
+class InlineExecutor;
+
 // A backend without a display: one screen of 1920 x 1080 toolkit units at (0, 0), drawn at the
 // display scale given to the constructor (pictures of a dialog are that many times larger).
 //
@@ -18,6 +20,11 @@ namespace moxui::backend {
 // may open further modal dialogs; each reaches the driver in turn.
 //
 // Alerts are recorded and dismissed at once; the observer, when set, sees each first.
+//
+// Background jobs run on the UI thread, each on the loop's next turn (InlineExecutor), so a
+// driver sees one thread and the order work was given in; the code that starts them is the code
+// that runs on the window backend's workers. UseWorkerThreads gives them the worker pool
+// instead, for a test that acts while a job runs (cancels a slow open half-way).
 class HeadlessBackend : public DisplayBackend {
 public:
     using Driver = std::function<void(ui::UI_Dialog&)>;
@@ -35,6 +42,10 @@ public:
     explicit HeadlessBackend(float scale = 1.0f);
     ~HeadlessBackend() override;
 
+    // UI thread, before work starts: jobs go to the workers from now on.
+    void UseWorkerThreads() { jobsOnWorkers = true; }
+    BackgroundExecutor& GetExecutor() override;
+
     void SetDriver(Driver newDriver) { driver = std::move(newDriver); }
     void SetAlertObserver(AlertObserver observer) { alertObserver = std::move(observer); }
     const std::vector<Alert>& GetAlerts() const { return alerts; }
@@ -51,6 +62,9 @@ private:
     AlertObserver alertObserver;
     std::vector<Alert> alerts;
     std::unique_ptr<pictor::SupplierInterface> supplier;
+    bool jobsOnWorkers = false;
+    // Last, so that it goes first: the cleanup it still holds runs while the rest is there.
+    std::unique_ptr<InlineExecutor> loopJobs;
 };
 
 }  // namespace moxui::backend

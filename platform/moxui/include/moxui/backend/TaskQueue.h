@@ -53,6 +53,9 @@ public:
     // UI thread. A timer runs once, at or after `after` from now; ids are never 0.
     TimerId AddTimer(Clock::duration after, Task task);
     void CancelTimer(TimerId id);
+    // UI thread: the timers RunReady runs, which the windows the backend runs use as well
+    // (ui::WindowTimers::UseQueue): one queue of timers per backend.
+    ui::TimerQueue& GetTimers() { return timers; }
 
     // UI thread: runs the tasks posted so far and the timers that are due; the number run.
     std::size_t RunReady();

@@ -35,6 +35,7 @@ public:
 
 protected:
     void UI_Clicked(const ui::MouseEvent& event) override;
+    bool UI_ShowsHover() const override { return true; }
     bool FiresOnMouseDown() const override { return appearance.notificationOnMouseDown; }
     std::string DefaultAdapterName() const override;
 

@@ -69,6 +69,7 @@ public:
     moxcore::geom::RectF ContentClipRect() const;
 
     bool UI_HitsSelf(moxcore::geom::PointF localPoint) const override;
+    bool UI_ShowsChildFocus() const override { return true; }
     bool UI_MouseDown(const ui::MouseEvent& event) override;
     bool UI_MouseMoved(const ui::MouseEvent& event) override;
     bool UI_MouseUp(const ui::MouseEvent& event) override;

@@ -27,6 +27,14 @@ void PaintWindow(ui::OS_Window& window, Canvas& canvas);
 // A picture of the window at its current size, `scale` device pixels per unit.
 Bitmap RenderWindow(ui::OS_Window& window, float scale = 1.0f);
 
+// Paints again the part of `frame`, a picture of `window` at `scale` as RenderWindow made it,
+// that `region` (window coordinates) covers, widened to whole device pixels: the pixels come out
+// as a whole new picture would have them, and the rest of `frame` is left alone. Returns that
+// part in device pixels (empty when the region misses the frame). The shortened texts the window
+// keeps for its tooltips are those of the part painted again and, elsewhere, the earlier ones.
+moxcore::geom::Rect32 RepaintWindowRegion(ui::OS_Window& window, Bitmap& frame, float scale,
+                                          const moxcore::geom::RectF& region);
+
 // A tooltip as a window of its own shows it: `text` in the palette's tooltip colours, framed,
 // `scale` device pixels per unit; TooltipPictureSize is its size in units.
 moxcore::geom::PointF TooltipPictureSize(const std::u16string& text);

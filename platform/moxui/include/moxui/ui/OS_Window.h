@@ -10,6 +10,7 @@
 #include "moxcore/geom/Rect.h"
 #include "moxui/render/Palette.h"
 #include "moxui/ui/TimerQueue.h"
+#include "moxui/ui/WindowTimers.h"
 #include "moxui/ui/UI_Node.h"
 
 namespace moxui::ui {
@@ -29,8 +30,9 @@ namespace moxui::ui {
 // Moves go to the node that took the mouse-down while the button is held, otherwise to the node
 // under the pointer, which becomes the hovered node.
 //
-// Timers: the window's TimerQueue holds what its nodes want done later; the backend's loop
-// runs it (UI_RunDueTimers) and sleeps no longer than its next deadline.
+// Timers: the window's timers (WindowTimers) hold what its nodes want done later, on the timer
+// queue of the backend that runs the window (on one of the window's own otherwise); the loop
+// runs them (UI_RunDueTimers) and sleeps no longer than their next deadline.
 class OS_Window : public UI_Node {
 public:
     OS_Window();
@@ -96,6 +98,7 @@ public:
         std::u16string text;
     };
     void UI_SetShortenedTexts(std::vector<ShortenedText> texts) { shortened = std::move(texts); }
+    const std::vector<ShortenedText>& UI_GetShortenedTexts() const { return shortened; }
     struct Tooltip {
         std::u16string text;
         moxcore::geom::PointF pointer;  // where the pointer rested
@@ -108,7 +111,7 @@ public:
     bool UI_IsTooltipInOwnWindow() const { return tooltipInOwnWindow; }
     void UI_SetTooltipInOwnWindow(bool own) { tooltipInOwnWindow = own; }
 
-    TimerQueue& UI_GetTimers() { return timers; }
+    WindowTimers& UI_GetTimers() { return timers; }
     // The time timers are scheduled and run by: the steady clock, or the clock a test set.
     TimerQueue::Clock::time_point UI_Now() const;
     using Clock = std::function<TimerQueue::Clock::time_point()>;
@@ -119,7 +122,12 @@ public:
     // Damage: what must be painted again. The loop paints a window only while it is damaged,
     // and only the damaged part need change on screen; painting takes the damage. A node that
     // changes what it shows outside the loop's own input handling calls UI_Invalidate.
+    // A change of the hovered node damages the nodes it leaves and enters and the ones that show
+    // hover above them (UI_ShowsHover); a focus change, the nodes losing and gaining it, their
+    // rings included (UI_ShowsChildFocus, kFocusDamageMargin).
     void UI_Invalidate() { damage = moxcore::geom::RectF{0, 0, 1e9f, 1e9f}; }
+    // How far round a focused node its focus shows; the renderer's ring keeps within it.
+    static constexpr float kFocusDamageMargin = 4.0f;
     void UI_InvalidateRect(const moxcore::geom::RectF& rect);
     bool UI_IsDamaged() const { return damage.has_value(); }
     // The damaged region (in window coordinates), cleared; empty when there was none. A
@@ -127,6 +135,9 @@ public:
     std::optional<moxcore::geom::RectF> UI_TakeDamage();
     // How many times the window was painted; for tests and diagnostics, from any thread.
     std::uint64_t UI_GetPaintCount() const { return paintCount.load(); }
+    // The area those paints covered, in square units (each paint's damage within the window,
+    // rounded up); for tests and diagnostics, from any thread.
+    std::uint64_t UI_GetPaintedArea() const { return paintedArea.load(); }
 
     // The focused node, a node of this window or null. Setting a node that is not in this
     // window clears the focus. Each change calls UI_FocusChanged on the old and the new node.
@@ -158,7 +169,7 @@ private:
     UI_Node* focusNode = nullptr;    // a node of this tree; cleared by ForgetSubtree
     UI_Node* captureNode = nullptr;  // the node that took the last mouse-down; same rule
     UI_Node* hoverNode = nullptr;    // the node under the pointer; same rule
-    TimerQueue timers;
+    WindowTimers timers;
     Clock clock;
     std::vector<ShortenedText> shortened;
     std::optional<Tooltip> tooltip;
@@ -168,8 +179,11 @@ private:
     // A new window has never been painted: all of it is damaged.
     std::optional<moxcore::geom::RectF> damage = moxcore::geom::RectF{0, 0, 1e9f, 1e9f};
     std::atomic<std::uint64_t> paintCount{0};
+    std::atomic<std::uint64_t> paintedArea{0};
 
     void SetHover(UI_Node* node);
+    void DamageHoverChange(const UI_Node* from, const UI_Node* to);
+    void DamageFocusOf(const UI_Node* node);
     void PointerRests(moxcore::geom::PointF where);
     void HideTooltip();
     void ShowTooltip();

@@ -38,6 +38,9 @@ public:
     // True when the task was still scheduled; false for 0, a task that ran, or one cancelled.
     bool Cancel(TimerID id);
     bool IsScheduled(TimerID id) const;
+    // Unschedules the task and hands it over, for one that moves to another queue; empty when
+    // it is not scheduled.
+    std::optional<Task> Take(TimerID id);
 
     // The earliest deadline; empty when nothing is scheduled.
     std::optional<Clock::time_point> NextDeadline() const;

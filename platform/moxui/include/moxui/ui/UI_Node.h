@@ -125,6 +125,12 @@ public:
     // The pointer came over the node (true) or left it (false); only the deepest node under
     // the pointer is hovered.
     virtual void UI_HoverChanged(bool hovered);
+    // Whether the node looks different while the pointer is over it or a node inside it (a
+    // button): a hover change damages only such nodes and the hovered ones.
+    virtual bool UI_ShowsHover() const { return false; }
+    // Whether the node shows the focus of a child of its as its own (a scroll view rings
+    // itself for the view it scrolls): a focus change damages it too.
+    virtual bool UI_ShowsChildFocus() const { return false; }
     virtual bool UI_KeyDown(const KeyEvent& event);
     // An input method's composition changed (see TextCompositionEvent); to the focused node
     // and up its parents.
