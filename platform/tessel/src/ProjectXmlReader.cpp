@@ -12,6 +12,7 @@
 #include <exception>
 #include <utility>
 
+#include "moxcore/proplist/PropListText.h"
 #include "moxcore/proplist/PropListXML.h"
 #include "moxcore/utility/UnicodeString.h"
 
@@ -19,30 +20,9 @@ namespace tessel {
 
 namespace {
 
-bool IsXMLSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsXMLSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsXMLSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-// A number as the property-list reader takes it: the whole text but its surrounding space.
-template <typename T>
-bool ParseNumber(std::string_view text, T& value) {
-    text = Trimmed(text);
-    if (text.empty()) {
-        return false;
-    }
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
+using moxcore::proplist::IsXmlSpace;
+using moxcore::proplist::ParseXmlNumber;
+using moxcore::proplist::TrimXmlSpace;
 
 template <std::size_t N, std::size_t... I>
 bool IsNameAt(const char* name, const char (&expected)[N], std::index_sequence<I...>) {
@@ -478,12 +458,12 @@ void ProjectXmlReader::EndValue() {
     const PairState& pair = pairs[pairDepth - 1];
     switch (frames[depth - 2]) {
         case Frame::TopList:  // "TesselProject"
-            if (!ParseNumber(text, top.version)) {
+            if (!ParseXmlNumber(text, top.version)) {
                 return GiveUp();
             }
             return;
         case Frame::ChildList:  // "count"
-            if (!ParseNumber(text, childLists[childDepth - 1].count)) {
+            if (!ParseXmlNumber(text, childLists[childDepth - 1].count)) {
                 return GiveUp();
             }
             return;
@@ -493,7 +473,7 @@ void ProjectXmlReader::EndValue() {
     ItemState& item = items[itemDepth - 1];
     switch (pair.key) {
         case kType:
-            if (!ParseNumber(text, item.type) ||
+            if (!ParseXmlNumber(text, item.type) ||
                 (item.type != kItemTypeContainer && item.children != kNoContainer)) {
                 return GiveUp();
             }
@@ -600,7 +580,7 @@ void ProjectXmlReader::Characters(const char* data, std::size_t length) {
         return MoreText(data, length);
     }
     // Between elements: mostly the end of a line alone.
-    if ((length != 1 || *data != '\n') && !std::all_of(data, data + length, IsXMLSpace)) {
+    if ((length != 1 || *data != '\n') && !std::all_of(data, data + length, IsXmlSpace)) {
         GiveUp();
     }
 }

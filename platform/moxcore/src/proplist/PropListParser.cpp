@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+#include "moxcore/proplist/PropListText.h"
 #include "moxcore/proplist/PropListXML.h"
 #include "moxcore/utility/Error.h"
 #include "utility/Concat.h"
@@ -15,20 +16,6 @@
 namespace moxcore::proplist {
 
 namespace {
-
-bool IsXMLSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsXMLSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsXMLSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // Whether the element name `name` is `expected`, compared byte by byte up to the end of
 // `expected`, so never past the end of `name`: a name is never measured with strlen first,
@@ -53,20 +40,10 @@ const char* FindAttribute(const char** attributes, const char* name) {
     return nullptr;
 }
 
-template <typename T>
-bool ParseNumber(std::string_view text, T& value) {
-    text = Trimmed(text);
-    if (text.empty()) {
-        return false;
-    }
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
-
 // from_chars reports a subnormal result as out of range although it is the closest float to
 // the text; stored layouts do hold such values, so only a text with no finite float fails.
 bool ParseFloat(std::string_view text, float& value) {
-    text = Trimmed(text);
+    text = TrimXmlSpace(text);
     if (text.empty()) {
         return false;
     }
@@ -443,14 +420,14 @@ void PropListParser::EndScalar(Kind kind) {
             slot.hasKey = true;
             return;
         case Kind::SignedInt:
-            if (!ParseNumber(text, value.signedInt)) {
+            if (!ParseXmlNumber(text, value.signedInt)) {
                 Fail(utility::Concat(
                     {"bad signed 32-bit int '", text, "' for key '", slot.key, "'"}));
             }
             value.kind = PropScalar::Kind::SignedInt;
             break;
         case Kind::UnsignedInt:
-            if (!ParseNumber(text, value.unsignedInt)) {
+            if (!ParseXmlNumber(text, value.unsignedInt)) {
                 Fail(utility::Concat(
                     {"bad unsigned 32-bit int '", text, "' for key '", slot.key, "'"}));
             }
@@ -496,8 +473,8 @@ void PropListParser::Characters(std::string_view piece) {
             text.append(piece);
             return;
         default:
-            if (!std::all_of(piece.begin(), piece.end(), IsXMLSpace)) {
-                Fail(utility::Concat({"unexpected text '", std::string(Trimmed(piece)),
+            if (!std::all_of(piece.begin(), piece.end(), IsXmlSpace)) {
+                Fail(utility::Concat({"unexpected text '", std::string(TrimXmlSpace(piece)),
                                       "' inside <", std::string(ElementName(kind)), ">"}));
             }
     }
