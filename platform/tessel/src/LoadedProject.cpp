@@ -1,6 +1,7 @@
 #include "LoadedProject.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -29,16 +30,16 @@ const ItemRecord* LoadedProject::FindSource(const moxcore::utility::Guid& guid) 
     return &(*containers[found->container - 1])[found->index];
 }
 
-void LoadedProject::MakeSourceIndex() const {
-    std::vector<SourceIndexEntry>& sources = sourceIndex->entries;
-    // Depth first in file order, with an explicit stack as for the search order.
+template <typename Mark, typename Visit>
+void LoadedProject::WalkItems(Mark rootMark, Visit&& visit) const {
     struct Step {
         ContainerId container;
         std::uint32_t next;
+        Mark mark;
     };
     std::vector<Step> stack;
     if (FindContainer(root)) {
-        stack.push_back({root, 0});
+        stack.push_back({root, 0, rootMark});
     }
     while (!stack.empty()) {
         Step& step = stack.back();
@@ -49,12 +50,25 @@ void LoadedProject::MakeSourceIndex() const {
         }
         const std::uint32_t index = step.next++;
         const ItemRecord& item = items[index];
-        if (item.type == kItemTypeSource) {
-            sources.push_back({item.guid, step.container, index});
-        } else if (FindContainer(item.children)) {
-            stack.push_back({item.children, 0});  // `step` is not used again
+        const std::optional<Mark> childMark = visit(step.container, index, item, step.mark);
+        if (childMark && FindContainer(item.children)) {
+            stack.push_back({item.children, 0, *childMark});  // `step` is not used again
         }
     }
+}
+
+void LoadedProject::MakeSourceIndex() const {
+    std::vector<SourceIndexEntry>& sources = sourceIndex->entries;
+    // A source's children, if a file gives it any, are not sources of the project.
+    WalkItems(0,
+              [&](ContainerId container, std::uint32_t index, const ItemRecord& item,
+                  int) -> std::optional<int> {
+                  if (item.type == kItemTypeSource) {
+                      sources.push_back({item.guid, container, index});
+                      return std::nullopt;
+                  }
+                  return 0;
+              });
     std::stable_sort(
         sources.begin(), sources.end(),
         [](const SourceIndexEntry& a, const SourceIndexEntry& b) { return a.guid < b.guid; });
@@ -73,30 +87,12 @@ const std::vector<std::u16string>& LoadedProject::GetFoldedNames() const {
 
 void LoadedProject::MakeSearchOrder() const {
     std::vector<SearchSlot>& slots = searchOrder->slots;
-    // An explicit stack: projects nest deeper than a thread's stack should be trusted with.
-    struct Step {
-        ContainerId container;
-        std::uint32_t next;
-        std::uint32_t parentSlot;
-    };
-    std::vector<Step> stack;
-    if (FindContainer(root)) {
-        stack.push_back({root, 0, SearchSlot::kNoSlot});
-    }
-    while (!stack.empty()) {
-        Step& step = stack.back();
-        const ItemList& items = *containers[step.container - 1];
-        if (step.next == items.size()) {
-            stack.pop_back();
-            continue;
-        }
-        const std::uint32_t index = step.next++;
+    WalkItems(SearchSlot::kNoSlot, [&](ContainerId container, std::uint32_t index,
+                                       const ItemRecord&, std::uint32_t parentSlot) {
         const auto slot = static_cast<std::uint32_t>(slots.size());
-        slots.push_back({step.container, index, step.parentSlot});
-        if (FindContainer(items[index].children)) {
-            stack.push_back({items[index].children, 0, slot});  // `step` is not used again
-        }
-    }
+        slots.push_back({container, index, parentSlot});
+        return std::optional<std::uint32_t>(slot);
+    });
     std::vector<std::u16string>& folded = searchOrder->foldedNames;
     folded.reserve(slots.size());
     for (const SearchSlot& slot : slots) {

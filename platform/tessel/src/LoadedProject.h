@@ -59,6 +59,13 @@ struct LoadedProject {
     const std::vector<std::u16string>& GetFoldedNames() const;
 
 private:
+    // Visits every item below the root, depth first in child order, with an explicit stack:
+    // projects nest deeper than a thread's stack should be trusted with. `visit(container,
+    // index, item, mark)` gets the mark its container was entered with (`rootMark` for the
+    // root's) and gives the mark for the item's children, or nothing to leave them unvisited.
+    template <typename Mark, typename Visit>
+    void WalkItems(Mark rootMark, Visit&& visit) const;
+
     // Apart, so that the project stays movable while it is read.
     struct SearchOrder {
         std::once_flag made;
